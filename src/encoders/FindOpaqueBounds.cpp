@@ -1,0 +1,38 @@
+#include "encoders/FindOpaqueBounds.h"
+
+#include <algorithm>
+
+namespace spriteloom::encoders {
+
+OpaqueBounds FindOpaqueBounds(const imaging::IndexedImage& image, std::uint8_t t) {
+    const int w = image.width;
+    const int h = image.height;
+    int top = h;
+    int left = 0;
+    int lastRight = -1;  // largest "last" of the rows whose last is 1 or more
+    int lastRow = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = image.row(y).data();
+        int first = 0;
+        while (first < w && row[first] == t) ++first;
+        if (first == w) continue;  // wholly transparent row
+        int last = w - 1;
+        while (last > 0 && row[last] == t) --last;
+        if (lastRow < 0) {
+            top = y;
+            left = first;
+        } else {
+            left = std::min(left, first);
+        }
+        lastRow = y;
+        if (last >= 1) lastRight = std::max(lastRight, last);
+    }
+    OpaqueBounds b;
+    b.left = left;
+    b.top = top;
+    b.right = lastRight >= 0 ? lastRight + 1 : w;
+    b.bottom = lastRow >= 0 ? std::min(h, lastRow + 2) : h;
+    return b;
+}
+
+}  // namespace spriteloom::encoders

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/ToolError.h"
+
+namespace spriteloom::encoders {
+
+// The settings of a compile run as one frame's encoder needs them, read once per run (plus
+// the frame's own mark and list position).
+struct FrameOptions {
+    bool shadow = false;       // "Generate Shadow " (CB2)
+    bool lightBorder = false;  // "Create Light border (For Check only)" (CB3)
+    bool marked = false;       // the frame entry's mark: the light border is drawn only then
+    bool fixedSize = false;    // "Fixed Size:" (CB4)
+    int fixedWidth = 0;        // Edit1
+    int fixedHeight = 0;       // Edit2
+    std::int32_t offsetX = 0;  // Edit5 while CB5 is ticked, else 0
+    std::int32_t offsetY = 0;  // Edit6 while CB6 is ticked, else 0
+    std::uint16_t firstFrameWidth = 0;   // FirstFrameSize: the first frame's own size,
+    std::uint16_t firstFrameHeight = 0;  // before any fixed size
+    int listPosition = 0;      // 1-based position of the entry in the frame list
+};
+
+// A frame the DEF format cannot hold in the chosen encoding. The text gives the reason; the
+// compile driver adds the frame's list position and file.
+class FrameRefused : public ToolError {
+public:
+    using ToolError::ToolError;
+};
+
+}  // namespace spriteloom::encoders

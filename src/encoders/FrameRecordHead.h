@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace spriteloom::encoders {
+
+// The 32-byte head of a frame record: eight little-endian 32-bit fields. The margins are
+// signed; they place the stored area on the frame canvas.
+struct FrameRecordHead {
+    std::uint32_t dataSize = 0;      // bytes after the head: offset table plus pixel data
+    std::uint32_t encodingType = 0;  // 0 to 3
+    std::uint32_t fullWidth = 0;     // the canvas
+    std::uint32_t fullHeight = 0;
+    std::uint32_t width = 0;         // the stored area
+    std::uint32_t height = 0;
+    std::int32_t leftMargin = 0;     // canvas column / row where the stored area begins
+    std::int32_t topMargin = 0;
+
+    bool operator==(const FrameRecordHead&) const = default;
+};
+
+inline constexpr std::size_t FrameRecordHeadSize = 32;
+
+void WriteHead(std::uint8_t* at, const FrameRecordHead& head);
+void AppendHead(std::vector<std::uint8_t>& out, const FrameRecordHead& head);
+FrameRecordHead ReadHead(const std::uint8_t* at);
+
+}  // namespace spriteloom::encoders

@@ -1,0 +1,156 @@
+#include "imaging/BmpFile.h"
+
+#include <cstring>
+
+#include "model/FileIo.h"
+#include "model/ToolError.h"
+
+namespace spriteloom::imaging {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kLargestInfoHeader = 124;
+
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+[[noreturn]] void Refuse(const std::string& reason, const std::string& path) { throw ToolError(reason, path); }
+
+}  // namespace
+
+BmpInfo ParseBmpHead(std::span<const std::uint8_t> bytes, const std::string& path) {
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
+        if (bytes.size() < 2) throw ReadBeyondEndOfFile(path);
+        Refuse("Not a BMP file: the \"BM\" signature is missing", path);
+    }
+    if (bytes.size() < kFileHeaderSize + 4) throw ReadBeyondEndOfFile(path);
+    BmpInfo info;
+    info.pixelOffset = U32(bytes, 10);
+    info.headerSize = U32(bytes, 14);
+    switch (info.headerSize) {
+        case 40: case 52: case 56: case 108: case 124: break;
+        default:
+            Refuse("Unsupported BMP header of " + std::to_string(info.headerSize) +
+                       " bytes (a Windows BMP has 40, 52, 56, 108 or 124)",
+                   path);
+    }
+    if (bytes.size() < kFileHeaderSize + info.headerSize) throw ReadBeyondEndOfFile(path);
+    std::int32_t width = static_cast<std::int32_t>(U32(bytes, 18));
+    std::int32_t height = static_cast<std::int32_t>(U32(bytes, 22));
+    std::uint16_t bits = U16(bytes, 28);
+    std::uint32_t compression = U32(bytes, 30);
+    std::uint32_t coloursUsed = U32(bytes, 46);
+    if (bits != 8) Refuse("Not a 256-colour BMP: it has " + std::to_string(bits) + " bits per pixel", path);
+    if (compression != 0)
+        Refuse("Compressed BMP files are not supported (compression type " + std::to_string(compression) + ")",
+               path);
+    info.topDown = height < 0;
+    std::int64_t absHeight = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (width <= 0 || absHeight == 0)
+        Refuse("The BMP has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")", path);
+    if (static_cast<std::uint32_t>(width) > MaxFrameWidth || absHeight > MaxFrameHeight)
+        Refuse("The BMP is too large: " + std::to_string(width) + " x " + std::to_string(absHeight) +
+                   " (at most " + std::to_string(MaxFrameWidth) + " x " + std::to_string(MaxFrameHeight) + ")",
+               path);
+    info.width = static_cast<std::uint32_t>(width);
+    info.height = static_cast<std::uint32_t>(absHeight);
+    info.stride = RowStride(info.width);
+    if (static_cast<std::uint64_t>(info.stride) * info.height > MaxFramePixelBytes)
+        Refuse("The BMP is too large: its pixels take more than 256 MiB", path);
+    if (coloursUsed > 256)
+        Refuse("The BMP palette has " + std::to_string(coloursUsed) + " colours (an 8-bit BMP has at most 256)",
+               path);
+    info.colours = coloursUsed == 0 ? 256 : coloursUsed;
+    return info;
+}
+
+IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path) {
+    BmpInfo info = ParseBmpHead(bytes, path);
+    std::size_t paletteAt = kFileHeaderSize + info.headerSize;
+    std::size_t paletteBytes = 4u * info.colours;
+    if (bytes.size() < paletteAt + paletteBytes) throw ReadBeyondEndOfFile(path);
+    std::uint64_t pixelBytes = static_cast<std::uint64_t>(info.stride) * info.height;
+    if (bytes.size() < info.pixelOffset || bytes.size() - info.pixelOffset < pixelBytes)
+        throw ReadBeyondEndOfFile(path);
+
+    IndexedImage image(static_cast<int>(info.width), static_cast<int>(info.height));
+    std::memcpy(image.palette.data(), bytes.data() + paletteAt, paletteBytes);
+    const std::uint8_t* rows = bytes.data() + info.pixelOffset;
+    for (std::uint32_t y = 0; y < info.height; ++y) {
+        std::uint32_t fileRow = info.topDown ? y : info.height - 1 - y;
+        std::memcpy(image.row(static_cast<int>(y)).data(), rows + static_cast<std::size_t>(fileRow) * info.stride,
+                    info.width);
+    }
+    return image;
+}
+
+IndexedImage ReadBmpFrame(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return DecodeBmp(bytes, path.string());
+}
+
+FrameSize ReadBmpSize(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader);
+    BmpInfo info = ParseBmpHead(head, path.string());
+    return {info.width, info.height};
+}
+
+BmpPalette ReadBmpPalette(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader + 1024);
+    BmpInfo info = ParseBmpHead(head, path.string());
+    std::size_t paletteAt = kFileHeaderSize + info.headerSize;
+    std::size_t paletteBytes = 4u * info.colours;
+    if (head.size() < paletteAt + paletteBytes) throw ReadBeyondEndOfFile(path.string());
+    BmpPalette palette{};
+    std::memcpy(palette.data(), head.data() + paletteAt, paletteBytes);
+    return palette;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
+    const std::uint32_t w = static_cast<std::uint32_t>(image.width);
+    const std::uint32_t h = static_cast<std::uint32_t>(image.height);
+    const std::uint32_t stride = RowStride(w);
+    const std::uint32_t pixelBytes = stride * h;
+    std::vector<std::uint8_t> out;
+    out.reserve(1078 + pixelBytes);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, 1078 + pixelBytes);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put32(out, 1078);
+    Put32(out, 40);
+    Put32(out, w);
+    Put32(out, h);
+    Put16(out, 1);
+    Put16(out, 8);
+    Put32(out, 0);
+    Put32(out, pixelBytes);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 256);
+    Put32(out, 0);
+    out.insert(out.end(), image.palette.begin(), image.palette.end());
+    for (std::uint32_t y = h; y-- > 0;) {
+        auto row = image.row(static_cast<int>(y));
+        out.insert(out.end(), row.begin(), row.end());
+        out.insert(out.end(), stride - w, 0);
+    }
+    return out;
+}
+
+}  // namespace spriteloom::imaging

@@ -1,0 +1,172 @@
+#include "model/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+
+#include "model/ToolError.h"
+
+namespace spriteloom {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int OpenForReading(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw IoErrorFromErrno(errno, path.string());
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw IoErrorFromErrno(EISDIR, path.string());
+    }
+    return fd;
+}
+
+// Reads up to `limit` bytes (all of the file when limit is SIZE_MAX).
+std::vector<std::uint8_t> ReadUpTo(const std::filesystem::path& path, std::size_t limit) {
+    Fd fd(OpenForReading(path));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw IoErrorFromErrno(errno, path.string());
+    std::size_t expected = static_cast<std::size_t>(st.st_size);
+    std::vector<std::uint8_t> bytes;
+    bytes.resize(std::min(expected, limit));
+    std::size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (bytes.size() >= limit) break;
+            // The file may have grown since fstat; keep reading in chunks.
+            bytes.resize(std::min(limit, bytes.size() + 65536));
+        }
+        ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoErrorFromErrno(errno, path.string());
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    return std::to_string(::getpid()) + "-" + std::to_string(rd() ^ (counter++ * 2654435761u));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+    return ReadUpTo(path, SIZE_MAX);
+}
+
+std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count) {
+    return ReadUpTo(path, count);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
+    std::filesystem::path dir = target_.parent_path();
+    std::string name = target_.filename().string();
+    mode_t mode = 0666;
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = dir / ("." + name + "." + RandomSuffix() + ".part");
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) break;
+        if (errno != EEXIST) {
+            int e = errno;
+            temp_.clear();
+            throw IoErrorFromErrno(e, target_.string());
+        }
+    }
+    if (fd_ < 0) throw IoErrorFromErrno(EEXIST, target_.string());
+    ::fchmod(fd_, mode);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            Discard();
+            throw IoErrorFromErrno(e, target_.string());
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void AtomicFileWriter::Write(const std::string& text) {
+    Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void AtomicFileWriter::Commit() {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        int e = errno;
+        Discard();
+        throw IoErrorFromErrno(e, target_.string());
+    }
+    if (::close(fd_) != 0) {
+        int e = errno;
+        fd_ = -1;
+        Discard();
+        throw IoErrorFromErrno(e, target_.string());
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        int e = errno;
+        Discard();
+        throw IoErrorFromErrno(e, target_.string());
+    }
+    temp_.clear();
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+    AtomicFileWriter writer(target);
+    writer.Write(bytes);
+    writer.Commit();
+}
+
+}  // namespace spriteloom

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace spriteloom {
+
+// Reads a whole file, opened for reading only. Failures raise ToolError with the tool's I/O text
+// and the path.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
+
+// Reads at most `count` bytes from the start of a file (fewer when the file is shorter).
+std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count);
+
+// Writes a file so that it is either wholly replaced or left as it was: the bytes go to a
+// temporary file beside the target, which is renamed over the target on Commit(). Destroying
+// the writer without Commit() removes the temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes);
+    void Write(const std::string& text);
+    void Commit();
+
+    const std::filesystem::path& target() const noexcept { return target_; }
+
+private:
+    void Discard() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+};
+
+void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+}  // namespace spriteloom

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace spriteloom::model {
+
+struct ComboSetting {
+    std::string caption;             // the hint the box shows ("Type", "Formats", ...)
+    std::vector<std::string> items;  // item captions
+    int itemIndex = -1;              // -1: no item selected
+    bool enabled = true;
+    bool operator==(const ComboSetting&) const = default;
+};
+
+struct CheckSetting {
+    std::string caption;
+    bool checked = false;
+    bool operator==(const CheckSetting&) const = default;
+};
+
+struct EditSetting {
+    std::string text;
+    bool enabled = true;
+    bool readOnly = false;
+    bool operator==(const EditSetting&) const = default;
+};
+
+enum class Combo { ComboBox1, ComboBox2, ComboBox3 };
+enum class Check { CB2, CB3, CB4, CB5, CB6, CheckBox2 };
+enum class Edit { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6 };
+
+// The option settings of the main window, each held as the state of its control, with the
+// couplings between them. Setting an item index from code never runs a change reaction; setting
+// a check state from code runs the box's click reaction when the state changes.
+class Settings {
+public:
+    Settings();
+
+    ComboSetting ComboBox1;  // "Formats": the DEF type
+    ComboSetting ComboBox2;  // "Type": the frame encoding type
+    ComboSetting ComboBox3;  // "Type of monster": the group-id rules
+    EditSetting Edit1, Edit2, Edit3, Edit4, Edit5, Edit6;
+    CheckSetting CB2, CB3, CB4, CB5, CB6, CheckBox2;
+
+    ComboSetting& combo(Combo c);
+    const ComboSetting& combo(Combo c) const;
+    CheckSetting& check(Check c);
+    const CheckSetting& check(Check c) const;
+    EditSetting& edit(Edit e);
+    const EditSetting& edit(Edit e) const;
+
+    // Sets an item index without any change reaction. An index outside the box's items leaves
+    // the box with no item selected.
+    void SetItemIndex(Combo c, int index);
+
+    // The user's pick of an item: sets it and runs the box's change reaction.
+    void UserPick(Combo c, int index);
+
+    // Sets a check state; runs the click reaction when the state changes.
+    void SetChecked(Check c, bool checked);
+    bool IsChecked(Check c) const { return check(c).checked; }
+
+    // The change and click reactions themselves.
+    void ComboBox2Change();
+    void ComboBox1Change();
+    void CB4Click();
+    void CB5Click();
+    void CB6Click();
+
+    bool operator==(const Settings&) const = default;
+};
+
+// "Formats" item k gives DefTypeCode 73 - k ($49 - k).
+int DefTypeCode(int formatsItem);
+
+// "Type" item to FrameEncodingType: items 0, 1, 2, 3 give 1, 2, 3, 0; -1 for no item.
+int FrameEncodingTypeOf(int typeItem);
+
+// The "Type" item that selects an encoding type (the inverse of FrameEncodingTypeOf).
+int TypeItemOf(int encodingType);
+
+// The "Type of monster" item "Custom", whose group ids come from the GroupIdTable.
+inline constexpr int MonsterTypeCustom = 14;
+
+}  // namespace spriteloom::model

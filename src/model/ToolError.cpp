@@ -1,0 +1,51 @@
+#include "model/ToolError.h"
+
+#include <cerrno>
+
+namespace spriteloom {
+
+namespace {
+std::string Joined(const std::string& text, const std::string& detail) {
+    return detail.empty() ? text : text + ": " + detail;
+}
+}  // namespace
+
+ToolError::ToolError(std::string text, std::string detail)
+    : std::runtime_error(Joined(text, detail)), text_(std::move(text)), detail_(std::move(detail)) {}
+
+std::string IoErrorText(int code) {
+    switch (code) {
+        case 2: return "File not found";
+        case 3: return "Invalid filename";
+        case 4: return "Too many open files";
+        case 5: return "File access denied";
+        case 100: return "Read beyond end of file";
+        case 101: return "Disk full";
+        case 106: return "Invalid numeric input";
+        default: return "I/O error " + std::to_string(code);
+    }
+}
+
+ToolError IoErrorFromErrno(int e, const std::string& path) {
+    int code;
+    switch (e) {
+        case ENOENT:
+        case ENOTDIR: code = 2; break;
+        case ENAMETOOLONG:
+        case EINVAL: code = 3; break;
+        case EMFILE:
+        case ENFILE: code = 4; break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: code = 5; break;
+        case ENOSPC:
+        case EDQUOT: code = 101; break;
+        default: code = e; break;
+    }
+    return ToolError(IoErrorText(code), path);
+}
+
+ToolError ReadBeyondEndOfFile(const std::string& path) { return ToolError(IoErrorText(100), path); }
+
+}  // namespace spriteloom

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace spriteloom {
+
+// Every failure the tool reports. `text` is the message the tool shows ("File not found",
+// "'abc' is not a valid integer value", ...); `detail` names what it concerns, usually a path.
+// The window shows the text as the message and the detail beneath it; the command line prints
+// both on stderr.
+class ToolError : public std::runtime_error {
+public:
+    explicit ToolError(std::string text, std::string detail = {});
+
+    const std::string& text() const noexcept { return text_; }
+    const std::string& detail() const noexcept { return detail_; }
+
+private:
+    std::string text_;
+    std::string detail_;
+};
+
+// The run-time's I/O texts by code: 2 "File not found", 3 "Invalid filename",
+// 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file",
+// 101 "Disk full", 106 "Invalid numeric input", any other "I/O error %d".
+std::string IoErrorText(int code);
+
+// An I/O failure from a system error number (errno), with the path it concerns.
+ToolError IoErrorFromErrno(int errnoValue, const std::string& path);
+
+// The short-read failure, "Read beyond end of file", for `path`.
+ToolError ReadBeyondEndOfFile(const std::string& path);
+
+}  // namespace spriteloom

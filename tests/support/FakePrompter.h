@@ -1,0 +1,39 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "model/Prompter.h"
+
+namespace spriteloom::testing {
+
+// Records every call; questions are answered from a script (OK when the script is empty).
+class FakePrompter : public Prompter {
+public:
+    struct Call {
+        std::string kind;  // "message" or "confirm"
+        std::string text;
+        std::string caption;
+        std::string detail;
+        bool operator==(const Call&) const = default;
+    };
+
+    void message(const std::string& text, const std::string& caption, const std::string& detail = {}) override {
+        calls.push_back({"message", text, caption, detail});
+    }
+    bool confirm(const std::string& text, const std::string& caption) override {
+        calls.push_back({"confirm", text, caption, {}});
+        if (answers.empty()) return true;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void progress(int percent) override { gauge.push_back(percent); }
+
+    std::vector<Call> calls;
+    std::deque<bool> answers;  // the answers to the next questions, in order
+    std::vector<int> gauge;    // every progress value reported
+};
+
+}  // namespace spriteloom::testing
