@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/Prompter.h"
+#include "model/Workspace.h"
+
+namespace spriteloom::compiler {
+
+struct CompileOptions {
+    int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
+};
+
+struct GroupSummary {
+    std::uint32_t id = 0;
+    int frames = 0;
+    bool operator==(const GroupSummary&) const = default;
+};
+
+struct CompileResult {
+    bool written = false;          // false: the run stopped by its rules, nothing was written
+    std::filesystem::path path;    // the DEF file written
+    std::uint64_t bytes = 0;
+    std::uint32_t defType = 0;
+    std::uint32_t width = 0;       // defWidth / defHeight of the header
+    std::uint32_t height = 0;
+    std::vector<GroupSummary> groups;
+};
+
+// "Create Def File": compiles the workspace's frame list into the DEF file that Edit3 names
+// (relative to the working folder). Talks to the person only through `prompter` (its notices,
+// the palette check's question and the gauge). Returns written = false when the run stops by
+// its own rules (empty list, Cancel, no Formats or Type item). A failure raises ToolError
+// before the DEF is touched; a previous DEF stays as it was.
+CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
+
+}  // namespace spriteloom::compiler
