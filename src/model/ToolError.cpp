@@ -41,7 +41,9 @@ ToolError IoErrorFromErrno(int e, const std::string& path) {
         case EISDIR: code = 5; break;
         case ENOSPC:
         case EDQUOT: code = 101; break;
-        default: code = e; break;
+        default:
+            // The system's own error number; it must not be taken for one of the codes above.
+            return ToolError("I/O error " + std::to_string(e), path);
     }
     return ToolError(IoErrorText(code), path);
 }
