@@ -9,6 +9,7 @@
 
 #include "encoders/BlockRecordParts.h"
 #include "encoders/ConverFileBMPtoPCX2.h"
+#include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
 #include "support/BmpBuilder.h"
 
@@ -137,6 +138,40 @@ TEST(BlockRecord, WidthThatIsNotAMultipleOf32IsRefused) {
         for (int width : {32, 64, 96, 640}) {
             EXPECT_EQ(RefusalText([&] { e.encode(spriteloom::testing::RandomImage(width, 4, 3), {}); }), "")
                 << e.name << ", width " << width;
+        }
+    }
+}
+
+TEST(BlockRecord, RandomFramesRoundTrip) {
+    struct Case {
+        const char* name;
+        int width, height;
+        int limit;                 // pixel indices below this
+        int clearTop, clearBottom;  // transparent rows at the top and at the bottom
+    };
+    const Case cases[] = {
+        {"all indices", 64, 40, 256, 0, 0},
+        {"indices below 8: runs of every kind", 96, 33, 8, 0, 0},
+        {"indices 0 and 1", 32, 50, 2, 0, 0},
+        {"transparent rows above and below", 128, 30, 12, 7, 9},
+        {"one opaque row at the bottom", 32, 10, 256, 9, 0},
+    };
+    for (const Encoder& e : kEncoders) {
+        for (const Case& c : cases) {
+            for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+                SCOPED_TRACE(std::string(e.name) + ", " + c.name + ", seed " + std::to_string(seed));
+                imaging::IndexedImage frame = spriteloom::testing::RandomImage(c.width, c.height, seed, c.limit);
+                for (int y = 0; y < c.clearTop; ++y) std::fill(frame.row(y).begin(), frame.row(y).end(), 0);
+                for (int y = c.height - c.clearBottom; y < c.height; ++y) {
+                    std::fill(frame.row(y).begin(), frame.row(y).end(), 0);
+                }
+                const Bytes record = e.encode(frame, {});
+                const DecodedFrame decoded = DecodeFrameRecord(record);
+                EXPECT_EQ(decoded.head.topMargin, c.clearTop);
+                imaging::IndexedImage canvas = CanvasOf(decoded);
+                canvas.palette = frame.palette;
+                EXPECT_EQ(canvas, frame);
+            }
         }
     }
 }
