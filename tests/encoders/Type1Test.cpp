@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "encoders/FindOpaqueBounds.h"
+#include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/CreatureShadow.h"
 #include "support/BmpBuilder.h"
@@ -110,41 +111,14 @@ TEST(Type1, WhollyTransparentFrameStoresNoRows) {
     EXPECT_EQ(ReadHead(record.data()), (FrameRecordHead{0, 1, 40, 50, 30, 0, 0, 12}));
 }
 
-// Walks a type-1 record: the table, then each row's segments must cover exactly `width`
-// pixels and end where the next row begins. Returns the rows' pixels.
+// The stored rows of a type-1 record, read back by the frame decoder.
 std::vector<Bytes> RowsOf(const Bytes& record) {
-    const FrameRecordHead head = ReadHead(record.data());
-    EXPECT_EQ(head.encodingType, 1u);
-    EXPECT_EQ(record.size(), 32u + head.dataSize);
-    const std::uint8_t* data = record.data() + 32;
+    const DecodedFrame decoded = DecodeFrameRecord(record);
+    EXPECT_EQ(decoded.head.encodingType, 1u);
+    EXPECT_EQ(record.size(), 32u + decoded.head.dataSize);
     std::vector<Bytes> rows;
-    for (std::uint32_t k = 0; k < head.height; ++k) {
-        const std::uint8_t* at = data + 4 * k;
-        std::uint32_t offset = static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16 | at[3] << 24);
-        std::uint32_t end = head.dataSize;
-        if (k + 1 < head.height) {
-            const std::uint8_t* next = at + 4;
-            end = static_cast<std::uint32_t>(next[0] | next[1] << 8 | next[2] << 16 | next[3] << 24);
-        }
-        if (k == 0) {
-            EXPECT_EQ(offset, 4 * head.height);
-        }
-        Bytes pixels;
-        while (offset < end) {
-            const std::uint8_t kind = data[offset], n = static_cast<std::uint8_t>(data[offset + 1] + 1);
-            if (kind == 255) {
-                pixels.insert(pixels.end(), data + offset + 2, data + offset + 2 + n);
-                offset += 2u + n;
-            } else {
-                EXPECT_LT(kind, 8);
-                pixels.insert(pixels.end(), n, kind);
-                offset += 2;
-            }
-        }
-        EXPECT_EQ(offset, end) << "row " << k;
-        EXPECT_EQ(pixels.size(), head.width) << "row " << k;
-        rows.push_back(pixels);
-    }
+    for (int y = 0; y < decoded.stored.height; ++y)
+        rows.emplace_back(decoded.stored.row(y).begin(), decoded.stored.row(y).end());
     return rows;
 }
 
