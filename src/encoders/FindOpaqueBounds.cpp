@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
+#include "encoders/ByteScan.h"
+
 namespace spriteloom::encoders {
 
 OpaqueBounds FindOpaqueBounds(const imaging::IndexedImage& image, std::uint8_t t) {
     const int w = image.width;
     const int h = image.height;
+    const auto uw = static_cast<std::size_t>(w);
     int top = h;
     int left = 0;
     int lastRight = -1;  // largest "last" of the rows whose last is 1 or more
     int lastRow = -1;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = image.row(y).data();
-        int first = 0;
-        while (first < w && row[first] == t) ++first;
+        const int first = static_cast<int>(scan::CountEqual(row, uw, t));
         if (first == w) continue;  // wholly transparent row
-        int last = w - 1;
-        while (last > 0 && row[last] == t) --last;
+        // The row has a pixel other than t, so the last one lies at `first` or to its right.
+        const int last = w - 1 - static_cast<int>(scan::CountEqualAtEnd(row, uw, t));
         if (lastRow < 0) {
             top = y;
             left = first;

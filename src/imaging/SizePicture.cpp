@@ -13,7 +13,9 @@ void SizePicture(IndexedImage& image, int width, int height) {
     cut.palette = image.palette;
     const int keepW = std::min(width, image.width);
     const int keepH = std::min(height, image.height);
-    for (int y = 0; y < keepH; ++y) {
+    // With nothing to keep in a row the rows may hold no storage at all (a null data()),
+    // which memcpy must not be given even for zero bytes.
+    for (int y = 0; keepW > 0 && y < keepH; ++y) {
         std::memcpy(cut.row(y).data(), image.row(y).data(), static_cast<std::size_t>(keepW));
     }
     image = std::move(cut);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Prompter.h"
+#include "model/Workspace.h"
+
+namespace spriteloom::wizard {
+
+// The texts of one wizard step: what the creature does in the animation, and a hint.
+struct cooltext {
+    std::string action;
+    std::string hint;
+    bool operator==(const cooltext&) const = default;
+};
+
+// One step per standard creature animation; the step number becomes the group id.
+inline constexpr int StepCount = 22;
+
+using StepTextTable = std::array<cooltext, StepCount>;
+using StepFileTable = std::array<std::vector<std::string>, StepCount>;
+
+// The texts of the 22 steps, exactly as the tool shows them.
+const StepTextTable& CreatureStepTexts();
+
+// The wizard's messages and captions.
+inline constexpr const char* OpeningText =
+    "Please add bmp file for some actions, for more info see hints in bottom menu";
+inline constexpr const char* FinishedText =
+    "Ok, now you can choose Def file name and push button \"Create Def File\", Good Luck";
+inline constexpr const char* AbortQuestion = "Do you want exit from Creature Wizard";
+inline constexpr const char* NoticeCaption = "!";
+inline constexpr const char* QuestionCaption = "?";
+
+// The creature wizard: 22 steps, each collecting the BMP frames of one animation. The list of
+// the step on screen (the wizard window's ListBox1) lives here too, so that the window only
+// draws it. Finishing turns the collected files into the workspace's frame list, group-id table
+// and creature options.
+class CreatureWizard {
+public:
+    CreatureWizard(model::Workspace& workspace, Prompter& prompter);
+
+    // The window's creation: clears the workspace's frame list, empties every step, goes to
+    // step 0 and shows the opening message. The group-id table is left alone.
+    void Opening();
+
+    // "Next step" / "Finished": keeps the step's list, goes on one step; on step 21 finishes.
+    void Next();
+    // "Previous step": keeps the step's list and goes back one step (nothing on step 0).
+    void Previous();
+
+    // "Add BMP file" after the file dialog: `chosen` holds the full paths in the dialog's order,
+    // empty when the user cancelled. The paths go to the end of the step's list and the
+    // working folder becomes the folder of the chosen files. Then, chosen or not, a list of
+    // exactly one file puts that file's width and height into Edit1 and Edit2; reading its head
+    // may raise ToolError, and the added paths stay.
+    void AddFiles(const std::vector<std::string>& chosen);
+
+    // "Delete file(Del)" and the Delete key: removes the rows in `selectedRows` from the step's
+    // list. `caretRow` is the row holding the caret (-1 for none). Returns nothing when no row
+    // is selected (and changes nothing); otherwise the row the caret moves to, the row before
+    // the old caret or the last row, -1 once the list is empty. An emptied list puts "0" into
+    // Edit1 and Edit2.
+    std::optional<int> DeleteFiles(const std::vector<int>& selectedRows, int caretRow);
+
+    // "Abort Wizard": asks, and closes on OK. Returns whether the wizard closed.
+    bool Abort();
+
+    // The window closing, by any means: the step lists are dropped. Whatever was not finished
+    // leaves no trace in the workspace.
+    void Close();
+
+    // What the window shows.
+    std::uint16_t StepIndex() const { return stepIndex_; }
+    const StepTextTable& StepTexts() const { return stepTexts_; }
+    const cooltext& CurrentText() const;
+    bool PreviousEnabled() const { return stepIndex_ > 0; }
+    std::string NextCaption() const;
+    const std::vector<std::string>& ListBox1() const { return listBox1_; }
+    const StepFileTable& StepFiles() const { return stepFiles_; }
+
+    bool finished() const { return finished_; }
+    bool closed() const { return closed_; }
+
+private:
+    void StoreList();
+    void LoadList();
+    void Finish();
+
+    model::Workspace& workspace_;
+    Prompter& prompter_;
+    StepTextTable stepTexts_{};
+    StepFileTable stepFiles_{};
+    std::vector<std::string> listBox1_;
+    std::uint16_t stepIndex_ = 0;
+    bool finished_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace spriteloom::wizard

@@ -1,0 +1,268 @@
+#include "encoders/FrameDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/ToolError.h"
+#include "support/BmpBuilder.h"
+
+namespace spriteloom::encoders {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::ImageFromRows;
+
+void Put16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(Bytes& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Table16(std::initializer_list<std::uint32_t> entries) {
+    Bytes out;
+    for (std::uint32_t e : entries) Put16(out, e);
+    return out;
+}
+Bytes Table32(std::initializer_list<std::uint32_t> entries) {
+    Bytes out;
+    for (std::uint32_t e : entries) Put32(out, e);
+    return out;
+}
+
+// A record of the head `head` (dataSize set to the data's length) and `data`.
+Bytes Record(FrameRecordHead head, const Bytes& data) {
+    head.dataSize = static_cast<std::uint32_t>(data.size());
+    Bytes out;
+    AppendHead(out, head);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+FrameRecordHead Head(std::uint32_t type, std::uint32_t fullW, std::uint32_t fullH, std::uint32_t w, std::uint32_t h,
+                     std::int32_t left = 0, std::int32_t top = 0) {
+    FrameRecordHead head;
+    head.encodingType = type;
+    head.fullWidth = fullW;
+    head.fullHeight = fullH;
+    head.width = w;
+    head.height = h;
+    head.leftMargin = left;
+    head.topMargin = top;
+    return head;
+}
+
+std::string FailureText(const Bytes& record) {
+    try {
+        DecodeFrameRecord(record);
+    } catch (const ToolError& e) {
+        return e.text();
+    }
+    return "";
+}
+
+TEST(FrameDecoder, Type0IsThe1024BytesAs32x32WhateverTheHeadSize) {
+    Bytes data(1024);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+    // The head carries the first frame's size, not 32 x 32.
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(0, 40, 20, 40, 20), data));
+    EXPECT_EQ(frame.head.dataSize, 1024u);
+    EXPECT_EQ(frame.head.fullWidth, 40u);
+    ASSERT_EQ(frame.stored.width, 32);
+    ASSERT_EQ(frame.stored.height, 32);
+    EXPECT_EQ(frame.stored.pixels, data);
+
+    // On a 40 x 20 canvas the tile is cut to 20 rows and padded with 8 columns of index 0.
+    imaging::IndexedImage canvas = CanvasOf(frame);
+    ASSERT_EQ(canvas.width, 40);
+    ASSERT_EQ(canvas.height, 20);
+    EXPECT_EQ(canvas.at(31, 19), data[19 * 32 + 31]);
+    EXPECT_EQ(canvas.at(32, 0), 0);
+}
+
+TEST(FrameDecoder, Type1RunsAndRawSegmentsFillEachRowExactly) {
+    // 5 x 3 stored area at (2, 1) on a 9 x 6 canvas.
+    //   row 0: run of 7 x2, raw 9 200 255
+    //   row 1: raw 3 1 (indices below 8 from another tool), run of 0 x3
+    //   row 2: run of 0 x5
+    Bytes row0 = {7, 1, 255, 2, 9, 200, 255};
+    Bytes row1 = {255, 1, 3, 1, 0, 2};
+    Bytes row2 = {0, 4};
+    Bytes data = Cat({Table32({12, 12 + 7, 12 + 7 + 6}), row0, row1, row2});
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(1, 9, 6, 5, 3, 2, 1), data));
+    EXPECT_EQ(frame.stored.pixels, (Bytes{7, 7, 9, 200, 255, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    imaging::IndexedImage canvas = CanvasOf(frame);
+    ASSERT_EQ(canvas.width, 9);
+    ASSERT_EQ(canvas.height, 6);
+    EXPECT_EQ(canvas.at(2, 1), 7);
+    EXPECT_EQ(canvas.at(6, 1), 255);
+    EXPECT_EQ(canvas.at(2, 2), 3);
+    EXPECT_EQ(canvas.at(1, 1), 0);
+    EXPECT_EQ(canvas.at(7, 1), 0);
+    EXPECT_EQ(canvas.at(2, 0), 0);
+}
+
+TEST(FrameDecoder, Type1RowsMayShareDataAndLongRunsAreSplit) {
+    // 600 pixels: (0, 253) (0, 253) (0, 91) (255, 0, 9); both rows point at the same bytes.
+    Bytes row = {0, 253, 0, 253, 0, 91, 255, 0, 9};
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(1, 601, 2, 601, 2), Cat({Table32({8, 8}), row})));
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(frame.stored.at(599, y), 0);
+        EXPECT_EQ(frame.stored.at(600, y), 9);
+    }
+}
+
+TEST(FrameDecoder, Types2And3DecodeTheirBlockCodings) {
+    // One block of 5, 3, 3, 9 and 28 pixels of index 0, as each type codes it.
+    const Bytes type2Block = {0xA0, 0xE2, 3, 3, 9, 0x1B};
+    const Bytes type3Block = {0xA0, 0x61, 0xE0, 9, 0x1B};
+    Bytes expected(32, 0);
+    expected[0] = 5, expected[1] = 3, expected[2] = 3, expected[3] = 9;
+    for (auto [type, block] : {std::pair{2u, type2Block}, std::pair{3u, type3Block}}) {
+        Bytes data = Cat({Table16({4, 4 + static_cast<std::uint32_t>(block.size())}), block});
+        DecodedFrame frame = DecodeFrameRecord(Record(Head(type, 32, 10, 32, 1, 0, 4), data));
+        EXPECT_EQ(frame.stored.pixels, expected) << "type " << type;
+        imaging::IndexedImage canvas = CanvasOf(frame);
+        EXPECT_EQ(canvas.at(0, 4), 5) << "type " << type;
+        EXPECT_EQ(canvas.at(0, 3), 0) << "type " << type;
+    }
+}
+
+TEST(FrameDecoder, BlocksPastAWidthNotAMultipleOf32AreDropped) {
+    // Width 40: two blocks per row; the second covers columns 32 to 63, of which 8 are kept.
+    // Two rows; the table has no closing entry and the second row's blocks come first in the
+    // data, as a tool that does not pack blocks in order might write them.
+    Bytes fill200 = {0xFF};
+    fill200.insert(fill200.end(), 32, 200);  // 32 raw pixels of 200
+    Bytes runs = {0x47, 0x97};               // 8 pixels of 2, then 24 of 4
+    Bytes zero = {0x1F};
+    // data: table (4 entries, 8 bytes) | zero (8) | runs (9) | fill200 (11) | zero (44)
+    Bytes data = Cat({Table16({11, 44, 9, 8}), zero, runs, fill200, zero});
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(3, 40, 2, 40, 2), data));
+    ASSERT_EQ(frame.stored.width, 40);
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(frame.stored.at(x, 0), 200);
+    for (int x = 32; x < 40; ++x) EXPECT_EQ(frame.stored.at(x, 0), 0);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(frame.stored.at(x, 1), 2);
+    for (int x = 8; x < 32; ++x) EXPECT_EQ(frame.stored.at(x, 1), 4);
+    for (int x = 32; x < 40; ++x) EXPECT_EQ(frame.stored.at(x, 1), 0);
+}
+
+TEST(FrameDecoder, WhollyTransparentFramesStoreNothing) {
+    DecodedFrame type1 = DecodeFrameRecord(Record(Head(1, 20, 20, 20, 0, 0, 20), {}));
+    EXPECT_EQ(type1.stored.height, 0);
+    EXPECT_EQ(CanvasOf(type1), imaging::IndexedImage(20, 20));
+
+    for (std::uint32_t type : {2u, 3u}) {
+        DecodedFrame frame = DecodeFrameRecord(Record(Head(type, 64, 8, 64, 0, 0, 8), Table16({2})));
+        EXPECT_EQ(frame.head.dataSize, 2u);
+        EXPECT_EQ(frame.stored.height, 0);
+        EXPECT_EQ(CanvasOf(frame), imaging::IndexedImage(64, 8));
+    }
+}
+
+TEST(FrameDecoder, CanvasClipsStoredAreaOutsideIt) {
+    // A 4 x 2 area of index 9 at (-2, 3) on a 3 x 4 canvas: columns 0 and 1 of canvas row 3.
+    Bytes row = {255, 3, 9, 9, 9, 9};
+    Bytes data = Cat({Table32({8, 8}), row});
+    imaging::IndexedImage canvas = CanvasOf(DecodeFrameRecord(Record(Head(1, 3, 4, 4, 2, -2, 3), data)));
+    EXPECT_EQ(canvas.width, 3);
+    EXPECT_EQ(canvas.pixels, ImageFromRows({"...", "...", "...", "99."}).pixels);
+
+    // Wholly outside: nothing lands on the canvas.
+    canvas = CanvasOf(DecodeFrameRecord(Record(Head(1, 3, 4, 4, 2, 10, -10), data)));
+    EXPECT_EQ(canvas, imaging::IndexedImage(3, 4));
+}
+
+TEST(FrameDecoder, BytesAfterTheDataAreIgnored) {
+    Bytes record = Record(Head(1, 2, 1, 2, 1), Cat({Table32({4}), {0, 1}}));
+    record.insert(record.end(), {0xEE, 0xEE, 0xEE});
+    EXPECT_EQ(DecodeFrameRecord(record).stored.pixels, (Bytes{0, 0}));
+}
+
+TEST(FrameDecoder, DamagedRecordsAreRefusedWithTheReason) {
+    Bytes dataSizeTooLarge = Record(Head(1, 2, 1, 2, 1), Cat({Table32({4}), {0, 1}}));
+    dataSizeTooLarge[0] = 7;
+    struct Case {
+        const char* name;
+        Bytes record;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"shorter than the head", Bytes(20), "The frame record is 20 bytes long, shorter than its 32-byte head"},
+        {"dataSize past the end", dataSizeTooLarge,
+         "The frame record's data of 7 bytes runs past its end (6 bytes follow the head)"},
+        {"unknown type", Record(Head(4, 1, 1, 1, 1), {}), "The frame record has the unknown encoding type 4"},
+        {"type 0 short", Record(Head(0, 32, 32, 32, 32), Bytes(1000)),
+         "The type-0 frame holds 1000 data bytes; it needs 1024"},
+        {"huge area", Record(Head(1, 10, 10, 70000, 1), {}),
+         "The frame's stored area of 70000 x 1 pixels is larger than a frame can be"},
+        {"type 1 table", Record(Head(1, 4, 4, 4, 3), Bytes(8)),
+         "The type-1 offset table of 3 rows (12 bytes) does not fit in the frame's 8 data bytes"},
+        {"type 1 offset outside", Record(Head(1, 2, 2, 2, 2), Cat({Table32({8, 30}), {0, 1}})),
+         "Row 2 of 2: its offset 30 lies outside the pixel data (bytes 8 to 10)"},
+        {"type 1 offset in table", Record(Head(1, 2, 1, 2, 1), Cat({Table32({2}), {0, 1}})),
+         "Row 1 of 1: its offset 2 lies outside the pixel data (bytes 4 to 6)"},
+        {"type 1 row cut", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {0, 1, 0}})),
+         "Row 1 of 1: the segment at data byte 6 runs past the end of the frame data (7 bytes)"},
+        {"type 1 raw cut", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {255, 3, 9, 9}})),
+         "Row 1 of 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
+        {"type 1 past width", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {0, 1, 3, 2}})),
+         "Row 1 of 1: the segment at data byte 6 covers 3 pixels from column 2, past the row's width of 4"},
+        {"type 1 bad code", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {9, 3}})),
+         "Row 1 of 1: the segment code 9 at data byte 4 is neither a run (0 to 7) nor a raw segment (255)"},
+        {"type 2 table", Record(Head(2, 64, 2, 64, 2), Bytes(6)),
+         "The type-2 offset table of 4 blocks (8 bytes) does not fit in the frame's 6 data bytes"},
+        {"type 3 offset outside", Record(Head(3, 32, 1, 32, 1), Cat({Table16({9, 5}), {0x1F}})),
+         "Row 1 of 1, block 1: its offset 9 lies outside the pixel data (bytes 2 to 5)"},
+        {"type 3 block cut", Record(Head(3, 64, 1, 64, 1), Cat({Table16({6, 7, 8}), {0x1F, 0x0F}})),
+         "Row 1 of 1, block 2: the block at data byte 7 runs past the end of the frame data (8 bytes)"},
+        {"type 2 segment crosses block", Record(Head(2, 32, 1, 32, 1), Cat({Table16({4, 6}), {0x0F, 0x10}})),
+         "Row 1 of 1, block 1: the segment at data byte 5 covers 17 pixels from pixel 16 of the block, "
+         "past its 32 pixels"},
+        {"type 2 raw cut", Record(Head(2, 32, 1, 32, 1), Cat({Table16({4, 9}), {0xFF, 1, 2, 3}})),
+         "Row 1 of 1, block 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FailureText(c.record), c.text) << c.name;
+}
+
+TEST(FrameDecoder, EveryCutOfAValidRecordDecodesOrFailsCleanly) {
+    // Each prefix of a valid record, with dataSize left as it was or set to what remains, is
+    // decoded from a buffer of exactly that size: it must either decode or raise ToolError.
+    Bytes fill = {0xFF};
+    fill.insert(fill.end(), 32, 77);
+    const Bytes records[] = {
+        Record(Head(1, 601, 2, 601, 2), Cat({Table32({8, 17}), {0, 253, 0, 253, 0, 91, 255, 0, 9},
+                                             {255, 2, 8, 9, 10, 0, 253, 0, 253, 0, 89}})),
+        Record(Head(2, 64, 1, 64, 1), Cat({Table16({6, 39, 40}), fill, {0x1F}})),
+        Record(Head(3, 64, 1, 64, 1), Cat({Table16({6, 7, 40}), {0x1F}, fill})),
+        Record(Head(0, 32, 32, 32, 32), Bytes(1024, 3)),
+    };
+    for (const Bytes& full : records) {
+        for (std::size_t size = 0; size < full.size(); ++size) {
+            for (bool fixSize : {false, true}) {
+                Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
+                if (fixSize && size >= 32) {
+                    cut[0] = static_cast<std::uint8_t>(size - 32);
+                    cut[1] = static_cast<std::uint8_t>((size - 32) >> 8);
+                }
+                try {
+                    DecodeFrameRecord(cut);
+                } catch (const ToolError&) {
+                }
+            }
+        }
+        EXPECT_NO_THROW(DecodeFrameRecord(full));
+    }
+}
+
+}  // namespace
+}  // namespace spriteloom::encoders
