@@ -1,6 +1,6 @@
 // Type-1 encoding of a 450 x 400 frame, in MB/s of input pixels, beside a plain copy of the
-// same number of bytes; with and without the creature shadow and light border. "Creature" is a figure in the middle with the rest index 0; "Noise" is
-// random indices all over.
+// same number of bytes; with and without the creature shadow and light border. "Creature" is
+// a figure in the middle with the rest index 0; "Noise" is random indices all over.
 
 #include <benchmark/benchmark.h>
 
