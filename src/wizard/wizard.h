@@ -5,21 +5,61 @@
 #include "app/Pickers.h"
 #include "model/Prompter.h"
 #include "model/Workspace.h"
+#include "wizard/CreatureWizard.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace spriteloom::wizard {
 
 // The creature wizard window ("Create Wizard"). Its creation clears the workspace's frame list
 // and shows the opening message; finishing fills the list, the group-id table and the options.
+// A thin view over CreatureWizard: each handler makes one call, then redraws from its state.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
     TForm2(model::Workspace& workspace, Prompter& prompter, app::FilePicker& picker, QWidget* parent = nullptr);
     ~TForm2() override;
 
+    const CreatureWizard& steps() const { return wizard_; }
+
+    // The file-open dialog's request: title, initial name, file types and the type in effect.
+    app::OpenFilesRequest OpenDialog1() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button6Click();
+    void ShowList();
+
     model::Workspace& workspace_;
     Prompter& prompter_;
     app::FilePicker& picker_;
+    CreatureWizard wizard_;
+    int openFilterIndex_ = 1;
+
+    QListWidget* ListBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* StepNumber = nullptr;
+    QLabel* General = nullptr;
+    QLabel* label1 = nullptr;
+    QLabel* General2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button6 = nullptr;
 };
 
 }  // namespace spriteloom::wizard

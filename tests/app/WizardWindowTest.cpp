@@ -1,0 +1,319 @@
+#include "wizard/wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <deque>
+
+#include "support/BmpBuilder.h"
+#include "support/FakePrompter.h"
+#include "support/TempDir.h"
+
+namespace spriteloom::wizard {
+namespace {
+
+using testing::FakePrompter;
+
+// The application object of the window tests: made once, and destroyed at the end of the program
+// so that it leaves nothing behind.
+class QtEnvironment : public ::testing::Environment {
+public:
+    static void Ensure() {
+        if (QApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    static inline QApplication* app_ = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void App() { QtEnvironment::Ensure(); }
+
+// Answers the file-open dialog from a script and records every request.
+class FakeFilePicker : public app::FilePicker {
+public:
+    app::OpenFilesResult openFiles(QWidget*, const app::OpenFilesRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) return {};
+        app::OpenFilesResult answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    app::SaveFileResult saveFile(QWidget*, const app::SaveFileRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
+
+    void Choose(const std::vector<std::string>& files, int filterIndex = 1) {
+        app::OpenFilesResult answer{true, {}, filterIndex};
+        for (const auto& file : files) answer.files << QString::fromStdString(file);
+        answers.push_back(answer);
+    }
+    void Cancel() { answers.push_back({false, {}, 1}); }
+
+    std::deque<app::OpenFilesResult> answers;
+    std::vector<app::OpenFilesRequest> requests;
+};
+
+class WizardWindowTest : public ::testing::Test {
+protected:
+    WizardWindowTest() {
+        App();
+        workspace.FormCreate(dir.path());
+        workspace.groupIds.fill(77);
+        workspace.frames.Append("/earlier/frame.bmp");
+    }
+
+    std::string Frame(const std::string& name, int width = 6, int height = 5) {
+        return dir.Write(name, testing::BmpBytes(testing::CreatureLikeImage(width, height))).string();
+    }
+
+    template <typename T>
+    T* Child(TForm2& form, const char* name) {
+        T* child = form.findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QPushButton* Button(TForm2& form, const char* name) { return Child<QPushButton>(form, name); }
+    QListWidget* List(TForm2& form) { return Child<QListWidget>(form, "ListBox1"); }
+    QString Text(TForm2& form, const char* name) { return Child<QLabel>(form, name)->text(); }
+
+    QStringList Rows(TForm2& form) {
+        QStringList rows;
+        for (int i = 0; i < List(form)->count(); ++i) rows << List(form)->item(i)->text();
+        return rows;
+    }
+    static QStringList Q(const std::vector<std::string>& paths) {
+        QStringList out;
+        for (const auto& p : paths) out << QString::fromStdString(p);
+        return out;
+    }
+
+    void Add(TForm2& form, const std::vector<std::string>& files) {
+        picker.Choose(files);
+        Button(form, "Button3")->click();
+    }
+    void Next(TForm2& form) { Button(form, "Button1")->click(); }
+    void Previous(TForm2& form) { Button(form, "Button2")->click(); }
+
+    // Saves what the window looks like beside the test program, for a person to look at.
+    static void Snapshot(TForm2& form, const QString& name) {
+        form.show();
+        QApplication::processEvents();
+        QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        EXPECT_TRUE(form.grab().save(path)) << path.toStdString();
+    }
+
+    testing::TempDir dir;
+    model::Workspace workspace;
+    FakePrompter prompter;
+    FakeFilePicker picker;
+};
+
+TEST_F(WizardWindowTest, OpensOnStepZeroWithItsControls) {
+    TForm2 form(workspace, prompter, picker);
+
+    EXPECT_TRUE(workspace.frames.empty());
+    EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{{"message", OpeningText, "!", ""}}));
+    EXPECT_EQ(form.windowTitle(), "Create Wizard");
+    EXPECT_EQ(form.size(), QSize(502, 433));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(List(form)->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Text(form, "Label2"), "Please add specify bmp files:");
+    EXPECT_TRUE(Child<QLabel>(form, "Label2")->font().bold());
+    EXPECT_EQ(Text(form, "label1"), "Hint:");
+    EXPECT_TRUE(Child<QLabel>(form, "label1")->font().bold());
+    EXPECT_EQ(Text(form, "General"), "Creature move from left to right");
+    EXPECT_EQ(Text(form, "General2"), "None");
+    EXPECT_EQ(Button(form, "Button3")->text(), "Add BMP file");
+    EXPECT_EQ(Button(form, "Button4")->text(), "Delete file(Del)");
+    EXPECT_EQ(Button(form, "Button2")->text(), "Previous step");
+    EXPECT_FALSE(Button(form, "Button2")->isEnabled());
+    EXPECT_EQ(Button(form, "Button1")->text(), "Next step");
+    QPushButton* abort = Button(form, "Button6");
+    EXPECT_EQ(abort->text(), "Abort Wizard");
+    EXPECT_TRUE(abort->font().bold());
+    EXPECT_EQ(abort->palette().color(QPalette::ButtonText), QColor(Qt::red));
+}
+
+TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
+    std::string a = Frame("walk/a.bmp", 31, 17), b = Frame("walk/b.bmp"), c = Frame("walk/c.bmp");
+    std::string d = Frame("walk/d.bmp");
+    TForm2 form(workspace, prompter, picker);
+
+    Add(form, {a, b});
+    EXPECT_EQ(Rows(form), Q({a, b}));
+    Next(form);
+    EXPECT_TRUE(Rows(form).isEmpty());
+    EXPECT_TRUE(Button(form, "Button2")->isEnabled());
+    Next(form);
+    EXPECT_EQ(Text(form, "General"), "Creature animation. When mouse go on the creature");
+    EXPECT_EQ(Text(form, "General2"), "The behemot open and close the mouth");
+    Add(form, {c});
+    EXPECT_EQ(workspace.settings.Edit1.text, "6");
+    EXPECT_EQ(workspace.settings.Edit2.text, "5");
+    Next(form);
+    Next(form);
+    Next(form);
+    Add(form, {d, a});
+    Previous(form);
+    Previous(form);
+    Previous(form);
+    EXPECT_EQ(Rows(form), Q({c}));
+    Next(form);
+    Next(form);
+    Next(form);
+    EXPECT_EQ(Rows(form), Q({d, a}));
+
+    while (form.steps().StepIndex() < 21) Next(form);
+    EXPECT_EQ(Button(form, "Button1")->text(), "Finished");
+    EXPECT_EQ(Text(form, "General2"), "Landing or end of movement of creature");
+    Next(form);
+
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const std::string& sep = model::GroupSeparator;
+    std::vector<model::FrameEntry> expected = {{a, false}, {b, false}, {sep, false}, {c, true},
+                                               {sep, false}, {d, false}, {a, false}, {sep, false}};
+    EXPECT_EQ(workspace.frames.entries(), expected);
+    EXPECT_EQ(std::vector<int>(workspace.groupIds.begin(), workspace.groupIds.begin() + 4),
+              (std::vector<int>{0, 2, 5, 77}));
+    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, 7);
+    EXPECT_EQ(workspace.settings.Edit1.text, "450");
+    EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
+}
+
+TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolder) {
+    std::string a = Frame("art/a.bmp");
+    TForm2 form(workspace, prompter, picker);
+
+    picker.Choose({a}, 3);
+    Button(form, "Button3")->click();
+    picker.Cancel();
+    Button(form, "Button3")->click();
+
+    ASSERT_EQ(picker.requests.size(), 2u);
+    const app::OpenFilesRequest& first = picker.requests[0];
+    EXPECT_EQ(first.initialName, "*.BMP");
+    EXPECT_EQ(first.filters,
+              QStringList({"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
+    EXPECT_EQ(first.filterIndex, 1);
+    EXPECT_TRUE(first.multiple);
+    EXPECT_EQ(first.folder, QString::fromStdString(dir.path().string()));
+    // The second time: the type last picked, in the folder of the files chosen.
+    EXPECT_EQ(picker.requests[1].filterIndex, 3);
+    EXPECT_EQ(picker.requests[1].folder, QString::fromStdString((dir.path() / "art").string()));
+    EXPECT_EQ(workspace.workingFolder, dir.path() / "art");
+    EXPECT_EQ(workspace.startFolder, dir.path());
+    EXPECT_EQ(Rows(form), Q({a}));
+}
+
+TEST_F(WizardWindowTest, DeleteKeyRemovesEverySelectedEntry) {
+    std::string a = Frame("a.bmp", 12, 13), b = Frame("b.bmp"), c = Frame("c.bmp"), d = Frame("d.bmp");
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    Add(form, {a, b, c, d});
+    QListWidget* list = List(form);
+
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
+    list->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(list, Qt::Key_Delete);
+
+    EXPECT_EQ(Rows(form), Q({b, d}));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    QTest::keyClick(list, Qt::Key_Delete);  // nothing selected: nothing happens
+    EXPECT_EQ(Rows(form), Q({b, d}));
+
+    // Emptying the step through the button resets the fixed size.
+    workspace.settings.Edit1.text = "12";
+    list->selectAll();
+    Button(form, "Button4")->click();
+    EXPECT_TRUE(Rows(form).isEmpty());
+    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+    EXPECT_EQ(workspace.settings.Edit2.text, "0");
+}
+
+TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
+    std::string missing = (dir / "gone.bmp").string();
+    TForm2 form(workspace, prompter, picker);
+    Add(form, {missing});
+
+    EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", "File not found", "Error", missing}));
+    EXPECT_EQ(Rows(form), Q({missing}));
+    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+}
+
+TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheListEmpty) {
+    std::string a = Frame("a.bmp");
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    Add(form, {a});
+    Next(form);
+    prompter.calls.clear();
+
+    prompter.answers = {false};
+    Button(form, "Button6")->click();
+    EXPECT_TRUE(form.isVisible());
+
+    prompter.answers = {false};
+    QTest::keyClick(&form, Qt::Key_Escape);  // Escape asks the same question
+    EXPECT_TRUE(form.isVisible());
+
+    prompter.answers = {true};
+    Button(form, "Button6")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>(3, {"confirm", AbortQuestion, "?", ""})));
+    EXPECT_TRUE(workspace.frames.empty());
+    for (auto id : workspace.groupIds) EXPECT_EQ(id, 77);
+}
+
+TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheListEmpty) {
+    std::string a = Frame("a.bmp");
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    Add(form, {a});
+    prompter.calls.clear();
+
+    form.close();
+
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_TRUE(form.steps().closed());
+    EXPECT_TRUE(workspace.frames.empty());
+    for (auto id : workspace.groupIds) EXPECT_EQ(id, 77);
+}
+
+TEST_F(WizardWindowTest, RendersTidily) {
+    std::string a = Frame("creature/mouse_over_01.bmp"), b = Frame("creature/mouse_over_02.bmp");
+    std::string c = Frame("creature/mouse_over_03.bmp");
+    TForm2 form(workspace, prompter, picker);
+    Next(form);
+    Next(form);
+    Add(form, {a, b, c});
+    List(form)->item(1)->setSelected(true);
+    Snapshot(form, "wizard.png");
+
+    while (form.steps().StepIndex() < 21) Next(form);
+    Snapshot(form, "wizard-last-step.png");
+}
+
+}  // namespace
+}  // namespace spriteloom::wizard
