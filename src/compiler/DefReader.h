@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "compiler/DefContainer.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/IndexedImage.h"
 
 namespace spriteloom::compiler {
-
-inline constexpr std::size_t DefHeaderSize = 784;
-inline constexpr std::size_t GroupBlockHeadSize = 16;
-inline constexpr std::size_t FrameNameSize = 13;
 
 struct DefFrame {
     std::string name;           // the frame name's bytes up to the first zero (at most 13)
@@ -36,7 +33,7 @@ struct DefFile {
     std::uint32_t defType = 0;
     std::uint32_t width = 0;   // defWidth / defHeight of the header
     std::uint32_t height = 0;
-    std::array<std::uint8_t, 768> paletteRgb{};  // as stored: red, green, blue per entry
+    DefPalette paletteRgb{};                     // as stored: red, green, blue per entry
     imaging::BmpPalette palette{};               // the same turned to BMP order, reserved 0
     std::vector<DefGroup> groups;                // groupCount of them, in file order
     // The first byte after the group blocks: where the frame records begin in a DEF this tool
