@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/FrameEncoder.h"
 #include "model/Prompter.h"
 #include "model/Workspace.h"
 
@@ -36,5 +37,9 @@ struct CompileResult {
 // its own rules (empty list, Cancel, no Formats or Type item). A failure raises ToolError
 // before the DEF is touched; a previous DEF stays as it was.
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
+
+// The same run with another frame encoder in place of the tool's four (tests, benchmarks).
+CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
+                         const FrameEncoder& encoder);
 
 }  // namespace spriteloom::compiler

@@ -1,5 +1,7 @@
 #include "encoders/FrameRecordHead.h"
 
+#include <ostream>
+
 namespace spriteloom::encoders {
 
 namespace {
@@ -43,6 +45,12 @@ FrameRecordHead ReadHead(const std::uint8_t* at) {
     h.leftMargin = static_cast<std::int32_t>(Get32(at + 24));
     h.topMargin = static_cast<std::int32_t>(Get32(at + 28));
     return h;
+}
+
+std::ostream& operator<<(std::ostream& out, const FrameRecordHead& h) {
+    return out << "dataSize " << h.dataSize << ", type " << h.encodingType << ", canvas " << h.fullWidth << " x "
+               << h.fullHeight << ", area " << h.width << " x " << h.height << " at " << h.leftMargin << ", "
+               << h.topMargin;
 }
 
 }  // namespace spriteloom::encoders

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 namespace spriteloom::encoders {
@@ -26,5 +27,8 @@ inline constexpr std::size_t FrameRecordHeadSize = 32;
 void WriteHead(std::uint8_t* at, const FrameRecordHead& head);
 void AppendHead(std::vector<std::uint8_t>& out, const FrameRecordHead& head);
 FrameRecordHead ReadHead(const std::uint8_t* at);
+
+// "dataSize 13, type 1, canvas 20 x 20, area 1 x 2 at 5, 7", for test and log output.
+std::ostream& operator<<(std::ostream& out, const FrameRecordHead& head);
 
 }  // namespace spriteloom::encoders

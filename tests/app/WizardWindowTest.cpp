@@ -19,13 +19,28 @@ namespace {
 
 using testing::FakePrompter;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *qApp;
-}
+// The application object of the window tests: made once, and destroyed at the end of the program
+// so that it leaves nothing behind.
+class QtEnvironment : public ::testing::Environment {
+public:
+    static void Ensure() {
+        if (QApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    static inline QApplication* app_ = nullptr;
+};
+[[maybe_unused]] ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void App() { QtEnvironment::Ensure(); }
 
 // Answers the file-open dialog from a script and records every request.
 class FakeFilePicker : public app::FilePicker {

@@ -1,0 +1,74 @@
+#include "compiler/DefContainer.h"
+
+#include <string>
+
+#include "model/ToolError.h"
+
+namespace spriteloom::compiler {
+
+namespace {
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+}
+}  // namespace
+
+DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp) {
+    DefPalette def{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        def[3 * i + 0] = bmp[4 * i + 2];
+        def[3 * i + 1] = bmp[4 * i + 1];
+        def[3 * i + 2] = bmp[4 * i + 0];
+    }
+    return def;
+}
+
+void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header) {
+    Put32(out, header.defType);
+    Put32(out, header.defWidth);
+    Put32(out, header.defHeight);
+    Put32(out, header.groupCount);
+    out.insert(out.end(), header.palette.begin(), header.palette.end());
+}
+
+DefLayout LayoutDef(std::size_t groupCount, const std::vector<std::uint64_t>& recordSizes) {
+    auto tooLarge = [] {
+        return ToolError("The DEF file would be larger than 4 GiB, more than its 32-bit offsets can address; "
+                         "split the frames into several DEF files");
+    };
+    DefLayout layout;
+    layout.firstRecord = DefHeaderSize + GroupBlockHeadSize * std::uint64_t{groupCount} +
+                         GroupBlockBytesPerFrame * std::uint64_t{recordSizes.size()};
+    if (layout.firstRecord > MaxDefSize) throw tooLarge();
+    layout.offsets.reserve(recordSizes.size());
+    std::uint64_t at = layout.firstRecord;
+    for (std::uint64_t size : recordSizes) {
+        // Every offset must fit 32 bits, and the file may end at 4 GiB at most.
+        if (at >= MaxDefSize || size > MaxDefSize - at) throw tooLarge();
+        layout.offsets.push_back(static_cast<std::uint32_t>(at));
+        at += size;
+    }
+    layout.fileSize = at;
+    return layout;
+}
+
+std::vector<std::uint8_t> GroupBlockBytes(const std::vector<GroupBlock>& groups, const DefLayout& layout) {
+    std::size_t frames = 0;
+    for (const auto& g : groups) frames += g.names.size();
+    std::vector<std::uint8_t> out;
+    out.reserve(GroupBlockHeadSize * groups.size() + GroupBlockBytesPerFrame * frames);
+    std::size_t q = 0;
+    for (const auto& g : groups) {
+        Put32(out, g.id);
+        Put32(out, static_cast<std::uint32_t>(g.names.size()));
+        Put32(out, 0);
+        Put32(out, 0);
+        for (const auto& name : g.names) out.insert(out.end(), name.begin(), name.end());
+        for (std::size_t i = 0; i < g.names.size(); ++i) Put32(out, layout.offsets.at(q++));
+    }
+    return out;
+}
+
+}  // namespace spriteloom::compiler

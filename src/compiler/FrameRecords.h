@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "compiler/FrameEncoder.h"
+#include "encoders/FrameOptions.h"
+
+namespace spriteloom::compiler {
+
+// One frame of a run: the file to read and the options for its encoder (with its own mark and
+// list position).
+struct FrameJob {
+    std::filesystem::path path;
+    encoders::FrameOptions options;
+};
+
+// Reads every job's frame and encodes it, returning the records in job order. `beforeFrame(k)`
+// is called on the calling thread, in order, before the record of job k is taken; the caller
+// moves its gauge there. The first frame in order that fails ends the run with its ToolError:
+// I/O failures as the reader raised them, and a frame the encoding refuses as
+// "Frame N (file): reason" with the path as detail (N the list position).
+std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,
+                                                          const FrameEncoder& encoder,
+                                                          const std::function<void(std::size_t)>& beforeFrame);
+
+}  // namespace spriteloom::compiler

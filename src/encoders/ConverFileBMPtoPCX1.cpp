@@ -1,0 +1,140 @@
+#include "encoders/ConverFileBMPtoPCX1.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "encoders/ByteScan.h"
+#include "encoders/FindOpaqueBounds.h"
+#include "encoders/FrameRecordHead.h"
+#include "imaging/BmpFile.h"
+#include "imaging/CreatureShadow.h"
+#include "imaging/SizePicture.h"
+
+namespace spriteloom::encoders {
+
+namespace {
+
+constexpr std::uint8_t kRawMarker = 255;
+constexpr std::size_t kMaxRun = 254;
+constexpr std::size_t kMaxRaw = 255;
+
+void Put32(std::uint8_t* at, std::uint32_t v) {
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    at[2] = static_cast<std::uint8_t>(v >> 16);
+    at[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+// a - b in 32 bits, wrapping like the field it goes into.
+std::int32_t WrappingDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+void CheckFixedSize(const FrameOptions& options) {
+    const auto w = static_cast<std::int64_t>(options.fixedWidth);
+    const auto h = static_cast<std::int64_t>(options.fixedHeight);
+    if (w > imaging::MaxFrameWidth || h > imaging::MaxFrameHeight ||
+        static_cast<std::uint64_t>(std::max<std::int64_t>(w, 0) * std::max<std::int64_t>(h, 0)) >
+            imaging::MaxFramePixelBytes) {
+        throw FrameRefused("The fixed size " + std::to_string(options.fixedWidth) + " x " +
+                           std::to_string(options.fixedHeight) + " is larger than a frame may be (" +
+                           std::to_string(imaging::MaxFrameWidth) + " x " +
+                           std::to_string(imaging::MaxFrameHeight) + " pixels at most)");
+    }
+}
+
+std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options) {
+    const OpaqueBounds box = FindOpaqueBounds(picture, 0);
+    const auto width = static_cast<std::size_t>(box.right - box.left);
+    const auto height = static_cast<std::size_t>(box.bottom - box.top);
+    const std::size_t tableAt = FrameRecordHeadSize;
+    const std::size_t dataAt = tableAt + 4 * height;
+    const std::size_t maxRow = MaxType1RowBytes(width);
+
+    // Room for the head, the table and a little more than the pixels of the box: most frames
+    // code in about one byte per pixel. The vector grows when a row needs more.
+    std::vector<std::uint8_t> out;
+    out.reserve(dataAt + width * height + width * height / 8 + 8 * height + maxRow);
+    out.resize(dataAt);
+
+    std::size_t at = dataAt;
+    for (std::size_t k = 0; k < height; ++k) {
+        if (out.size() < at + maxRow) out.resize(at + maxRow);
+        Put32(out.data() + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
+        const std::uint8_t* row = picture.row(box.top + static_cast<int>(k)).data() + box.left;
+        at += CodeType1Row({row, width}, out.data() + at);
+    }
+    out.resize(at);
+    if (out.capacity() - out.size() > out.size() / 4 + 4096) out.shrink_to_fit();
+
+    FrameRecordHead head;
+    head.dataSize = static_cast<std::uint32_t>(at - tableAt);
+    head.encodingType = 1;
+    head.fullWidth = options.firstFrameWidth;
+    head.fullHeight = options.firstFrameHeight;
+    head.width = static_cast<std::uint32_t>(width);
+    head.height = static_cast<std::uint32_t>(height);
+    head.leftMargin = WrappingDifference(box.left, options.offsetX);
+    head.topMargin = WrappingDifference(box.top, options.offsetY);
+    WriteHead(out.data(), head);
+    return out;
+}
+
+}  // namespace
+
+bool Type1NeedsPreparation(const FrameOptions& options) {
+    return options.shadow || (options.lightBorder && options.marked) || options.fixedSize;
+}
+
+imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    if (options.fixedSize) CheckFixedSize(options);
+    imaging::IndexedImage picture = frame;
+    const bool border = options.lightBorder && options.marked;
+    if (options.shadow || border) imaging::showdowCreture(picture, options.shadow, border);
+    if (options.fixedSize) imaging::SizePicture(picture, options.fixedWidth, options.fixedHeight);
+    return picture;
+}
+
+std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out) {
+    const std::uint8_t* p = row.data();
+    const std::size_t end = row.size();
+    std::uint8_t* o = out;
+    std::size_t x = 0;
+    while (x < end) {
+        const std::uint8_t k = p[x];
+        if (k < 8) {
+            std::size_t n = scan::CountEqual(p + x, end - x, k);
+            x += n;
+            while (n > kMaxRun) {
+                o[0] = k;
+                o[1] = static_cast<std::uint8_t>(kMaxRun - 1);
+                o += 2;
+                n -= kMaxRun;
+            }
+            o[0] = k;
+            o[1] = static_cast<std::uint8_t>(n - 1);
+            o += 2;
+        }
+        if (x < end && p[x] >= 8) {
+            std::size_t n = scan::CountAtLeast8(p + x, end - x);
+            while (n > 0) {
+                const std::size_t chunk = std::min(n, kMaxRaw);
+                o[0] = kRawMarker;
+                o[1] = static_cast<std::uint8_t>(chunk - 1);
+                std::memcpy(o + 2, p + x, chunk);
+                o += 2 + chunk;
+                x += chunk;
+                n -= chunk;
+            }
+        }
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    if (!Type1NeedsPreparation(options)) return EncodePrepared(frame, options);
+    return EncodePrepared(PrepareType1Frame(frame, options), options);
+}
+
+}  // namespace spriteloom::encoders

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "encoders/FrameOptions.h"
+#include "imaging/IndexedImage.h"
+
+namespace spriteloom::encoders {
+
+// The picture a type-1 record stores, made from the frame on a copy: the creature shadow when
+// `shadow` is on and the light border when `lightBorder` is on and the entry is `marked`
+// (both drawn on the whole picture), then the fixed-size crop when `fixedSize` is on. A fixed
+// size beyond the frame limits raises FrameRefused.
+imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// Whether PrepareType1Frame changes anything for these options.
+bool Type1NeedsPreparation(const FrameOptions& options);
+
+// The most bytes CodeType1Row writes for `pixels` pixels.
+constexpr std::size_t MaxType1RowBytes(std::size_t pixels) { return 3 * pixels; }
+
+// Codes one stored row into `out`, which must hold MaxType1RowBytes(row.size()) bytes, and
+// returns the bytes written. Indices 0 to 7 go as runs (index, length - 1) of at most 254
+// pixels; stretches of indices 8 and up as raw segments (255, length - 1, the indices) of at
+// most 255 pixels.
+std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out);
+
+// Encoding type 1: the whole record of the prepared frame. The head holds dataSize (table plus
+// rows), type 1, the first frame's size as the canvas, the opaque box as the stored area, and
+// the box's left and top less the absolute offsets as the margins. A table of 32-bit row offsets,
+// counted from the end of the head, comes next, then the rows top to bottom.
+std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+}  // namespace spriteloom::encoders

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/IndexedImage.h"
+#include "model/Prompter.h"
+#include "model/Workspace.h"
+
+namespace spriteloom::imaging {
+
+// The sum of all 1024 bytes of a BMP palette (reserved bytes included): 0 to 261,120.
+std::uint32_t PaletteSum(const BmpPalette& palette);
+
+// "Check For SolidColor": compares the palette sum of every frame with the first entry's and
+// shows "Wrong palette in N Frame" (caption "Atantion!", N the 1-based list position,
+// separators counted) for each frame whose sum differs by more than 1024, in list order.
+// Returns true when at least one frame was reported. Frame paths resolve against the working
+// folder; a frame that cannot be read raises ToolError.
+bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter);
+
+}  // namespace spriteloom::imaging
