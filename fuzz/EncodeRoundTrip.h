@@ -70,7 +70,8 @@ inline FuzzFrame MakeFrame(const std::uint8_t* data, std::size_t size, const Fra
     f.options.fixedSize = flags & 8;
     f.options.offsetX = static_cast<std::int16_t>(in.U16());
     f.options.offsetY = static_cast<std::int16_t>(in.U16());
-    f.options.fixedWidth = in.Byte() % (shape.maxWidth + 2);  // 0 and sizes past the frame too
+    // 0 and sizes past the frame's too; in whole blocks where the width must be.
+    f.options.fixedWidth = in.Byte() % (shape.maxWidth / shape.widthStep + 2) * shape.widthStep;
     f.options.fixedHeight = in.Byte() % (shape.maxHeight + 2);
     f.options.firstFrameWidth = in.U16();
     f.options.firstFrameHeight = in.U16();
