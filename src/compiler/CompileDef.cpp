@@ -17,6 +17,30 @@ namespace spriteloom::compiler {
 
 namespace {
 
+// Gathers small records into larger writes; large ones go through as they are.
+class RecordWriter {
+public:
+    explicit RecordWriter(AtomicFileWriter& writer) : writer_(writer) { pending_.reserve(kChunk); }
+
+    void Write(const std::vector<std::uint8_t>& record) {
+        if (pending_.size() + record.size() > kChunk) Flush();
+        if (record.size() >= kChunk / 4) {
+            writer_.Write(record);
+        } else {
+            pending_.insert(pending_.end(), record.begin(), record.end());
+        }
+    }
+    void Flush() {
+        if (!pending_.empty()) writer_.Write(pending_);
+        pending_.clear();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    AtomicFileWriter& writer_;
+    std::vector<std::uint8_t> pending_;
+};
+
 // The steps from the first gauge value on. Everything that can fail (the first frame, the DEF
 // path, the settings, every frame's reading and encoding, the size of the file) fails before
 // the DEF is replaced: the file is written beside the target and renamed over it at the end.
@@ -96,7 +120,9 @@ CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const CompileOption
     const DefLayout layout = LayoutDef(groups.size(), sizes);
     writer.Write(GroupBlockBytes(blocks, layout));
     gauge.Add(10);
-    for (const auto& r : records) writer.Write(r);
+    RecordWriter recordWriter(writer);
+    for (const auto& r : records) recordWriter.Write(r);
+    recordWriter.Flush();
     gauge.Add(10);
     writer.Commit();
     gauge.Add(10);
