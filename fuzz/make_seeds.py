@@ -57,6 +57,106 @@ def bmp_seeds():
     out(t, "2x2-rle.bmp", bmp(2, 2, compression=1))
 
 
+# --- Frame records --------------------------------------------------------------------------
+
+def head(data_size, kind, full_w, full_h, w, h, left=0, top=0):
+    return struct.pack("<IIIIIIii", data_size, kind, full_w, full_h, w, h, left, top)
+
+
+def type1_row(pixels):
+    """Runs (index < 8, length - 1) and raw segments (255, length - 1, indices)."""
+    out = b""
+    i = 0
+    while i < len(pixels):
+        j = i
+        if pixels[i] < 8:
+            while j < len(pixels) and pixels[j] == pixels[i] and j - i < 255:
+                j += 1
+            out += bytes((pixels[i], j - i - 1))
+        else:
+            while j < len(pixels) and pixels[j] >= 8 and j - i < 255:
+                j += 1
+            out += bytes((255, j - i - 1)) + bytes(pixels[i:j])
+        i = j
+    return out
+
+
+def type1(rows, full_w, full_h, left=0, top=0):
+    table = b""
+    data = b""
+    for r in rows:
+        table += struct.pack("<I", 4 * len(rows) + len(data))
+        data += type1_row(r)
+    body = table + data
+    return head(len(body), 1, full_w, full_h, len(rows[0]) if rows else 0, len(rows), left, top) + body
+
+
+def block_segments(pixels):
+    """One block of 32 pixels: runs of index 0 to 6 (kind * 32 + length - 1), raw segments (kind 7)."""
+    out = b""
+    i = 0
+    while i < 32:
+        j = i
+        if pixels[i] < 7:
+            while j < 32 and pixels[j] == pixels[i]:
+                j += 1
+            out += bytes((pixels[i] * 32 + j - i - 1,))
+        else:
+            while j < 32 and pixels[j] >= 7:
+                j += 1
+            out += bytes((7 * 32 + j - i - 1,)) + bytes(pixels[i:j])
+        i = j
+    return out
+
+
+def blocks(kind, rows, full_w, full_h, top=0):
+    width = len(rows[0]) if rows else full_w
+    count = (width + 31) // 32 * len(rows)
+    table_size = 2 * (count + 1)
+    offsets = []
+    data = b""
+    for r in rows:
+        for b in range(0, width, 32):
+            offsets.append(table_size + len(data))
+            block = list(r[b:b + 32]) + [0] * (32 - len(r[b:b + 32]))
+            data += block_segments(block)
+    offsets.append(table_size + len(data))
+    body = b"".join(struct.pack("<H", o) for o in offsets) + data
+    return head(len(body), kind, full_w, full_h, width, len(rows), 0, top) + body
+
+
+def record_seeds():
+    t = "fuzz_frame_decoder"
+    out(t, "type0.rec", head(1024, 0, 32, 32, 32, 32) + bytes(i % 251 for i in range(1024)))
+    rows = [[0, 0, 9, 9, 9, 1, 1], [5, 200, 201, 0, 0, 0, 4], [0] * 7]
+    out(t, "type1.rec", type1(rows, 10, 8, 2, 3))
+    out(t, "type1-empty.rec", head(0, 1, 4, 4, 4, 0, 0, 4))
+    wide = [[(x * 5) % 13 for x in range(64)], [0] * 20 + [9] * 44]
+    out(t, "type2.rec", blocks(2, wide, 64, 3, 1))
+    out(t, "type3.rec", blocks(3, wide, 64, 2, 0))
+    out(t, "type3-empty.rec", head(2, 3, 32, 5, 32, 0, 0, 5) + struct.pack("<H", 2))
+
+
+# --- Encoder inputs -------------------------------------------------------------------------
+
+def encoder_input(w, h, flags, off_x, off_y, fixed_w, fixed_h, first_w, first_h, pos, mode, pixels):
+    return (bytes((w, h, flags)) + struct.pack("<hh", off_x, off_y) + bytes((fixed_w, fixed_h)) +
+            struct.pack("<HH", first_w, first_h) + bytes((pos, mode)) + bytes(pixels))
+
+
+def encoder_seeds():
+    creature = [0] * 40 + [9, 10, 11, 12, 200, 201, 0, 0, 3, 3, 3, 5] + [0] * 30
+    for t in ("fuzz_encode_type0", "fuzz_encode_type1", "fuzz_encode_type2", "fuzz_encode_type3"):
+        out(t, "plain", encoder_input(0, 31, 0, 0, 0, 0, 0, 32, 32, 1, 0, range(256)))
+        out(t, "low-indices", encoder_input(3, 9, 0, 5, -3, 0, 0, 40, 12, 2, 1, range(64)))
+        out(t, "mostly-clear", encoder_input(1, 20, 4, 0, 0, 0, 0, 64, 21, 3, 6, creature))
+        out(t, "shadow-border", encoder_input(2, 24, 7, -7, 11, 0, 0, 70, 25, 4, 6, creature))
+        out(t, "fixed-size", encoder_input(4, 30, 8, 0, 0, 20, 12, 100, 31, 5, 2, creature * 3))
+        out(t, "transparent", encoder_input(0, 5, 0, 0, 0, 0, 0, 32, 6, 1, 0, [0]))
+
+
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
+    record_seeds()
+    encoder_seeds()

@@ -44,13 +44,14 @@ void DecodeType0(std::span<const std::uint8_t> data, imaging::IndexedImage& out)
 // Type 1: one 32-bit offset per stored row, then per row segments of (k < 8, n - 1) for a run
 // of n pixels of index k, or (255, n - 1, n bytes) for n raw pixels. A row covers exactly
 // `width` pixels.
-void DecodeType1(std::span<const std::uint8_t> data, imaging::IndexedImage& out) {
-    const std::uint32_t width = static_cast<std::uint32_t>(out.width);
-    const std::uint32_t height = static_cast<std::uint32_t>(out.height);
+void DecodeType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                 imaging::IndexedImage& out) {
     const std::uint64_t tableSize = 4ull * height;
     if (tableSize > data.size())
         Fail("The type-1 offset table of " + to_string(height) + " rows (" + to_string(tableSize) +
              " bytes) does not fit in the frame's " + to_string(data.size()) + " data bytes");
+    // Only now that the table fits: a damaged head of a few bytes must not cost a large picture.
+    out = imaging::IndexedImage(static_cast<int>(width), static_cast<int>(height));
     const std::size_t end = data.size();
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::string where = "Row " + to_string(y + 1) + " of " + to_string(height);
@@ -92,9 +93,8 @@ void DecodeType1(std::span<const std::uint8_t> data, imaging::IndexedImage& out)
 // from the start of the table, and per block segments of one code byte (kind x 32 + n - 1):
 // kinds 0 to 6 are runs of that index, kind 7 is followed by n raw bytes. A block covers
 // exactly 32 pixels; those past the width are dropped.
-void DecodeBlocks(std::span<const std::uint8_t> data, std::uint32_t type, imaging::IndexedImage& out) {
-    const std::uint32_t width = static_cast<std::uint32_t>(out.width);
-    const std::uint32_t height = static_cast<std::uint32_t>(out.height);
+void DecodeBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uint32_t width, std::uint32_t height,
+                  imaging::IndexedImage& out) {
     const std::uint64_t blocksPerRow = (std::uint64_t{width} + 31) / 32;
     const std::uint64_t blocks = blocksPerRow * height;
     // The offsets of the N blocks are all that decoding needs. The entry after them, which
@@ -105,6 +105,7 @@ void DecodeBlocks(std::span<const std::uint8_t> data, std::uint32_t type, imagin
     if (tableSize > data.size())
         Fail("The " + typeName + " offset table of " + to_string(blocks) + " blocks (" + to_string(tableSize) +
              " bytes) does not fit in the frame's " + to_string(data.size()) + " data bytes");
+    out = imaging::IndexedImage(static_cast<int>(width), static_cast<int>(height));
     const std::size_t end = data.size();
     for (std::uint64_t i = 0; i < blocks; ++i) {
         const std::uint32_t y = static_cast<std::uint32_t>(i / blocksPerRow);
@@ -162,11 +163,10 @@ DecodedFrame DecodeFrameRecord(std::span<const std::uint8_t> record) {
         return frame;
     }
     CheckArea(head.width, head.height, "stored area");
-    frame.stored = imaging::IndexedImage(static_cast<int>(head.width), static_cast<int>(head.height));
     if (head.encodingType == 1)
-        DecodeType1(data, frame.stored);
+        DecodeType1(data, head.width, head.height, frame.stored);
     else
-        DecodeBlocks(data, head.encodingType, frame.stored);
+        DecodeBlocks(data, head.encodingType, head.width, head.height, frame.stored);
     return frame;
 }
 

@@ -1,6 +1,12 @@
 #include "imaging/CreatureShadow.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace spriteloom::imaging {
 
@@ -8,24 +14,113 @@ namespace {
 
 constexpr std::uint8_t kShadow = 4;
 constexpr std::uint8_t kBorder = 5;
+constexpr std::uint8_t kYes = 0xFF;  // a set entry of a per-cell mask
 
 // Row r counted from the bottom.
 std::uint8_t* RowFromBottom(IndexedImage& image, int r) { return image.row(image.height - 1 - r).data(); }
 
+// The inner loops over one row, 16 cells a step with SSE2 where it is there, else one by one.
+// The rows given to one call never overlap.
+
+#if defined(__SSE2__)
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// 0xFF where v < 5.
+__m128i BelowBorder(__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(kBorder - 1)), v); }
+#endif
+
+bool AnyNonZero(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p + i), _mm_setzero_si128())) != 0xFFFF) return true;
+#endif
+    for (; i < n; ++i)
+        if (p[i] != 0) return true;
+    return false;
+}
+
+// target[i] becomes 4 where source[i] is not 0 and target[i] is 0.
+void CastShadow(std::uint8_t* target, const std::uint8_t* source, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shadow = _mm_set1_epi8(kShadow);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i t = Load(target + i);
+        const __m128i cast = _mm_andnot_si128(_mm_cmpeq_epi8(Load(source + i), zero), _mm_cmpeq_epi8(t, zero));
+        Store(target + i, _mm_or_si128(t, _mm_and_si128(cast, shadow)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (source[i] != 0 && target[i] == 0) target[i] = kShadow;
+}
+
+// cell[i] becomes 5 where it is below 5 and hitA[i] or hitB[i] is set.
+void MarkBorder(std::uint8_t* cell, const std::uint8_t* hitA, const std::uint8_t* hitB, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i border = _mm_set1_epi8(kBorder);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = Load(cell + i);
+        const __m128i m = _mm_and_si128(_mm_or_si128(Load(hitA + i), Load(hitB + i)), BelowBorder(v));
+        Store(cell + i, _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, border)));
+    }
+#endif
+    for (; i < n; ++i)
+        if ((hitA[i] | hitB[i]) && cell[i] < kBorder) cell[i] = kBorder;
+}
+
+// centre[i] = 0xFF where value[i] is 6 or more, else 0. Returns whether any value is 6 or
+// more (bit 0) and whether any is 1 to 3 (bit 1).
+unsigned FindCentres(std::uint8_t* centre, const std::uint8_t* value, std::size_t n) {
+    std::size_t i = 0;
+    unsigned found = 0;
+#if defined(__SSE2__)
+    const __m128i six = _mm_set1_epi8(kBorder + 1);
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i two = _mm_set1_epi8(2);
+    __m128i high = _mm_setzero_si128();
+    __m128i low = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = Load(value + i);
+        const __m128i h = _mm_cmpeq_epi8(_mm_max_epu8(v, six), v);
+        const __m128i d = _mm_sub_epi8(v, one);  // 1..3 -> 0..2; 0 wraps to 255
+        low = _mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(d, two), d));
+        high = _mm_or_si128(high, h);
+        Store(centre + i, h);
+    }
+    if (_mm_movemask_epi8(high)) found |= 1;
+    if (_mm_movemask_epi8(low)) found |= 2;
+#endif
+    for (; i < n; ++i) {
+        const std::uint8_t v = value[i];
+        centre[i] = v > kBorder ? kYes : 0;
+        if (v > kBorder) found |= 1;
+        if (v >= 1 && v <= 3) found |= 2;
+    }
+    return found;
+}
+
+// The scan goes row by row from row 1 up, and within a row from column 2 to the right. Each
+// non-transparent pixel marks the transparent cell below it in the shadow row A; A is set by
+// the first such pixel and moves only between rows. So within one row:
+//  - while A is 0, the first pixel sets A to this row, and a pixel marking its own row changes
+//    nothing (it is itself non-transparent): the row needs no more work;
+//  - otherwise A names another row (or lies above the picture), and each pixel of the row
+//    marks that row on its own.
 void DrawShadow(IndexedImage& image) {
     const int w = image.width;
     const int h = image.height;
-    std::uint16_t a = 0;  // the shadow row; 0 while no figure pixel has been seen
+    const auto cells = static_cast<std::size_t>(w - 2);
+    std::uint16_t a = 0;  // the shadow row; 0 while no figure pixel has been found
     std::uint16_t n = 0;  // steps taken with the scan, up to 4
     for (int r = 1; r < h; ++r) {
         const std::uint8_t* source = RowFromBottom(image, r);
-        for (int c = 2; c < w; ++c) {
-            if (source[c] == 0) continue;
-            if (a == 0) a = static_cast<std::uint16_t>(r);
-            if (a < h) {
-                std::uint8_t& target = RowFromBottom(image, a)[c];
-                if (target == 0) target = kShadow;
-            }
+        if (a == 0) {
+            if (AnyNonZero(source + 2, cells)) a = static_cast<std::uint16_t>(r);
+        } else if (a < h && a != r) {
+            CastShadow(RowFromBottom(image, a) + 2, source + 2, cells);
         }
         if (a != 0 && n < 4) {
             ++a;
@@ -35,24 +130,34 @@ void DrawShadow(IndexedImage& image) {
     }
 }
 
+// The border scan changes the picture as it goes, but only by turning cells below 5 into 5.
+// Whether a cell is a centre when the scan reaches it therefore depends on its value at that
+// moment: 6 and up always is one; 0, 4 and 5 never are; 1 to 3 is one unless an earlier centre
+// has turned it into 5 by then. The centres of the row below have done their marking before
+// the row is looked at, so only the centre just left of a cell remains to be settled. The rows
+// are done one at a time: first the centres of the row, then the cells they mark (left and
+// right in the row, the same column in the rows below and above).
 void DrawLightBorder(IndexedImage& image) {
     const int w = image.width;
     const int h = image.height;
-    auto mark = [](std::uint8_t& cell) {
-        if (cell < kBorder) cell = kBorder;
-    };
+    const auto cells = static_cast<std::size_t>(w - 2);
+    // centre[c] for the row at hand, 0xFF for a centre; entries 0, 1 and w stay 0.
+    std::vector<std::uint8_t> centres(static_cast<std::size_t>(w) + 1, 0);
+    std::uint8_t* centre = centres.data();
     for (int r = 1; r < h; ++r) {
         std::uint8_t* row = RowFromBottom(image, r);
-        std::uint8_t* below = RowFromBottom(image, r - 1);
-        std::uint8_t* above = r + 1 < h ? RowFromBottom(image, r + 1) : nullptr;
-        for (int c = 2; c < w; ++c) {
-            const std::uint8_t centre = row[c];
-            if (centre == 0 || centre == kShadow || centre == kBorder) continue;
-            mark(row[c - 1]);
-            if (c + 1 < w) mark(row[c + 1]);
-            mark(below[c]);
-            if (above) mark(above[c]);
+        const unsigned found = FindCentres(centre + 2, row + 2, cells);
+        if (found == 0) continue;
+        if (found & 2) {
+            // Values 1 to 3 are centres unless the centre before them marks them first.
+            for (int c = 2; c < w; ++c) {
+                const std::uint8_t v = row[c];
+                if (v >= 1 && v <= 3) centre[c] = c > 2 && centre[c - 1] ? 0 : kYes;
+            }
         }
+        MarkBorder(RowFromBottom(image, r - 1) + 2, centre + 2, centre + 2, cells);
+        if (r + 1 < h) MarkBorder(RowFromBottom(image, r + 1) + 2, centre + 2, centre + 2, cells);
+        MarkBorder(row + 1, centre, centre + 2, static_cast<std::size_t>(w - 1));
     }
 }
 

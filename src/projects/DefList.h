@@ -10,13 +10,35 @@
 
 namespace spriteloom::projects {
 
+// A DefList (.h3l) is a text file of byte lines, each ended by CR LF (LF alone is read too):
+//
+//   15 header lines (current variant only), in this order: the item indexes of ComboBox2 and
+//   ComboBox1, the text of Edit3, CB2, CB3 and CB4 as "TRUE"/"FALSE", the texts of Edit1, Edit2
+//   and Edit4, the item index of ComboBox3, CheckBox2, CB5 and CB6 as flags, the texts of Edit5
+//   and Edit6. Item indexes are decimal, -1 for no item.
+//
+//   Then one line per frame, its path ending in "bmp". The last frame of a group carries the
+//   group's id on its line: "<path>  <id>+". A separator that follows no frame (the top of the
+//   list, or right after another separator) gets a line of its own: "  <id>+". Groups past the
+//   22 entries of the GroupIdTable are written without an id: "<path>+" and "+".
+//
+// The loader also reads the hand-made forms older files hold: "<path>+" (no id; the next id
+// goes to the same table entry), "<path><id>+" with the id in the 2, 3 or 4 characters before
+// the "+" (blanks before the digits allowed, the low 8 bits kept), and a group line that fits
+// none of these, which becomes an entry holding the whole line.
+
 // The file a DefList is saved as: the chosen name with its extension changed to ".H3L"
-// ("proj.txt" gives "proj.H3L"; a name without an extension gets ".H3L").
+// ("proj.txt" gives "proj.H3L"; a name without an extension gets ".H3L"). A name that already
+// ends in ".h3l", in any case, is kept as chosen, so that saving over "proj.h3l" replaces that
+// file and does not put a second "proj.H3L" beside it.
 std::filesystem::path H3lFileName(const std::filesystem::path& chosen);
 
-// "Save As DefList" after the dialog was confirmed with `chosen`: appends the trailing
-// separator when missing, writes the project atomically and returns the path written; returns
-// nothing (and writes nothing) for an empty list. I/O failures raise ToolError.
+// "Save As DefList" after the dialog was confirmed with `chosen` (relative names resolve
+// against the working folder): appends the trailing separator when missing (as "AddSeparator"
+// does, count refreshed), writes the project atomically, moves the working folder to the
+// project's folder and returns the path written. Returns nothing and changes nothing for an
+// empty list. Failures raise ToolError and leave an existing file as it was; a path or text
+// holding a line break, which the file cannot hold, is refused before anything is written.
 std::optional<std::filesystem::path> SaveDefList(model::Workspace& workspace, const std::filesystem::path& chosen);
 
 // The two file types of the load dialog: 1 the current variant (15 header lines), 2 the old
@@ -28,13 +50,26 @@ struct DefListChoice {
     DefListVariant variant = DefListVariant::Current;
 };
 
+// What a load did, for callers that must not go on with a half-read project.
+struct DefListLoadResult {
+    bool chosen = false;    // a file was given (the dialog was confirmed)
+    bool complete = false;  // the file was read to its end without a failure
+    int failedLine = 0;     // the 1-based line at which reading stopped; 0 when it did not, or
+                            // when the file could not be read at all
+    std::string failure;    // why it stopped ("File not found", "'x' is not a valid integer value")
+};
+
 // "Load DefList". `choice` is empty when the dialog was cancelled. `chooseBmpFolder` is asked,
-// after the header has been read, for the BMP folder (empty: paths as stored). Load failures
-// are reported through `prompter` ("Error read from H3l file", caption "Error") and keep what
-// was read so far; then, in every case, Edit3 becomes "Temp.def", Edit1/Edit2 show the first
-// frame's size and the separator count is refreshed. A confirmed dialog moves the working
-// folder to the project's folder. Reading the first frame's size may raise ToolError.
-void LoadDefList(model::Workspace& workspace, Prompter& prompter, const std::optional<DefListChoice>& choice,
-                 const std::function<std::string()>& chooseBmpFolder);
+// after the header has been read, for the BMP folder (empty: paths as stored; otherwise each
+// line's folder part is replaced by it, so it should end in a path separator). Load failures
+// are reported through `prompter` ("Error read from H3l file", caption "Error", the project as
+// the detail) and keep what was read so far; then, in every case, Edit3 becomes "Temp.def",
+// Edit1/Edit2 show the size of the list's first frame and the separator count is refreshed. A
+// confirmed dialog first moves the working folder to the project's folder, so relative frame
+// paths resolve there. Reading the first frame's size may raise ToolError (the count is then not
+// refreshed).
+DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
+                              const std::optional<DefListChoice>& choice,
+                              const std::function<std::string()>& chooseBmpFolder);
 
 }  // namespace spriteloom::projects

@@ -9,6 +9,7 @@
 
 #include "encoders/BlockRecordParts.h"
 #include "encoders/ConverFileBMPtoPCX2.h"
+#include "encoders/ConverFileBMPtoPCX3.h"
 #include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
 #include "support/BmpBuilder.h"
@@ -29,6 +30,7 @@ struct Encoder {
 
 const Encoder kEncoders[] = {
     {"type 2", 2, ConverFileBMPtoPCX2},
+    {"type 3", 3, ConverFileBMPtoPCX3},
 };
 
 // The text of the FrameRefused that `fn` raises, or "" when it raises none.

@@ -139,5 +139,54 @@ TEST(showdowCreture, ShadowIsTheSilhouetteSquashedToAThirdAgainstTheFeet) {
     EXPECT_EQ(Show(image), Show(Draw(expected)));
 }
 
+// The two passes exactly as they are described, one cell at a time, rows counted from the
+// bottom. The drawing code takes shortcuts; it must give the same pictures.
+void ReferencePasses(IndexedImage& image, bool shadow, bool border) {
+    const int w = image.width, h = image.height;
+    if (w < 3 || h < 2) return;
+    auto P = [&](int r, int c) -> std::uint8_t& { return image.at(c, h - 1 - r); };
+    if (shadow) {
+        std::uint16_t a = 0, n = 0;
+        for (int r = 1; r < h; ++r) {
+            for (int c = 2; c < w; ++c) {
+                if (a == 0 && P(r, c) != 0) a = static_cast<std::uint16_t>(r);
+                if (P(r, c) != 0 && a < h && P(a, c) == 0) P(a, c) = 4;
+            }
+            if (a != 0 && n < 4) ++a, ++n;
+            if (a != 0 && r % 3 == 0 && n > 3) ++a;
+        }
+    }
+    if (border) {
+        for (int r = 1; r < h; ++r) {
+            for (int c = 2; c < w; ++c) {
+                const std::uint8_t centre = P(r, c);
+                if (centre == 0 || centre == 4 || centre == 5) continue;
+                if (P(r, c - 1) < 5) P(r, c - 1) = 5;
+                if (c + 1 < w && P(r, c + 1) < 5) P(r, c + 1) = 5;
+                if (P(r - 1, c) < 5) P(r - 1, c) = 5;
+                if (r + 1 < h && P(r + 1, c) < 5) P(r + 1, c) = 5;
+            }
+        }
+    }
+}
+
+TEST(showdowCreture, AgreesWithTheCellByCellScan) {
+    for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+        const int w = 1 + static_cast<int>(seed * 29 % 61), h = 1 + static_cast<int>(seed * 17 % 47);
+        IndexedImage image = seed % 3 == 0 ? testing::CreatureLikeImage(w, h, seed)
+                                           : testing::RandomImage(w, h, seed, seed % 3 == 1 ? 10 : 256);
+        if (seed % 4 == 0)  // sparse: mostly transparent with scattered figure pixels
+            for (auto& p : image.pixels) p = p % 7 == 0 ? p : 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool shadow = pass != 1, border = pass != 0;
+            IndexedImage expected = image, actual = image;
+            ReferencePasses(expected, shadow, border);
+            showdowCreture(actual, shadow, border);
+            ASSERT_EQ(Show(actual), Show(expected)) << "seed " << seed << ", " << w << " x " << h
+                                                    << (shadow ? ", shadow" : "") << (border ? ", border" : "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::imaging

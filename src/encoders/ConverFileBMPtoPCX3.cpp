@@ -1,0 +1,68 @@
+#include "encoders/ConverFileBMPtoPCX3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "encoders/BlockRecord.h"
+#include "imaging/BmpFile.h"
+#include "imaging/ObjectShadow.h"
+#include "imaging/SizePicture.h"
+
+namespace spriteloom::encoders {
+
+namespace {
+
+constexpr std::uint32_t kType = 3;
+
+void CheckFixedSize(const FrameOptions& options) {
+    const auto w = static_cast<std::int64_t>(options.fixedWidth);
+    const auto h = static_cast<std::int64_t>(options.fixedHeight);
+    if (w > imaging::MaxFrameWidth || h > imaging::MaxFrameHeight ||
+        static_cast<std::uint64_t>(std::max<std::int64_t>(w, 0) * std::max<std::int64_t>(h, 0)) >
+            imaging::MaxFramePixelBytes) {
+        throw FrameRefused("The fixed size " + std::to_string(options.fixedWidth) + " x " +
+                           std::to_string(options.fixedHeight) + " is larger than a frame may be (" +
+                           std::to_string(imaging::MaxFrameWidth) + " x " +
+                           std::to_string(imaging::MaxFrameHeight) + " pixels at most)");
+    }
+}
+
+}  // namespace
+
+imaging::IndexedImage PrepareType3Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    if (options.fixedSize) CheckFixedSize(options);
+    imaging::IndexedImage picture = frame;
+    if (options.shadow) imaging::showdowObjects(picture);
+    if (options.fixedSize) imaging::SizePicture(picture, options.fixedWidth, options.fixedHeight);
+    return picture;
+}
+
+std::size_t CodeBlockType3(const std::uint8_t* px, std::uint8_t* out) {
+    std::uint8_t* w = out;
+    int j = 0;
+    while (j < BlockPixels) {
+        const std::uint8_t v = px[j];
+        int n = 1;
+        if (v < 7) {
+            while (j + n < BlockPixels && px[j + n] == v) ++n;
+            *w++ = static_cast<std::uint8_t>(v * 32 + n - 1);
+        } else {
+            while (j + n < BlockPixels && px[j + n] >= 7) ++n;
+            *w++ = static_cast<std::uint8_t>(0xE0 + n - 1);
+            std::memcpy(w, px + j, static_cast<std::size_t>(n));
+            w += n;
+        }
+        j += n;
+    }
+    return static_cast<std::size_t>(w - out);
+}
+
+std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    // The width the record will have, checked before any preparation is spent on the frame.
+    CheckBlockWidth(options.fixedSize ? std::max(options.fixedWidth, 0) : frame.width, kType);
+    if (!options.shadow && !options.fixedSize) return EncodeBlockRecord(frame, options, kType, CodeBlockType3);
+    return EncodeBlockRecord(PrepareType3Frame(frame, options), options, kType, CodeBlockType3);
+}
+
+}  // namespace spriteloom::encoders

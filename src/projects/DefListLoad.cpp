@@ -1,0 +1,230 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imaging/BmpFile.h"
+#include "model/FileIo.h"
+#include "model/StrToInt.h"
+#include "model/ToolError.h"
+#include "projects/DefList.h"
+
+namespace spriteloom::projects {
+
+namespace {
+
+const std::string kLoadError = "Error read from H3l file";
+
+// The file's bytes as text lines. A line ends at LF, with a CR before it dropped; the end of
+// the file ends the last line. Reading past the end gives empty lines, as a text file does.
+class LineReader {
+public:
+    void Reset(std::string bytes) {
+        bytes_ = std::move(bytes);
+        pos_ = 0;
+        lineNumber_ = 0;
+    }
+
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+    int lineNumber() const { return lineNumber_; }
+
+    std::string Next() {
+        ++lineNumber_;
+        if (AtEnd()) return {};
+        std::size_t end = bytes_.find('\n', pos_);
+        std::size_t next = end == std::string::npos ? bytes_.size() : end + 1;
+        if (end == std::string::npos) end = bytes_.size();
+        if (end > pos_ && bytes_[end - 1] == '\r') --end;
+        std::string line = bytes_.substr(pos_, end - pos_);
+        pos_ = next;
+        return line;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+};
+
+// A failure inside the load: the tool's text of what went wrong.
+struct LoadFailure {
+    std::string text;
+};
+
+std::int32_t ReadInteger(const std::string& text) {
+    std::int32_t value = 0;
+    if (!model::TryStrToInt(text, value)) throw LoadFailure{"'" + text + "' is not a valid integer value"};
+    return value;
+}
+
+void ReadHeader(LineReader& lines, model::Settings& s) {
+    using model::Check;
+    using model::Combo;
+    using model::Edit;
+    auto index = [&](Combo box) {
+        if (lines.AtEnd()) throw LoadFailure{"the file ends within its 15 header lines"};
+        s.SetItemIndex(box, ReadInteger(lines.Next()));
+    };
+    auto flag = [&](Check box) { s.SetChecked(box, lines.Next() == "TRUE"); };
+    auto text = [&](Edit field) { s.edit(field).text = lines.Next(); };
+
+    index(Combo::ComboBox2);
+    index(Combo::ComboBox1);
+    lines.Next();  // the DEF name; a load always starts over with "Temp.def"
+    flag(Check::CB2);
+    flag(Check::CB3);
+    flag(Check::CB4);
+    text(Edit::Edit1);
+    text(Edit::Edit2);
+    text(Edit::Edit4);
+    index(Combo::ComboBox3);
+    flag(Check::CheckBox2);
+    flag(Check::CB5);
+    flag(Check::CB6);
+    text(Edit::Edit5);
+    text(Edit::Edit6);
+}
+
+// The part of a path after its last backslash, slash or colon.
+std::string FileNamePart(const std::string& line) {
+    std::size_t cut = line.find_last_of("\\/:");
+    return cut == std::string::npos ? line : line.substr(cut + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A line that stands for a separator alone: blanks, at most three digits (the id) and "+".
+// Returns false for any other line; `idText` is empty for a separator without an id.
+bool ParseSeparatorLine(const std::string& line, std::string& idText) {
+    if (line.empty() || line.back() != '+') return false;
+    std::size_t i = 0;
+    while (i + 1 < line.size() && line[i] == ' ') ++i;
+    std::size_t digits = line.size() - 1 - i;
+    if (digits > 3) return false;
+    for (std::size_t j = i; j + 1 < line.size(); ++j)
+        if (!IsDigit(line[j])) return false;
+    idText = line.substr(i, digits);
+    return true;
+}
+
+struct GroupLine {
+    std::string path;
+    bool hasId = false;
+    bool takesEntry = true;  // whether the line uses up a table entry
+    std::string idText;
+};
+
+// A line ending in "+": the frame that closes a group, with or without the group's id.
+GroupLine ParseGroupLine(const std::string& line) {
+    const std::size_t n = line.size();
+    // 1-based position `pos` holds a lowercase "p", the last letter of "bmp".
+    auto pAt = [&](std::size_t back) { return n > back && line[n - 1 - back] == 'p'; };
+    if (pAt(1)) return {line.substr(0, n - 1), false, false, {}};
+    if (pAt(3)) return {line.substr(0, n - 3), true, true, line.substr(n - 3, 2)};
+    if (pAt(4)) return {line.substr(0, n - 4), true, true, line.substr(n - 4, 3)};
+    if (pAt(5)) return {line.substr(0, n - 5), true, true, line.substr(n - 4, 3)};
+    // "<path>  <id>+" with a wider id part, as written for ids of three digits: blanks, then
+    // one to three digits.
+    std::size_t i = n - 1;
+    std::size_t digits = 0;
+    while (i > 0 && IsDigit(line[i - 1]) && digits < 4) {
+        --i;
+        ++digits;
+    }
+    std::size_t blanksEnd = i;
+    while (i > 0 && line[i - 1] == ' ') --i;
+    if (digits >= 1 && digits <= 3 && i < blanksEnd && i > 0 && line[i - 1] == 'p')
+        return {line.substr(0, i), true, true, line.substr(i, n - 1 - i)};
+    return {line, false, true, {}};
+}
+
+std::uint8_t ReadGroupId(const std::string& idText) {
+    std::size_t start = idText.find_first_not_of(' ');
+    std::string digits = start == std::string::npos ? std::string() : idText.substr(start);
+    std::int32_t value = 0;
+    if (!model::TryStrToInt(digits, value)) throw LoadFailure{"'" + idText + "' is not a valid integer value"};
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::string& bmpFolder) {
+    int group = 0;
+    auto storeId = [&](const std::string& idText) {
+        std::uint8_t id = ReadGroupId(idText);
+        // Ids of groups past the table's end are read and dropped.
+        if (group < model::GroupIdTableSize) workspace.groupIds[static_cast<std::size_t>(group)] = id;
+    };
+    do {
+        if (lines.AtEnd()) throw LoadFailure{"the file holds no frame line"};
+        std::string line = lines.Next();
+
+        std::string separatorId;
+        if (ParseSeparatorLine(line, separatorId)) {
+            if (!separatorId.empty()) {
+                storeId(separatorId);
+                ++group;
+            }
+            workspace.frames.AddSeparator();
+            continue;
+        }
+
+        if (!bmpFolder.empty()) line = bmpFolder + FileNamePart(line);
+        if (line.empty()) throw LoadFailure{"the line is empty"};
+        if (line.back() != '+') {
+            workspace.frames.Append(line);
+            continue;
+        }
+        GroupLine closing = ParseGroupLine(line);
+        if (closing.hasId) storeId(closing.idText);
+        if (closing.takesEntry) ++group;
+        workspace.frames.Append(closing.path);
+        workspace.frames.AddSeparator();
+    } while (!lines.AtEnd());
+}
+
+std::string ReadProjectBytes(const std::filesystem::path& file) {
+    try {
+        std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const ToolError& e) {
+        throw LoadFailure{e.text()};
+    }
+}
+
+}  // namespace
+
+DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
+                              const std::optional<DefListChoice>& choice,
+                              const std::function<std::string()>& chooseBmpFolder) {
+    DefListLoadResult result;
+    if (choice) {
+        result.chosen = true;
+        std::filesystem::path file = workspace.Resolve(choice->file);
+        workspace.workingFolder = file.parent_path();
+        LineReader lines;
+        try {
+            lines.Reset(ReadProjectBytes(file));
+            if (choice->variant == DefListVariant::Current) ReadHeader(lines, workspace.settings);
+            std::string bmpFolder = chooseBmpFolder ? chooseBmpFolder() : std::string();
+            workspace.frames.Clear();
+            ReadFrameLines(lines, workspace, bmpFolder);
+            result.complete = true;
+        } catch (const LoadFailure& failure) {
+            result.failure = failure.text;
+            result.failedLine = lines.lineNumber();
+            prompter.message(kLoadError, "Error", file.string());
+        }
+    }
+
+    workspace.settings.edit(model::Edit::Edit3).text = "Temp.def";
+    for (const auto& entry : workspace.frames.entries()) {
+        if (entry.IsSeparator()) continue;
+        imaging::FrameSize size = imaging::ReadBmpSize(workspace.Resolve(entry.text));
+        workspace.settings.edit(model::Edit::Edit1).text = std::to_string(size.width);
+        workspace.settings.edit(model::Edit::Edit2).text = std::to_string(size.height);
+        break;
+    }
+    workspace.SeparatorRefresh();
+    return result;
+}
+
+}  // namespace spriteloom::projects

@@ -1,0 +1,227 @@
+#include "compiler/DefReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encoders/FrameRecordHead.h"
+#include "model/ToolError.h"
+#include "support/TempDir.h"
+
+namespace spriteloom::compiler {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Set32(Bytes& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A type-1 record of a w x 1 stored area, all pixels of index `index` (below 8, w below 255).
+Bytes RunRecord(std::uint32_t w, std::uint8_t index, std::int32_t left = 0) {
+    encoders::FrameRecordHead head;
+    head.dataSize = 6;
+    head.encodingType = 1;
+    head.fullWidth = 10;
+    head.fullHeight = 4;
+    head.width = w;
+    head.height = 1;
+    head.leftMargin = left;
+    head.topMargin = 2;
+    Bytes out;
+    encoders::AppendHead(out, head);
+    Put32(out, 4);
+    out.push_back(index);
+    out.push_back(static_cast<std::uint8_t>(w - 1));
+    return out;
+}
+
+struct TestGroup {
+    std::uint32_t id;
+    std::vector<std::string> names;
+    std::vector<Bytes> records;
+};
+
+// A DEF laid out as the compiler lays it out: header, group blocks, records in order.
+Bytes BuildDef(const std::vector<TestGroup>& groups, std::uint32_t defType = 0x42) {
+    Bytes out;
+    Put32(out, defType);
+    Put32(out, 10);
+    Put32(out, 4);
+    Put32(out, static_cast<std::uint32_t>(groups.size()));
+    for (int i = 0; i < 256; ++i) {
+        out.push_back(static_cast<std::uint8_t>(i));
+        out.push_back(static_cast<std::uint8_t>(255 - i));
+        out.push_back(static_cast<std::uint8_t>(i / 2));
+    }
+    std::size_t recordsStart = out.size();
+    for (const TestGroup& g : groups) recordsStart += 16 + 17 * g.names.size();
+    std::uint32_t offset = static_cast<std::uint32_t>(recordsStart);
+    for (const TestGroup& g : groups) {
+        Put32(out, g.id);
+        Put32(out, static_cast<std::uint32_t>(g.names.size()));
+        Put32(out, 0);
+        Put32(out, 0);
+        for (const std::string& name : g.names) {
+            Bytes field(13, 0);
+            std::copy(name.begin(), name.end(), field.begin());
+            out.insert(out.end(), field.begin(), field.end());
+        }
+        for (const Bytes& r : g.records) {
+            Put32(out, offset);
+            offset += static_cast<std::uint32_t>(r.size());
+        }
+    }
+    for (const TestGroup& g : groups)
+        for (const Bytes& r : g.records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+const std::string kCd = "\xCD\xCD\xCD";
+
+Bytes SampleDef() {
+    return BuildDef({{0, {"knight07.pcx", kCd + "walk1.pcx", "ab.bmp.pcx"}, {RunRecord(3, 7), RunRecord(4, 1, -2), RunRecord(10, 0)}},
+                     {7, {"x.pcx"}, {RunRecord(2, 5, 8)}}});
+}
+
+std::string FailureText(const Bytes& bytes) {
+    try {
+        ReadDef(bytes, "some.def");
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.detail(), "some.def");
+        return e.text();
+    }
+    return "";
+}
+
+TEST(DefReader, ReadsHeaderPaletteGroupsNamesOffsetsAndFrames) {
+    const Bytes bytes = SampleDef();
+    DefFile def = ReadDef(bytes, "sample.def");
+    EXPECT_EQ(def.fileSize, bytes.size());
+    EXPECT_EQ(def.defType, 0x42u);
+    EXPECT_EQ(def.width, 10u);
+    EXPECT_EQ(def.height, 4u);
+    // Palette entry 200 is stored as red 200, green 55, blue 100; in BMP order blue first.
+    EXPECT_EQ(def.paletteRgb[600], 200);
+    EXPECT_EQ(def.palette[800], 100);
+    EXPECT_EQ(def.palette[801], 55);
+    EXPECT_EQ(def.palette[802], 200);
+    EXPECT_EQ(def.palette[803], 0);
+
+    ASSERT_EQ(def.groups.size(), 2u);
+    const std::size_t recordsStart = 784 + 16 + 3 * 17 + 16 + 17;
+    EXPECT_EQ(def.groupBlocksEnd, recordsStart);
+    EXPECT_EQ(def.groups[0].id, 0u);
+    EXPECT_EQ(def.groups[1].id, 7u);
+    EXPECT_EQ(def.groups[1].blockOffset, 784u + 16 + 3 * 17);
+    ASSERT_EQ(def.groups[0].frames.size(), 3u);
+    EXPECT_EQ(def.groups[0].frames[0].name, "knight07.pcx");
+    EXPECT_EQ(def.groups[0].frames[1].name, kCd + "walk1.pcx");
+    EXPECT_EQ(def.groups[0].frames[0].offset, recordsStart);
+    EXPECT_EQ(def.groups[0].frames[1].offset, recordsStart + 38);
+    EXPECT_EQ(def.groups[1].frames[0].offset, recordsStart + 3 * 38);
+    EXPECT_EQ(def.groups[0].frames[2].recordSize, 38u);
+
+    const DefFrame& shifted = def.groups[0].frames[1];
+    EXPECT_EQ(shifted.frame.head.leftMargin, -2);
+    EXPECT_EQ(shifted.frame.stored.pixels, (Bytes{1, 1, 1, 1}));
+    imaging::IndexedImage canvas = encoders::CanvasOf(shifted.frame);
+    EXPECT_EQ(canvas.palette, def.palette);
+    EXPECT_EQ(canvas.at(0, 2), 1);
+    EXPECT_EQ(canvas.at(1, 2), 1);
+    EXPECT_EQ(canvas.at(2, 2), 0);
+}
+
+TEST(DefReader, AcceptsFramesSharedBetweenGroupsAndBytesAfterTheRecords) {
+    Bytes bytes = BuildDef({{0, {"a.pcx"}, {RunRecord(3, 7)}}, {1, {"b.pcx"}, {RunRecord(3, 2)}}});
+    // Point the second group's frame at the first group's record, and add a tail.
+    const std::size_t secondOffsetField = 784 + 16 + 17 + 16 + 13;
+    Set32(bytes, secondOffsetField, 784 + 2 * (16 + 17));
+    bytes.insert(bytes.end(), 5, 0xAA);
+    DefFile def = ReadDef(bytes, "shared.def");
+    EXPECT_EQ(def.groups[1].frames[0].frame.stored.pixels, (Bytes{7, 7, 7}));
+}
+
+TEST(DefReader, EmptyDefHasNoGroups) {
+    DefFile def = ReadDef(BuildDef({}), "empty.def");
+    EXPECT_TRUE(def.groups.empty());
+    EXPECT_EQ(def.groupBlocksEnd, 784u);
+}
+
+TEST(DefReader, DamagedFilesNameGroupFrameAndReason) {
+    const Bytes good = SampleDef();
+    const std::size_t size = good.size();
+    const std::size_t group1 = 784, group2 = 784 + 16 + 3 * 17;
+    const std::size_t offsets1 = group1 + 16 + 3 * 13;
+    const std::size_t recordsStart = group2 + 16 + 17;
+    auto with = [&](std::size_t at, std::uint32_t v) {
+        Bytes b = good;
+        Set32(b, at, v);
+        return b;
+    };
+    Bytes cut = good;
+    cut.resize(size - 3);
+    Bytes cutHeader = good;
+    cutHeader.resize(500);
+    Bytes badRun = good;
+    badRun[recordsStart + 36] = 9;  // the first record's segment code
+    Bytes noGroups = BuildDef({});
+    Set32(noGroups, 12, 3);
+    const std::string fileSize = " (size " + std::to_string(size) + ")";
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut inside the header", cutHeader, "The file is 500 bytes long, shorter than the 784-byte DEF header"},
+        {"group count beyond the file", noGroups,
+         "Group 1 of 3: its block at offset 784 runs past the end of the file (size 784)"},
+        {"frame count beyond the file", with(group2 + 4, 400),
+         "Group 2: its 400 frames need a block of 6816 bytes at offset " + std::to_string(group2) +
+             ", which runs past the end of the file" + fileSize},
+        {"offset past the end", with(offsets1 + 4, 99999),
+         "Group 1, frame 2: the record at offset 99999 runs past the end of the file" + fileSize},
+        {"offset into the group blocks", with(offsets1 + 8, 790),
+         "Group 1, frame 3: the record offset 790 lies inside the header and group blocks, which end at offset " +
+             std::to_string(recordsStart)},
+        {"cut file", cut,
+         "Group 2, frame 1: the record of 38 bytes at offset " + std::to_string(size - 38) +
+             " runs past the end of the file (size " + std::to_string(size - 3) + ")"},
+        {"damaged pixels", badRun,
+         "Group 1, frame 1 (record at offset " + std::to_string(recordsStart) +
+             "): row 1 of 1: the segment code 9 at data byte 4 is neither a run (0 to 7) nor a raw segment (255)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FailureText(c.bytes), c.text) << c.name;
+}
+
+TEST(DefReader, EveryCutOfAValidFileFailsCleanly) {
+    // Read from buffers of exactly the cut's size, so a read past the end shows under the
+    // sanitizers; every cut must fail with a ToolError.
+    const Bytes good = SampleDef();
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NE(FailureText(cut), "") << "cut at " << size;
+    }
+}
+
+TEST(DefReader, ReadsFromAFileAndNamesItInFailures) {
+    testing::TempDir dir;
+    auto path = dir.Write("ok.def", SampleDef());
+    EXPECT_EQ(ReadDefFile(path).groups.size(), 2u);
+    try {
+        ReadDefFile(dir / "missing.def");
+        FAIL() << "no failure";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "File not found");
+        EXPECT_EQ(e.detail(), (dir / "missing.def").string());
+    }
+}
+
+}  // namespace
+}  // namespace spriteloom::compiler

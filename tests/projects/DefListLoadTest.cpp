@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include "model/ToolError.h"
+#include "projects/DefList.h"
+#include "projects/ProjectFixture.h"
+
+namespace spriteloom::projects {
+namespace {
+
+using model::Check;
+using model::Combo;
+using model::Edit;
+using model::GroupSeparator;
+using testing_support::Concat;
+using testing_support::ProjectTest;
+using testing_support::StartHeader;
+
+TEST_F(ProjectTest, HeaderSetsTheControlsWithTheirClickReactionsOnly) {
+    std::string first = Frame("first.bmp", 33, 21);
+    // ComboBox2 item 2 would pick Formats item 6 if its change reaction ran; Formats 7 would
+    // enable ComboBox3.
+    auto result = LoadLines({"2", "7", "named.def", "TRUE", "true", "TRUE", "450", "400", "mask", "14", "TRUE ",
+                             "TRUE", "FALSE", "-5", "Auto", first + "  3+"});
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(prompter.calls.empty());
+    const model::Settings& s = workspace.settings;
+    EXPECT_EQ(s.ComboBox2.itemIndex, 2);
+    EXPECT_EQ(s.ComboBox1.itemIndex, 7);
+    EXPECT_EQ(s.ComboBox3.itemIndex, 14);
+    EXPECT_FALSE(s.ComboBox3.enabled) << "no change reaction";
+    EXPECT_EQ(s.Edit3.text, "Temp.def") << "line 3 is not used";
+    EXPECT_TRUE(s.IsChecked(Check::CB2));
+    EXPECT_FALSE(s.IsChecked(Check::CB3)) << "only TRUE exactly checks a box";
+    EXPECT_TRUE(s.IsChecked(Check::CB4));
+    EXPECT_TRUE(s.Edit1.enabled) << "CB4's click reaction ran";
+    EXPECT_EQ(s.Edit1.text, "33") << "the first frame's size replaces lines 7 and 8";
+    EXPECT_EQ(s.Edit2.text, "21");
+    EXPECT_EQ(s.Edit4.text, "mask");
+    EXPECT_FALSE(s.IsChecked(Check::CheckBox2)) << "a trailing blank makes it not TRUE";
+    EXPECT_TRUE(s.IsChecked(Check::CB5));
+    EXPECT_EQ(s.Edit5, (model::EditSetting{"-5", true, false})) << "text set after the box's reaction";
+    EXPECT_FALSE(s.IsChecked(Check::CB6));
+    EXPECT_EQ(s.Edit6, (model::EditSetting{"Auto", false, true}));
+    EXPECT_EQ(workspace.groupIds[0], 3);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|"}));
+    EXPECT_EQ(workspace.separatorCountText, "1");
+    EXPECT_EQ(folderAsked, 1);
+}
+
+TEST_F(ProjectTest, IndexesOutOfRangeLeaveNoItem) {
+    std::string first = Frame("first.bmp");
+    auto header = StartHeader();
+    header[0] = "4";
+    header[1] = "-7";
+    header[9] = "15";
+    LoadLines(Concat(header, {first + "+"}));
+    EXPECT_EQ(workspace.settings.ComboBox2.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, -1);
+}
+
+// Each form of a group-closing line, after a plain frame line. A second group line with id 99
+// follows, to show which table entry the next id goes to.
+TEST_F(ProjectTest, GroupLineForms) {
+    struct Case {
+        std::string line;             // with "D/" standing for the folder
+        std::vector<std::string> entries;  // after the first frame; "|" a separator
+        int id0;                      // table entry 0 afterwards (77: not stored)
+        int nextEntry;                // where the following id went
+    };
+    const Case cases[] = {
+        {"D/a.bmp  7+", {"D/a.bmp", "|"}, 7, 1},
+        {"D/a.bmp  15+", {"D/a.bmp", "|"}, 15, 1},
+        {"D/a.bmp  255+", {"D/a.bmp", "|"}, 255, 1},
+        {"D/a.bmp  300+", {"D/a.bmp", "|"}, 300 & 0xFF, 1},
+        {"D/a.bmp 7+", {"D/a.bmp", "|"}, 7, 1},
+        {"D/a.bmp42+", {"D/a.bmp", "|"}, 42, 1},
+        {"D/a.bmp 42+", {"D/a.bmp", "|"}, 42, 1},
+        {"D/a.bmp   7+", {"D/a.bmp", "|"}, 7, 1},
+        {"D/a.bmp1234+", {"D/a.bmp", "|"}, 234, 1},  // the last three characters of four
+        {"D/a.bmp-1+", {"D/a.bmp", "|"}, 255, 1},    // low 8 bits
+        {"D/a.bmp+", {"D/a.bmp", "|"}, 77, 0},       // no id: the next one takes this entry
+        {"D/a.BMP  7+", {"D/a.BMP  7+", "|"}, 77, 1},  // fits no form: the whole line is kept
+        {"D/a.bmp  1234+", {"D/a.bmp  1234+", "|"}, 77, 1},
+        {"  7+", {"|"}, 7, 1},     // a separator that follows no frame
+        {"  200+", {"|"}, 200, 1},
+        {"+", {"|"}, 77, 0},       // past the table: a separator without id
+        {"D/a.bmp", {"D/a.bmp"}, 77, 0},
+    };
+    std::string first = Frame("first.bmp");
+    std::string folder = dir.path().string();
+    auto expand = [&](std::string s) {
+        if (s.starts_with("D/")) s = folder + s.substr(1);
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        workspace.groupIds.fill(77);
+        prompter.calls.clear();
+        auto result = LoadLines(Concat(StartHeader(), {first, expand(c.line), folder + "/b.bmp  99+"}));
+        EXPECT_TRUE(result.complete) << result.failure;
+        std::vector<std::string> expected{first};
+        for (const auto& e : c.entries) expected.push_back(expand(e));
+        expected.push_back(folder + "/b.bmp");
+        expected.push_back("|");
+        EXPECT_EQ(Texts(), expected);
+        EXPECT_EQ(workspace.groupIds[c.nextEntry], 99);
+        if (c.nextEntry != 0) {
+            EXPECT_EQ(workspace.groupIds[0], c.id0);
+        }
+        EXPECT_EQ(workspace.groupIds[2], 77) << "the table is never cleared";
+    }
+}
+
+TEST_F(ProjectTest, IdsPastTheTableAreDropped) {
+    std::string first = Frame("first.bmp");
+    std::vector<std::string> lines = StartHeader();
+    for (int g = 0; g < 30; ++g) lines.push_back(first + "  " + std::to_string(g + 1) + "+");
+    auto result = LoadLines(lines);
+    EXPECT_TRUE(result.complete);
+    for (int g = 0; g < model::GroupIdTableSize; ++g) EXPECT_EQ(workspace.groupIds[g], g + 1);
+    EXPECT_EQ(workspace.frames.SeparatorCount(), 30);
+}
+
+TEST_F(ProjectTest, AFailureKeepsWhatWasReadAndReports) {
+    std::string first = Frame("first.bmp", 5, 6);
+    workspace.groupIds.fill(77);
+    auto result = LoadLines(Concat(StartHeader(), {first + "  1+", first, first + " x7+", first + "  3+"}));
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failedLine, 18);
+    EXPECT_EQ(result.failure, "' x7' is not a valid integer value");
+    EXPECT_TRUE(ReportedLoadError());
+    EXPECT_EQ(prompter.calls[0].detail, (dir / "project.h3l").string());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first}));
+    EXPECT_EQ(workspace.groupIds[0], 1);
+    EXPECT_EQ(workspace.groupIds[1], 77);
+    EXPECT_EQ(workspace.settings.Edit3.text, "Temp.def");
+    EXPECT_EQ(workspace.settings.Edit1.text, "5");
+    EXPECT_EQ(workspace.separatorCountText, "1");
+}
+
+TEST_F(ProjectTest, HeaderOnlyClearsTheListThenReports) {
+    workspace.frames.Append("old.bmp");
+    auto header = StartHeader();
+    header[3] = "TRUE";
+    auto result = LoadLines(header);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(ReportedLoadError());
+    EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2)) << "the header was read";
+    EXPECT_TRUE(workspace.frames.empty());
+    EXPECT_EQ(workspace.separatorCountText, "0");
+}
+
+TEST_F(ProjectTest, ABadOrShortHeaderStopsBeforeTheListIsTouched) {
+    const std::vector<std::string> cases[] = {
+        {"0", "2", "Temp.def", "FALSE", "FALSE", "FALSE", "0", "0", "", "Zealot"},
+        {"0", " 2"},
+        {"0", "2", "Temp.def"},
+    };
+    for (const auto& lines : cases) {
+        workspace.frames.Clear();
+        workspace.frames.Append(GroupSeparator);
+        prompter.calls.clear();
+        auto result = LoadLines(lines);
+        EXPECT_FALSE(result.complete) << lines.size();
+        EXPECT_TRUE(ReportedLoadError());
+        EXPECT_EQ(folderAsked, 0) << "the folder is asked only after the header";
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"|"}));
+    }
+}
+
+TEST_F(ProjectTest, BlankLastLine) {
+    std::string first = Frame("first.bmp");
+    auto lines = Concat(StartHeader(), {first + "  1+", first + "  2+", ""});
+
+    auto result = LoadLines(lines);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(ReportedLoadError());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first, "|"}));
+
+    prompter.calls.clear();
+    std::string folder = dir.path().string() + "/";
+    result = LoadLines(lines, DefListVariant::Current, folder);
+    EXPECT_TRUE(result.complete);
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first, "|", folder}));
+}
+
+TEST_F(ProjectTest, CurrentFileReadAsOldAndOldAsCurrent) {
+    std::string first = Frame("first.bmp");
+    auto header = StartHeader();
+    header[8] = "mask";  // an empty line would stop the load before
+    auto current = Concat(header, {first + "  1+"});
+    EXPECT_THROW(LoadLines(current, DefListVariant::Old), ToolError)
+        << "the header lines become entries, and the first of them is no BMP";
+    EXPECT_EQ(workspace.frames.size(), 17);
+    EXPECT_EQ(workspace.frames.at(0).text, "0");
+    EXPECT_TRUE(prompter.calls.empty());
+
+    workspace.frames.Clear();
+    workspace.frames.Append(first);
+    auto result = LoadLines({first, first + "  1+"}, DefListVariant::Current);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failedLine, 1);
+    EXPECT_TRUE(ReportedLoadError());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first}));
+}
+
+TEST_F(ProjectTest, OldVariantHasNoHeader) {
+    std::string first = Frame("first.bmp", 8, 9);
+    workspace.settings.SetChecked(Check::CB2, true);
+    auto result = LoadLines({first, first + "  4+"}, DefListVariant::Old);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{first, first, "|"}));
+    EXPECT_EQ(workspace.groupIds[0], 4);
+    EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2)) << "settings untouched";
+    EXPECT_EQ(workspace.settings.Edit1.text, "8");
+}
+
+TEST_F(ProjectTest, BmpFolderReplacesEveryFolderPart) {
+    Frame("new/a.bmp", 4, 3);
+    std::string folder = (dir / "new").string() + "/";
+    auto result = LoadLines(Concat(StartHeader(), {"C:\\old\\art\\a.bmp", "/home/u/b.bmp  3+", "D:c.bmp  4+",
+                                                   "relative/d.bmp+", "e.bmp", "  5+"}),
+                            DefListVariant::Current, folder);
+    EXPECT_TRUE(result.complete) << result.failure;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{folder + "a.bmp", folder + "b.bmp", "|", folder + "c.bmp", "|",
+                                                 folder + "d.bmp", "|", folder + "e.bmp", "|"}));
+    EXPECT_EQ(workspace.groupIds[0], 3);
+    EXPECT_EQ(workspace.groupIds[1], 4);
+    EXPECT_EQ(workspace.groupIds[2], 5);
+    EXPECT_EQ(workspace.settings.Edit1.text, "4");
+}
+
+TEST_F(ProjectTest, LineEndsAndBytes) {
+    // Paths are bytes in no particular encoding; CR LF and LF alone both end a line, and a
+    // CR elsewhere is part of the line.
+    std::string odd = dir.path().string() + "/caf\xE9 \xFF\rx.bmp";
+    Frame("caf\xE9 \xFF\rx.bmp");
+    const std::string texts[] = {
+        "0\r\n2\r\nT\r\nFALSE\r\nFALSE\r\nFALSE\r\n0\r\n0\r\n\r\n-1\r\nFALSE\r\nFALSE\r\nFALSE\r\nAuto\r\nAuto\r\n" +
+            odd + "\r\n" + odd + "  9+\r\n",
+        "0\n2\nT\nFALSE\nFALSE\nFALSE\n0\n0\n\n-1\nFALSE\nFALSE\nFALSE\nAuto\nAuto\n" + odd + "\n" + odd + "  9+\n",
+        "0\n2\r\nT\nFALSE\r\nFALSE\nFALSE\n0\n0\n\n-1\nFALSE\nFALSE\nFALSE\nAuto\nAuto\n" + odd + "\r\n" + odd +
+            "  9+",  // no line end at the very end
+    };
+    for (const auto& text : texts) {
+        workspace.groupIds.fill(0);
+        auto result = LoadText(text);
+        EXPECT_TRUE(result.complete) << result.failure;
+        EXPECT_EQ(Texts(), (std::vector<std::string>{odd, odd, "|"}));
+        EXPECT_EQ(workspace.groupIds[0], 9);
+    }
+}
+
+TEST_F(ProjectTest, CancelledDialogOnlyRefreshes) {
+    std::string first = Frame("first.bmp", 40, 30);
+    workspace.frames.Append(GroupSeparator);
+    workspace.frames.Append(first);
+    workspace.frames.Append(GroupSeparator);
+    workspace.settings.edit(Edit::Edit3).text = "mine.def";
+    workspace.workingFolder = "/somewhere";
+    auto result = LoadDefList(workspace, prompter, std::nullopt, [] {
+        ADD_FAILURE() << "no folder asked";
+        return std::string();
+    });
+    EXPECT_FALSE(result.chosen);
+    EXPECT_EQ(workspace.settings.Edit3.text, "Temp.def");
+    EXPECT_EQ(workspace.settings.Edit1.text, "40") << "the first frame, past a separator at the top";
+    EXPECT_EQ(workspace.settings.Edit2.text, "30");
+    EXPECT_EQ(workspace.separatorCountText, "2");
+    EXPECT_EQ(workspace.workingFolder, "/somewhere");
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(ProjectTest, MissingProjectIsALoadError) {
+    workspace.frames.Append(Frame("kept.bmp"));
+    workspace.frames.Append(GroupSeparator);
+    auto result = Load(dir / "nothing.h3l");
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failure, "File not found");
+    EXPECT_EQ(result.failedLine, 0);
+    EXPECT_TRUE(ReportedLoadError());
+    EXPECT_EQ(workspace.frames.size(), 2) << "nothing cleared";
+}
+
+TEST_F(ProjectTest, MissingFirstFrameRaisesAfterTheLoad) {
+    auto lines = Concat(StartHeader(), {(dir / "gone.bmp").string() + "  1+"});
+    EXPECT_THROW(LoadLines(lines), ToolError);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{(dir / "gone.bmp").string(), "|"}));
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(ProjectTest, RelativePathsResolveInTheProjectsFolder) {
+    Frame("proj/frames/a.bmp", 17, 2);
+    auto file = dir.WriteText("proj/p.h3l", "frames/a.bmp  1+\r\n");
+    workspace.workingFolder = dir / "elsewhere";
+    auto result = Load(file, DefListVariant::Old);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(workspace.workingFolder, dir / "proj");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"frames/a.bmp", "|"}));
+    EXPECT_EQ(workspace.settings.Edit1.text, "17");
+}
+
+}  // namespace
+}  // namespace spriteloom::projects

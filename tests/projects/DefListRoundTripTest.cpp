@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "projects/DefList.h"
+#include "projects/ProjectFixture.h"
+
+namespace spriteloom::projects {
+namespace {
+
+using model::Check;
+using model::Combo;
+using model::Edit;
+using model::GroupSeparator;
+using testing_support::ProjectTest;
+
+struct Shape {
+    const char* name;
+    std::vector<int> groups;  // frames per group; 0 is a separator that follows no frame
+};
+
+class RoundTrip : public ProjectTest, public ::testing::WithParamInterface<Shape> {};
+
+// Save, then load into a fresh workspace: the same entries (marks are not stored), the same
+// table and the same settings, and saving again gives the same bytes.
+TEST_P(RoundTrip, SaveThenLoadGivesTheSameProject) {
+    std::string first = Frame("frames/first.bmp", 64, 48);
+    int frame = 0;
+    for (int count : GetParam().groups) {
+        for (int i = 0; i < count; ++i) {
+            std::string path = frame == 0 ? first : (dir / "frames" / ("f" + std::to_string(frame) + ".bmp")).string();
+            workspace.frames.Append(path, frame % 3 == 1);
+            ++frame;
+        }
+        workspace.frames.AddSeparator();
+    }
+    for (int g = 0; g < model::GroupIdTableSize; ++g)
+        workspace.groupIds[g] = static_cast<std::uint8_t>((g * 97 + 13) % 256);
+    workspace.groupIds[1] = 255;
+    workspace.groupIds[2] = 0;
+    workspace.groupIds[3] = 100;
+    // Entries of groups the list does not have are not stored.
+    for (int g = workspace.frames.SeparatorCount(); g < model::GroupIdTableSize; ++g) workspace.groupIds[g] = 0;
+    workspace.SeparatorRefresh();
+
+    model::Settings& s = workspace.settings;
+    s.SetItemIndex(Combo::ComboBox2, 2);
+    s.SetItemIndex(Combo::ComboBox1, 5);
+    s.SetItemIndex(Combo::ComboBox3, -1);
+    s.SetChecked(Check::CB3, true);
+    s.SetChecked(Check::CB4, true);
+    s.SetChecked(Check::CB5, true);
+    s.SetChecked(Check::CheckBox2, true);
+    s.edit(Edit::Edit4).text = "mask \xC4";
+    s.edit(Edit::Edit5).text = "-33";
+    s.edit(Edit::Edit1).text = "64";  // what a load shows: the first frame's size
+    s.edit(Edit::Edit2).text = "48";
+
+    auto saved = SaveDefList(workspace, dir / "proj.h3l");
+    ASSERT_TRUE(saved);
+
+    model::Workspace loaded;
+    loaded.FormCreate("/start");
+    testing::FakePrompter quiet;
+    auto result = LoadDefList(loaded, quiet, DefListChoice{*saved, DefListVariant::Current}, [] { return std::string(); });
+    ASSERT_TRUE(result.complete) << result.failure << " at line " << result.failedLine;
+    EXPECT_TRUE(quiet.calls.empty());
+
+    ASSERT_EQ(loaded.frames.size(), workspace.frames.size());
+    for (int i = 0; i < workspace.frames.size(); ++i) {
+        EXPECT_EQ(loaded.frames.at(i).text, workspace.frames.at(i).text) << i;
+        EXPECT_FALSE(loaded.frames.at(i).mark) << i;
+    }
+    EXPECT_EQ(loaded.groupIds, workspace.groupIds);
+    EXPECT_EQ(loaded.settings, workspace.settings);
+    EXPECT_EQ(loaded.separatorCountText, workspace.separatorCountText);
+    EXPECT_EQ(loaded.workingFolder, dir.path());
+
+    auto again = SaveDefList(loaded, dir / "again.h3l");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(testing::ReadBytes(*again), testing::ReadBytes(*saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RoundTrip,
+    ::testing::Values(Shape{"OneGroup", {3}}, Shape{"SeveralGroups", {2, 1, 4, 1}},
+                      Shape{"SeparatorAtTheTop", {0, 2, 3}}, Shape{"TwoSeparatorsInARow", {2, 0, 0, 1, 0}},
+                      Shape{"PastTheTable", {1, 2, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 0, 3, 1,
+                                             0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace spriteloom::projects
