@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "app/AppTestSupport.h"
+#include "app/HelpPicture.h"
 #include "app/back2.h"
+#include "help/Unit3.h"
 #include "projects/Unit4.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
@@ -46,6 +48,18 @@ TEST(WindowPictures, MainWindow) {
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
     Save(form, "TForm1");
+}
+
+TEST(WindowPictures, HelpWindow) {
+    App();
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    const app::HelpPicture picture = app::RenderHelpPicture(form);
+    EXPECT_TRUE(picture.image.save(WindowPicturePath("help-picture")));
+    help::TForm3 help(dir.path(), picture.image, prompter);
+    Save(help, "TForm3");
 }
 
 TEST(WindowPictures, BmpFolderDialog) {
