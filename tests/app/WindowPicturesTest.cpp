@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/AppTestSupport.h"
 #include "app/HelpPicture.h"
@@ -48,6 +49,19 @@ TEST(WindowPictures, MainWindow) {
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
     Save(form, "TForm1");
+}
+
+TEST(WindowPictures, MainWindowWithTheExampleProject) {
+    App();
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, SPRITELOOM_SOURCE_DIR);
+    form.LoadDefListFile(std::filesystem::path(SPRITELOOM_SOURCE_DIR) / "examples/creature/creature.h3l");
+    EXPECT_TRUE(prompter.calls.empty());
+    form.show();
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    Save(form, "TForm1-project");
 }
 
 TEST(WindowPictures, HelpWindow) {
