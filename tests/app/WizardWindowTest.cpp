@@ -18,10 +18,11 @@ namespace {
 
 using testing::FakePrompter;
 
-// The application object of the window tests: made once, and destroyed at the end of the program
-// so that it leaves nothing behind.
+// The application object of the window tests in this program: made before the first test and
+// destroyed after the last, so that the leak checks find nothing left behind.
 class QtEnvironment : public ::testing::Environment {
 public:
+    void SetUp() override { Ensure(); }
     static void Ensure() {
         if (QApplication::instance()) return;
         static int argc = 1;
