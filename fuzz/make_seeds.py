@@ -155,8 +155,70 @@ def encoder_seeds():
         out(t, "transparent", encoder_input(0, 5, 0, 0, 0, 0, 0, 32, 6, 1, 0, [0]))
 
 
+# --- DEF files ------------------------------------------------------------------------------
+
+def defile(def_type, width, height, groups):
+    """groups: list of (id, [(name, record bytes)])."""
+    frames = sum(len(g[1]) for g in groups)
+    first = 784 + 16 * len(groups) + 17 * frames
+    palette = b"".join(bytes((i, (i * 3) % 256, 255 - i)) for i in range(256))
+    out = struct.pack("<IIII", def_type, width, height, len(groups)) + palette
+    offset = first
+    records = b""
+    for gid, items in groups:
+        out += struct.pack("<IIII", gid, len(items), 0, 0)
+        for name, _ in items:
+            out += name.encode("latin-1")[:13].ljust(13, b"\0")
+        for _, rec in items:
+            out += struct.pack("<I", offset)
+            offset += len(rec)
+            records += rec
+    return out + records
+
+
+def def_seeds():
+    t = "fuzz_def_reader"
+    tile = head(1024, 0, 32, 32, 32, 32) + bytes(i % 7 for i in range(1024))
+    rows = [[0, 0, 9, 9, 9, 1, 1], [5, 200, 201, 0, 0, 0, 4], [0] * 7]
+    t1 = type1(rows, 10, 8, 2, 3)
+    wide = [[(x * 5) % 13 for x in range(64)], [0] * 20 + [9] * 44]
+    out(t, "terrain.def", defile(0x42, 32, 32, [(0, [("tile01.pcx", tile), ("tile02.pcx", tile)])]))
+    out(t, "creature.def", defile(0x42, 10, 8, [(0, [("walk01.pcx", t1), ("walk02.pcx", t1)]),
+                                                (1, [("\xcd\xcd\xcdwalk1.pcx", t1)])]))
+    out(t, "roads.def", defile(0x46, 64, 3, [(5, [("road.pcx", blocks(2, wide, 64, 3, 1))])]))
+    out(t, "object.def", defile(0x43, 64, 2, [(0, [("obj.pcx", blocks(3, wide, 64, 2, 0))]), (7, [])]))
+    out(t, "empty.def", defile(0x47, 0, 0, []))
+
+
+# --- DefList projects -----------------------------------------------------------------------
+
+HEADER = ["0", "7", "Temp.def", "FALSE", "FALSE", "TRUE", "450", "400", "", "14", "FALSE", "TRUE",
+          "FALSE", "-175", "0"]
+
+
+def deflist(lines, variant=0, header=HEADER, eol="\r\n"):
+    """variant 0 the current file type, 1 the old one; bit 1 asks for a BMP folder."""
+    body = "".join(line + eol for line in ((header if not variant & 1 else []) + lines))
+    return bytes((variant,)) + body.encode("latin-1")
+
+
+def deflist_seeds():
+    t = "fuzz_deflist_loader"
+    frames = ["C:\\mods\\knight\\walk01.bmp", "C:\\mods\\knight\\walk02.bmp  1+",
+              "/home/ann/knight/attack01.bmp  7+", "attack02.bmp+", "  15+", "relative.BMP  3+"]
+    out(t, "current", deflist(frames))
+    out(t, "old-variant", deflist(frames[:3], variant=1))
+    out(t, "bmp-folder", deflist(frames, variant=2))
+    out(t, "lf-only", deflist(frames[:2], eol="\n"))
+    out(t, "header-only", deflist([]))
+    out(t, "bad-number", deflist(frames[:1], header=["x"] + HEADER[1:]))
+    out(t, "ids", deflist(["a.bmp  255+", "b.bmp 300+", "c.bmp 1234+", "d.bmp  100+", "  200+"]))
+
+
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
     record_seeds()
     encoder_seeds()
+    def_seeds()
+    deflist_seeds()

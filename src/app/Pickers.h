@@ -9,9 +9,11 @@ class QWidget;
 namespace spriteloom::app {
 
 // The seam in front of the file and folder choosers, so that window tests can answer them.
+// Filters are in the chooser's own form, "Label (*.ext *.EXT)"; list every case of an extension
+// that a file on a case-sensitive file system may carry.
 struct OpenFilesRequest {
     QString title;
-    QString initialName;   // "*.BMP"
+    QString initialName;   // "*.BMP": a name with wildcards only narrows what is listed
     QStringList filters;   // "BMP Files (*.BMP *.bmp)", ...
     int filterIndex = 1;   // 1-based, the file type in effect when the dialog opens
     bool multiple = false;
@@ -29,11 +31,13 @@ struct SaveFileRequest {
     QString initialName;
     QStringList filters;
     QString folder;
+    bool confirmCreate = false;    // ask before a name that does not exist yet is accepted
+    bool confirmOverwrite = true;  // ask before an existing file is named
 };
 
 struct SaveFileResult {
     bool accepted = false;
-    QString file;
+    QString file;          // the full path as chosen; no extension is added
 };
 
 class FilePicker {

@@ -1,11 +1,19 @@
 #include <QApplication>
-#include <QWidget>
+#include <filesystem>
+
+#include "app/QtFilePicker.h"
+#include "app/QtPrompter.h"
+#include "app/back2.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Spriteloom Ver 9.99");
-    window.setFixedSize(658, 469);
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Spriteloom");
+
+    spriteloom::app::QtPrompter prompter;
+    spriteloom::app::QtFilePicker picker;
+    spriteloom::app::TForm1 form1(prompter, picker, std::filesystem::current_path());
+    prompter.setParent(&form1);
+
+    form1.show();
+    return application.exec();
 }

@@ -1,9 +1,172 @@
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/Commands.h"
+#include "compiler/CompileDef.h"
+#include "model/ToolError.h"
+#include "model/Workspace.h"
+#include "projects/BmpFolderChoice.h"
+#include "projects/DefList.h"
 
 namespace spriteloom::cli {
 
-void AddCompileCommand(CLI::App& /*app*/, int& /*exitCode*/) {}
+namespace {
+
+constexpr const char* kName = "spriteloom-cli";
+
+struct CompileArgs {
+    std::string project;
+    std::string output;
+    std::string bmpFolder;
+    bool oldFormat = false;
+    bool yes = false;
+    bool quiet = false;
+    int jobs = 0;
+};
+
+// The person at the terminal: notices go to stderr, questions are answered by --yes (OK) or
+// Cancel, and the gauge is a bar on stderr when stderr is a terminal.
+class TerminalPrompter : public Prompter {
+public:
+    TerminalPrompter(bool yes, bool showProgress) : yes_(yes), showProgress_(showProgress) {}
+    ~TerminalPrompter() override { ClearBar(); }
+
+    void message(const std::string& text, const std::string& /*caption*/, const std::string& detail) override {
+        Say(detail.empty() ? text : text + ": " + detail);
+    }
+
+    bool confirm(const std::string& text, const std::string& /*caption*/) override {
+        Say(text + (yes_ ? " OK (--yes)" : " Cancel (--yes answers OK)"));
+        if (!yes_) cancelled_ = true;
+        return yes_;
+    }
+
+    void progress(int percent) override {
+        if (!showProgress_) return;
+        if (percent <= 0) {
+            ClearBar();
+            return;
+        }
+        constexpr int kWidth = 40;
+        int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), percent);
+        std::fflush(stderr);
+        barShown_ = true;
+    }
+
+    // A line of our own on stderr, the bar cleared first.
+    void Say(const std::string& line) {
+        ClearBar();
+        std::cerr << kName << ": " << line << std::endl;
+    }
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    void ClearBar() {
+        if (!barShown_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        barShown_ = false;
+    }
+
+    bool yes_;
+    bool showProgress_;
+    bool barShown_ = false;
+    bool cancelled_ = false;
+};
+
+std::string Hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "$%02X", value);
+    return text;
+}
+
+void PrintSummary(const compiler::CompileResult& result) {
+    std::cout << "wrote " << result.path.string() << " (" << result.bytes << " bytes)\n"
+              << "DEF type " << Hex(result.defType) << ", frame size " << result.width << " x " << result.height
+              << ", " << result.groups.size() << (result.groups.size() == 1 ? " group" : " groups") << "\n";
+    for (std::size_t g = 0; g < result.groups.size(); ++g) {
+        const auto& group = result.groups[g];
+        std::cout << "  group " << g + 1 << ": id " << group.id << ", " << group.frames
+                  << (group.frames == 1 ? " frame" : " frames") << "\n";
+    }
+    std::cout.flush();
+}
+
+int RunCompile(const CompileArgs& args) {
+    TerminalPrompter prompter(args.yes, !args.quiet && ::isatty(STDERR_FILENO));
+    try {
+        model::Workspace workspace;
+        workspace.FormCreate(std::filesystem::current_path());
+
+        const std::filesystem::path project = std::filesystem::absolute(args.project);
+        std::string bmpFolder;
+        if (!args.bmpFolder.empty())
+            bmpFolder = projects::WithTrailingSeparator(std::filesystem::absolute(args.bmpFolder).string());
+        const projects::DefListChoice choice{
+            project, args.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
+
+        // The load reports "Error read from H3l file" itself and keeps what it read; a project
+        // read only in part is never compiled.
+        projects::DefListLoadResult load =
+            projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
+        if (!load.complete) {
+            std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
+            prompter.Say(where + load.failure + "; nothing compiled");
+            return 1;
+        }
+
+        if (!args.output.empty()) workspace.settings.Edit3.text = std::filesystem::absolute(args.output).string();
+
+        compiler::CompileOptions options;
+        options.jobs = args.jobs;
+        compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
+        if (!result.written) {
+            if (prompter.cancelled())
+                prompter.Say("stopped at the palette check's question; nothing written (--yes goes on)");
+            else
+                prompter.Say("the project selects no DEF type (Formats) or no frame encoding (Type); nothing written");
+            return 1;
+        }
+        if (!args.quiet) PrintSummary(result);
+        return 0;
+    } catch (const ToolError& e) {
+        prompter.Say(e.what());
+    } catch (const std::exception& e) {
+        prompter.Say(e.what());
+    }
+    return 1;
+}
+
+}  // namespace
+
+void AddCompileCommand(CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<CompileArgs>();
+    CLI::App* compile = app.add_subcommand(
+        "compile",
+        "Load a .h3l project as \"Load DefList\" does and compile it as \"Create Def File\" does. "
+        "Writes Temp.def in the project's folder unless -o names another file.");
+    compile->add_option("project", args->project, "The project file (.h3l)")->required();
+    compile->add_option("-o,--output", args->output, "The DEF file to write (default: Temp.def beside the project)");
+    compile->add_option("--bmp-folder", args->bmpFolder,
+                        "Look for every frame in this folder instead of the folders the project names")
+        ->check(CLI::ExistingDirectory);
+    compile->add_flag("--old-format", args->oldFormat, "The project is of the old kind: frame lines only, no header");
+    compile->add_flag("--yes", args->yes,
+                      "Answer OK when the palette check asks whether to go on (default: Cancel, nothing written)");
+    compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
+    compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
+        ->check(CLI::Range(0, 1024));
+    compile->callback([args, &exitCode] { exitCode = RunCompile(*args); });
+}
 
 }  // namespace spriteloom::cli

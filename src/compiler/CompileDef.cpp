@@ -17,10 +17,35 @@ namespace spriteloom::compiler {
 
 namespace {
 
+// Gathers small records into larger writes; large ones go through as they are.
+class RecordWriter {
+public:
+    explicit RecordWriter(AtomicFileWriter& writer) : writer_(writer) { pending_.reserve(kChunk); }
+
+    void Write(const std::vector<std::uint8_t>& record) {
+        if (pending_.size() + record.size() > kChunk) Flush();
+        if (record.size() >= kChunk / 4) {
+            writer_.Write(record);
+        } else {
+            pending_.insert(pending_.end(), record.begin(), record.end());
+        }
+    }
+    void Flush() {
+        if (!pending_.empty()) writer_.Write(pending_);
+        pending_.clear();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    AtomicFileWriter& writer_;
+    std::vector<std::uint8_t> pending_;
+};
+
 // The steps from the first gauge value on. Everything that can fail (the first frame, the DEF
 // path, the settings, every frame's reading and encoding, the size of the file) fails before
 // the DEF is replaced: the file is written beside the target and renamed over it at the end.
-CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const FrameEncoder& encoder) {
+CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const CompileOptions& options,
+                  const FrameEncoder& encoder) {
     model::FrameList& frames = ws.frames;
     const model::Settings& settings = ws.settings;
     DefHeader header;
@@ -85,7 +110,8 @@ CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const FrameEncoder&
         for (; nextEntry <= entry; ++nextEntry) gauge.Add(step);
     };
     const std::vector<std::vector<std::uint8_t>> records =
-        EncodeFrameRecords(jobs, encodingType, encoder, [&](std::size_t k) { moveGaugeTo(jobEntry[k]); });
+        EncodeFrameRecords(jobs, encodingType, encoder, WorkerCount(options.jobs, jobs.size()),
+                           [&](std::size_t k) { moveGaugeTo(jobEntry[k]); });
     moveGaugeTo(frames.size() - 1);
 
     std::vector<std::uint64_t> sizes;
@@ -94,7 +120,9 @@ CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const FrameEncoder&
     const DefLayout layout = LayoutDef(groups.size(), sizes);
     writer.Write(GroupBlockBytes(blocks, layout));
     gauge.Add(10);
-    for (const auto& r : records) writer.Write(r);
+    RecordWriter recordWriter(writer);
+    for (const auto& r : records) recordWriter.Write(r);
+    recordWriter.Flush();
     gauge.Add(10);
     writer.Commit();
     gauge.Add(10);
@@ -117,7 +145,7 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
     return CompileDef(workspace, prompter, options, EncodeFrame);
 }
 
-CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& /*options*/,
+CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
                          const FrameEncoder& encoder) {
     const model::FrameList& frames = workspace.frames;
     const model::Settings& settings = workspace.settings;
@@ -134,7 +162,7 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
 
     CompileGauge gauge(prompter);
     try {
-        return Run(workspace, gauge, encoder);
+        return Run(workspace, gauge, options, encoder);
     } catch (...) {
         // Nothing was written: the gauge goes back to rest.
         if (gauge.value() != 0) gauge.Set(0);

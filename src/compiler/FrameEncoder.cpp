@@ -5,12 +5,8 @@
 #include "encoders/ConverFileBMPtoPCX0.h"
 #include "encoders/ConverFileBMPtoPCX1.h"
 #include "encoders/ConverFileBMPtoPCX2.h"
-#include "model/ToolError.h"
-// Type 3 joins when its encoder is there; until then the type is refused.
-#if __has_include("encoders/ConverFileBMPtoPCX3.h")
 #include "encoders/ConverFileBMPtoPCX3.h"
-#define SPRITELOOM_HAVE_PCX3 1
-#endif
+#include "model/ToolError.h"
 
 namespace spriteloom::compiler {
 
@@ -20,12 +16,10 @@ std::vector<std::uint8_t> EncodeFrame(int encodingType, const imaging::IndexedIm
         case 0: return encoders::ConverFileBMPtoPCX0(frame, options);
         case 1: return encoders::ConverFileBMPtoPCX1(frame, options);
         case 2: return encoders::ConverFileBMPtoPCX2(frame, options);
-#ifdef SPRITELOOM_HAVE_PCX3
         case 3: return encoders::ConverFileBMPtoPCX3(frame, options);
-#endif
         default: break;
     }
-    throw ToolError("The frame encoding type " + std::to_string(encodingType) + " is not available");
+    throw ToolError("There is no frame encoding type " + std::to_string(encodingType));
 }
 
 }  // namespace spriteloom::compiler

@@ -1,8 +1,37 @@
 #include "imaging/ObjectShadow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace spriteloom::imaging {
+
+namespace {
+
+// High bit of each byte of `x` set where that byte is not 0.
+constexpr std::uint64_t NonZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return (((x & low7) + low7) | x) & ~low7;
+}
+
+// target[i] becomes 4 where it is 0 and source[i] is not, for i below `count`. The target may
+// lie in the source's row at or left of it: every source byte is read before the target bytes
+// that could cover it are written, as in a scan from the left one pixel at a time.
+void CastRow(const std::uint8_t* source, std::uint8_t* target, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t s, t;
+        std::memcpy(&s, source + i, 8);
+        std::memcpy(&t, target + i, 8);
+        t |= (NonZeroBytes(s) & ~NonZeroBytes(t)) >> 5;  // bit 7 of a byte moved to bit 2: 4
+        std::memcpy(target + i, &t, 8);
+    }
+    for (; i < count; ++i) {
+        if (source[i] != 0 && target[i] == 0) target[i] = 4;
+    }
+}
+
+}  // namespace
 
 void showdowObjects(IndexedImage& image) {
     const int w = image.width;
@@ -14,14 +43,18 @@ void showdowObjects(IndexedImage& image) {
         if (r % 2 == 0) ++slant;
         if (r % 6 == 0) --slant;
         const std::uint8_t* source = image.row(h - 1 - r).data();
-        for (int c = 2; c < w; ++c) {
-            if (source[c] == 0) continue;
-            if (shadowRow == 0) shadowRow = static_cast<std::uint16_t>(r);
-            const int target = c - slant;
-            if (target >= 0 && shadowRow < h) {
-                std::uint8_t& pixel = image.row(h - 1 - shadowRow)[static_cast<std::size_t>(target)];
-                if (pixel == 0) pixel = 4;
-            }
+        int c = 2;
+        if (shadowRow == 0) {
+            // The first source pixel found makes its row the shadow row.
+            while (c < w && source[c] == 0) ++c;
+            if (c < w) shadowRow = static_cast<std::uint16_t>(r);
+        }
+        if (shadowRow != 0 && shadowRow < h) {
+            // Targets left of column 0 are not drawn. The target row may be the source row
+            // itself; its targets then lie at or left of the column just read.
+            std::uint8_t* target = image.row(h - 1 - shadowRow).data();
+            c = std::max(c, static_cast<int>(slant));
+            if (c < w) CastRow(source + c, target + (c - slant), w - c);
         }
         if (shadowRow != 0 && steps < 4) {
             ++shadowRow;

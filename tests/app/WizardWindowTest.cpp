@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <deque>
 
+#include "app/AppTestSupport.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -19,10 +18,11 @@ namespace {
 
 using testing::FakePrompter;
 
-// The application object of the window tests: made once, and destroyed at the end of the program
-// so that it leaves nothing behind.
+// The application object of the window tests in this program: made before the first test and
+// destroyed after the last, so that the leak checks find nothing left behind.
 class QtEnvironment : public ::testing::Environment {
 public:
+    void SetUp() override { Ensure(); }
     static void Ensure() {
         if (QApplication::instance()) return;
         static int argc = 1;
@@ -41,30 +41,6 @@ private:
 [[maybe_unused]] ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 void App() { QtEnvironment::Ensure(); }
-
-// Answers the file-open dialog from a script and records every request.
-class FakeFilePicker : public app::FilePicker {
-public:
-    app::OpenFilesResult openFiles(QWidget*, const app::OpenFilesRequest& request) override {
-        requests.push_back(request);
-        if (answers.empty()) return {};
-        app::OpenFilesResult answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    app::SaveFileResult saveFile(QWidget*, const app::SaveFileRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(QWidget*, const QString&) override { return std::nullopt; }
-
-    void Choose(const std::vector<std::string>& files, int filterIndex = 1) {
-        app::OpenFilesResult answer{true, {}, filterIndex};
-        for (const auto& file : files) answer.files << QString::fromStdString(file);
-        answers.push_back(answer);
-    }
-    void Cancel() { answers.push_back({false, {}, 1}); }
-
-    std::deque<app::OpenFilesResult> answers;
-    std::vector<app::OpenFilesRequest> requests;
-};
 
 class WizardWindowTest : public ::testing::Test {
 protected:
@@ -101,7 +77,7 @@ protected:
     }
 
     void Add(TForm2& form, const std::vector<std::string>& files) {
-        picker.Choose(files);
+        picker.Open(files);
         Button(form, "Button3")->click();
     }
     void Next(TForm2& form) { Button(form, "Button1")->click(); }
@@ -111,14 +87,14 @@ protected:
     static void Snapshot(TForm2& form, const QString& name) {
         form.show();
         QApplication::processEvents();
-        QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        QString path = testing::WindowPicturePath(name);
         EXPECT_TRUE(form.grab().save(path)) << path.toStdString();
     }
 
     testing::TempDir dir;
     model::Workspace workspace;
     FakePrompter prompter;
-    FakeFilePicker picker;
+    testing::ScriptedFilePicker picker;
 };
 
 TEST_F(WizardWindowTest, OpensOnStepZeroWithItsControls) {
@@ -200,13 +176,13 @@ TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolde
     std::string a = Frame("art/a.bmp");
     TForm2 form(workspace, prompter, picker);
 
-    picker.Choose({a}, 3);
+    picker.Open({a}, 3);
     Button(form, "Button3")->click();
-    picker.Cancel();
+    picker.CancelOpen();
     Button(form, "Button3")->click();
 
-    ASSERT_EQ(picker.requests.size(), 2u);
-    const app::OpenFilesRequest& first = picker.requests[0];
+    ASSERT_EQ(picker.openRequests.size(), 2u);
+    const app::OpenFilesRequest& first = picker.openRequests[0];
     EXPECT_EQ(first.initialName, "*.BMP");
     EXPECT_EQ(first.filters,
               QStringList({"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
@@ -214,8 +190,8 @@ TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolde
     EXPECT_TRUE(first.multiple);
     EXPECT_EQ(first.folder, QString::fromStdString(dir.path().string()));
     // The second time: the type last picked, in the folder of the files chosen.
-    EXPECT_EQ(picker.requests[1].filterIndex, 3);
-    EXPECT_EQ(picker.requests[1].folder, QString::fromStdString((dir.path() / "art").string()));
+    EXPECT_EQ(picker.openRequests[1].filterIndex, 3);
+    EXPECT_EQ(picker.openRequests[1].folder, QString::fromStdString((dir.path() / "art").string()));
     EXPECT_EQ(workspace.workingFolder, dir.path() / "art");
     EXPECT_EQ(workspace.startFolder, dir.path());
     EXPECT_EQ(Rows(form), Q({a}));
@@ -309,10 +285,10 @@ TEST_F(WizardWindowTest, RendersTidily) {
     Next(form);
     Add(form, {a, b, c});
     List(form)->item(1)->setSelected(true);
-    Snapshot(form, "wizard.png");
+    Snapshot(form, "TForm2");
 
     while (form.steps().StepIndex() < 21) Next(form);
-    Snapshot(form, "wizard-last-step.png");
+    Snapshot(form, "TForm2-last-step");
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ struct FakeEncoder {
     std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
     std::shared_ptr<std::vector<Seen>> seen = std::make_shared<std::vector<Seen>>();
 
+    // What the encoder was given, in list order (frames may be encoded on several threads).
+    std::vector<Seen> InListOrder() const {
+        std::vector<Seen> calls = *seen;
+        std::stable_sort(calls.begin(), calls.end(),
+                         [](const Seen& a, const Seen& b) { return a.options.listPosition < b.options.listPosition; });
+        return calls;
+    }
+
     std::vector<std::uint8_t> operator()(int type, const imaging::IndexedImage& frame,
                                          const encoders::FrameOptions& options) const {
         {
@@ -125,15 +133,15 @@ struct Project {
             else Frame();
         }
     }
-    CompileResult Compile() { return CompileDef(ws, prompter, {}, encoder); }
+    CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {jobs}, encoder); }
     std::filesystem::path Def() const { return ws.Resolve(ws.settings.Edit3.text); }
     ParsedDef Read() const { return Parse(testing::ReadBytes(Def())); }
 };
 
 // The failure text of a compile, "" when it succeeds.
-std::string Failure(Project& p, std::string* detail = nullptr) {
+std::string Failure(Project& p, std::string* detail = nullptr, int jobs = 0) {
     try {
-        p.Compile();
+        p.Compile(jobs);
     } catch (const ToolError& e) {
         if (detail) *detail = e.detail();
         return e.text();
@@ -300,7 +308,7 @@ TEST(CompileDef, EachFrameIsReadWithItsOwnSizeAndItsOwnOptions) {
     s.Edit5.text = "-175";
     s.Edit6.text = "+12";
     p.Compile();
-    const auto& seen = *p.encoder.seen;
+    const auto seen = p.encoder.InListOrder();
     ASSERT_EQ(seen.size(), 3u);
     const int widths[] = {40, 8, 16}, heights[] = {30, 6, 2}, positions[] = {1, 3, 4};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -507,17 +515,37 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
 }
 
 TEST(CompileDef, TheFirstFailingFrameInListOrderIsReported) {
+    for (int jobs : {1, 8}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        Project p;
+        p.List("ff");
+        p.Frame(5, 2);
+        p.List("f");
+        p.Frame(5, 3);
+        for (int i = 0; i < 40; ++i) p.ws.frames.Append((p.dir / "missing.bmp").string());
+        std::string detail;
+        EXPECT_EQ(Failure(p, &detail, jobs), "Frame 3 (frame3.bmp): the frame is 5 pixels wide");
+        EXPECT_EQ(detail, (p.dir / "frame3.bmp").string());
+        // The gauge moved for the failing entry, then went back to 0.
+        EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12, 15, 17, 19, 21, 0}));
+        EXPECT_EQ(p.ws.frames.size(), 46) << "the appended separator stays";
+    }
+}
+
+TEST(CompileDef, TheBytesDoNotDependOnTheThreadCount) {
     Project p;
-    p.List("ff");
-    p.Frame(5, 2);
-    p.List("f");
-    p.Frame(5, 3);
-    std::string detail;
-    EXPECT_EQ(Failure(p, &detail), "Frame 3 (frame3.bmp): the frame is 5 pixels wide");
-    EXPECT_EQ(detail, (p.dir / "frame3.bmp").string());
-    // The gauge moved for the failing entry, then went back to 0.
-    EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12, 15, 17, 19, 21, 0}));
-    EXPECT_EQ(p.ws.frames.size(), 6) << "the appended separator stays";
+    for (int g = 0; g < 6; ++g) {
+        for (int i = 0; i < 9; ++i) p.Frame(7 + (g * 9 + i) % 23, 3 + i);
+        p.ws.frames.AddSeparator();
+    }
+    std::vector<std::vector<std::uint8_t>> files;
+    for (int jobs : {1, 2, 8, 0}) {
+        p.prompter = {};
+        CompileResult result = p.Compile(jobs);
+        files.push_back(testing::ReadBytes(result.path));
+        EXPECT_EQ(p.prompter.gauge, ExpectedGauge(p.ws.frames.size())) << jobs << " jobs: the gauge moves in order";
+    }
+    for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(files[i], files[0]);
 }
 
 TEST(CompileDef, FixedSizeBelowOneOrBeyondAFrameIsRefused) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/CompileDef.h"
+#include "compiler/DefReader.h"
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
@@ -12,27 +13,6 @@
 
 namespace spriteloom::compiler {
 namespace {
-
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
-}
-
-// The frame records of a DEF file in list order, found through the group blocks.
-std::vector<std::span<const std::uint8_t>> Records(const std::vector<std::uint8_t>& def) {
-    std::vector<std::uint32_t> offsets;
-    std::size_t at = 784;
-    for (std::uint32_t g = 0, groups = U32(def, 12); g < groups; ++g) {
-        std::uint32_t n = U32(def, at + 4);
-        at += 16 + 13 * n;
-        for (std::uint32_t i = 0; i < n; ++i, at += 4) offsets.push_back(U32(def, at));
-    }
-    std::vector<std::span<const std::uint8_t>> records;
-    for (std::size_t q = 0; q < offsets.size(); ++q) {
-        std::size_t end = q + 1 < offsets.size() ? offsets[q + 1] : def.size();
-        records.emplace_back(def.data() + offsets[q], end - offsets[q]);
-    }
-    return records;
-}
 
 struct Case {
     int typeItem;
@@ -48,6 +28,7 @@ std::vector<Case> Cases() {
         {0, 1, {CreatureLikeImage(90, 70, 1), RandomImage(90, 70, 2), CreatureLikeImage(90, 70, 3),
                 RandomImage(90, 70, 4, 12)}},
         {1, 2, {CreatureLikeImage(64, 40, 1), RandomImage(64, 40, 2, 9), CreatureLikeImage(64, 40, 3)}},
+        {2, 3, {CreatureLikeImage(96, 64, 1), RandomImage(96, 64, 2, 9), CreatureLikeImage(96, 64, 3), RandomImage(96, 64, 4)}},
     };
 }
 
@@ -71,15 +52,18 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
             }
             testing::FakePrompter prompter;
             CompileResult result = CompileDef(ws, prompter);
-            std::vector<std::uint8_t> def = testing::ReadBytes(result.path);
-            EXPECT_EQ(def.size(), result.bytes);
-            auto records = Records(def);
-            ASSERT_EQ(records.size(), c.frames.size());
-            for (std::size_t q = 0; q < records.size(); ++q) {
+            DefFile def = ReadDefFile(result.path);
+            EXPECT_EQ(def.fileSize, result.bytes);
+            std::vector<DefFrame> frames;
+            for (const auto& g : def.groups) frames.insert(frames.end(), g.frames.begin(), g.frames.end());
+            ASSERT_EQ(frames.size(), c.frames.size());
+            std::uint64_t end = def.groupBlocksEnd;
+            for (std::size_t q = 0; q < frames.size(); ++q) {
                 SCOPED_TRACE("frame " + std::to_string(q + 1) + (offsets ? " with offsets" : ""));
-                encoders::DecodedFrame decoded = encoders::DecodeFrameRecord(records[q]);
+                EXPECT_EQ(frames[q].offset, end) << "records lie back to back in list order";
+                end = frames[q].offset + frames[q].recordSize;
+                encoders::DecodedFrame decoded = frames[q].frame;
                 EXPECT_EQ(decoded.head.encodingType, static_cast<std::uint32_t>(c.encodingType));
-                EXPECT_EQ(decoded.head.dataSize + 32, records[q].size()) << "records lie back to back";
                 const auto& source = c.frames[q];
                 int dx = 0, dy = 0;
                 if (c.encodingType != 0) {
@@ -97,6 +81,7 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
                 EXPECT_EQ(canvas.height, source.height);
                 EXPECT_EQ(canvas.pixels, source.pixels);
             }
+            EXPECT_EQ(end, def.fileSize);
         }
     }
 }

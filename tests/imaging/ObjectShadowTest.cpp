@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 #include "support/BmpBuilder.h"
@@ -69,6 +70,52 @@ TEST(ObjectShadow, DrawsExactlyTheExpectedPixels) {
         showdowObjects(after);
         EXPECT_EQ(ShadowCells(before, after), c.shadow);
         EXPECT_EQ(after.palette, before.palette);
+    }
+}
+
+// The shadow rules one pixel at a time, as plainly as they can be written.
+void ShadowOnePixelAtATime(IndexedImage& image) {
+    const int w = image.width;
+    const int h = image.height;
+    auto P = [&](int r, int c) -> std::uint8_t& { return image.at(c, h - 1 - r); };
+    std::uint16_t A = 0, n = 0, D = 0;
+    for (int r = 1; r < h; ++r) {
+        if (r % 2 == 0) ++D;
+        if (r % 6 == 0) --D;
+        for (int c = 2; c < w; ++c) {
+            if (A == 0 && P(r, c) != 0) A = static_cast<std::uint16_t>(r);
+            if (P(r, c) != 0 && c - D >= 0 && A < h && P(A, c - D) == 0) P(A, c - D) = 4;
+        }
+        if (A != 0 && n < 4) {
+            ++A;
+            ++n;
+        }
+        if (A != 0 && r % 2 == 0 && n > 3) ++A;
+        if (A != 0 && r % 3 == 0 && r % 2 == 1 && n > 3) ++A;
+    }
+}
+
+TEST(ObjectShadow, MatchesThePixelByPixelRules) {
+    struct Case {
+        int width, height;
+        int sparseness;  // about one pixel in this many is part of the object
+    };
+    const Case cases[] = {{96, 64, 3}, {96, 64, 40}, {3, 80, 4}, {5, 200, 9}, {17, 31, 2},
+                          {64, 64, 500}, {250, 20, 1}, {9, 9, 6}};
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", 1 in " +
+                         std::to_string(c.sparseness) + ", seed " + std::to_string(seed));
+            IndexedImage image = testing::RandomImage(c.width, c.height, seed);
+            const IndexedImage mask = testing::RandomImage(c.width, c.height, seed + 100, c.sparseness);
+            for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+                if (mask.pixels[i] != 0) image.pixels[i] = 0;
+            }
+            IndexedImage expected = image;
+            ShadowOnePixelAtATime(expected);
+            showdowObjects(image);
+            EXPECT_EQ(image.pixels, expected.pixels);
+        }
     }
 }
 

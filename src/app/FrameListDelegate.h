@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace spriteloom::app {
+
+// Draws the entries of the frame list. A frame entry is its mark and its path, shortened in the
+// middle when it is wider than the list so that the file name stays in view. A GroupSeparator
+// keeps its text (94 '-') but is drawn as a rule across the whole row, so the list reads as
+// groups.
+class FrameListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace spriteloom::app

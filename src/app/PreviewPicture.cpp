@@ -1,0 +1,38 @@
+#include "app/PreviewPicture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "imaging/BmpFile.h"
+#include "model/ToolError.h"
+
+namespace spriteloom::app {
+
+QImage ToQImage(const imaging::IndexedImage& frame) {
+    QImage picture(frame.width, frame.height, QImage::Format_Indexed8);
+    QList<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto* entry = frame.palette.data() + 4 * i;  // blue, green, red, reserved
+        colours[i] = qRgb(entry[2], entry[1], entry[0]);
+    }
+    picture.setColorTable(colours);
+    for (int y = 0; y < frame.height; ++y) {
+        auto row = frame.row(y);
+        std::memcpy(picture.scanLine(y), row.data(), row.size());
+    }
+    return picture;
+}
+
+QImage LoadPreviewPicture(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower != ".bmp") {
+        std::string shown = extension.empty() ? std::string() : extension.substr(1);
+        throw ToolError("Unknown picture file extension (." + shown + ")", path.string());
+    }
+    return ToQImage(imaging::ReadBmpFrame(path));
+}
+
+}  // namespace spriteloom::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <filesystem>
+
+#include "imaging/IndexedImage.h"
+
+namespace spriteloom::app {
+
+// An 8-bit frame as a Qt picture with its palette as the colour table.
+QImage ToQImage(const imaging::IndexedImage& frame);
+
+// The preview's picture loader. It goes by the file's extension: BMP files (any case) are read
+// anew from disk with the frame reader; any other extension raises
+// "Unknown picture file extension (.%s)". Read failures raise the reader's ToolError.
+QImage LoadPreviewPicture(const std::filesystem::path& path);
+
+}  // namespace spriteloom::app

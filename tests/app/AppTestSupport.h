@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/Pickers.h"
+
+namespace spriteloom::testing {
+
+// The application object of the window tests (created once, on first use).
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *qApp;
+}
+
+// Answers the file and folder choosers from scripts and records every request. An empty script
+// answers Cancel.
+class ScriptedFilePicker : public app::FilePicker {
+public:
+    app::OpenFilesResult openFiles(QWidget*, const app::OpenFilesRequest& request) override {
+        openRequests.push_back(request);
+        return Next(openAnswers, app::OpenFilesResult{});
+    }
+    app::SaveFileResult saveFile(QWidget*, const app::SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return Next(saveAnswers, app::SaveFileResult{});
+    }
+    std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+        folderTitles.push_back(title);
+        const QString answer = Next(folderAnswers, QString());
+        if (answer.isEmpty()) return std::nullopt;
+        return answer;
+    }
+
+    void Open(const std::vector<std::string>& files, int filterIndex = 1) {
+        app::OpenFilesResult answer{true, {}, filterIndex};
+        for (const auto& file : files) answer.files << QString::fromStdString(file);
+        openAnswers.push_back(answer);
+    }
+    void CancelOpen() { openAnswers.push_back({}); }
+    void Save(const std::string& file) { saveAnswers.push_back({true, QString::fromStdString(file)}); }
+    void CancelSave() { saveAnswers.push_back({}); }
+    void Folder(const std::string& folder) { folderAnswers.push_back(QString::fromStdString(folder)); }
+    void CancelFolder() { folderAnswers.push_back(QString()); }
+
+    std::deque<app::OpenFilesResult> openAnswers;
+    std::deque<app::SaveFileResult> saveAnswers;
+    std::deque<QString> folderAnswers;  // an empty answer cancels
+    std::vector<app::OpenFilesRequest> openRequests;
+    std::vector<app::SaveFileRequest> saveRequests;
+    std::vector<QString> folderTitles;
+
+private:
+    template <typename T>
+    static T Next(std::deque<T>& script, T none) {
+        if (script.empty()) return none;
+        T answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+};
+
+// Where the pictures of the windows go: beside the test program, for a person to look at.
+inline QString WindowPicturePath(const QString& name) {
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.mkpath("windows");
+    return dir.filePath("windows/" + name + ".png");
+}
+
+}  // namespace spriteloom::testing

@@ -1,0 +1,62 @@
+// Renders every window offscreen into build/windows/*.png, so that a person can look at them.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/AppTestSupport.h"
+#include "app/back2.h"
+#include "projects/Unit4.h"
+#include "support/BmpBuilder.h"
+#include "support/FakePrompter.h"
+#include "support/TempDir.h"
+
+namespace spriteloom::testing {
+namespace {
+
+void Save(QWidget& window, const QString& name) {
+    window.show();
+    QApplication::processEvents();
+    const QString path = WindowPicturePath(name);
+    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+}
+
+TEST(WindowPictures, MainWindow) {
+    App();
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    Save(form, "TForm1-start");
+
+    std::vector<std::string> files;
+    for (int i = 0; i < 7; ++i) {
+        files.push_back(dir.Write("creatures/zealot/attack_frame_" + std::to_string(i) + ".bmp",
+                                  BmpBytes(CreatureLikeImage(60 + 10 * i, 80, i + 1)))
+                            .string());
+    }
+    picker.Open({files[0], files[1], files[2]});
+    form.findChild<QPushButton*>("Button2")->click();
+    form.findChild<QPushButton*>("Button5")->click();
+    picker.Open({files[3], files[4], files[5], files[6]});
+    form.findChild<QPushButton*>("Button2")->click();
+    form.findChild<QPushButton*>("Button5")->click();
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    list->item(1)->setCheckState(Qt::Checked);
+    list->setCurrentRow(5);
+    Save(form, "TForm1");
+}
+
+TEST(WindowPictures, BmpFolderDialog) {
+    App();
+    ScriptedFilePicker picker;
+    projects::TForm4 dialog(picker);
+    Save(dialog, "TForm4-start");
+    picker.Folder("/home/artist/mods/creatures/zealot");
+    dialog.findChild<QPushButton*>("BitBtn1")->click();
+    Save(dialog, "TForm4");
+}
+
+}  // namespace
+}  // namespace spriteloom::testing
