@@ -1,6 +1,8 @@
 #include "app/back2.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -17,10 +19,14 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "app/CompileRun.h"
 #include "app/FrameListDelegate.h"
 #include "app/PreviewPicture.h"
+#include "compiler/CompileDef.h"
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
+#include "projects/DefList.h"
+#include "projects/Unit4.h"
 #include "wizard/wizard.h"
 
 namespace spriteloom::app {
@@ -219,6 +225,9 @@ void TForm1::Connect() {
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(WizardButton, &QPushButton::clicked, this, [this] { WizardButtonClick(); });
     connect(help, &QPushButton::clicked, this, [this] { helpClick(); });
 
@@ -486,6 +495,110 @@ void TForm1::BitBtn2Click() {
     RedrawSettings();
 }
 
+void TForm1::SetBusy(bool busy) {
+    compiling_ = busy;
+    // Everything but the gauge takes no input while the run goes on; the settings get their
+    // own enabled states back from the redraw.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != Gauge1) child->setEnabled(!busy);
+    }
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+        Redraw();
+    }
+}
+
+void TForm1::Button1Click() {
+    if (compiling_) return;
+    GuiThreadPrompter prompter(prompter_, Gauge1);
+    SetBusy(true);
+    try {
+        RunOffTheGuiThread([&] { compiler::CompileDef(workspace_, prompter); });
+    } catch (const ToolError& error) {
+        SetBusy(false);
+        Report(error);
+        return;
+    } catch (const std::exception& error) {
+        SetBusy(false);
+        prompter_.message(error.what(), "Error");
+        return;
+    }
+    SetBusy(false);
+}
+
+OpenFilesRequest TForm1::OpenDialog2() const {
+    OpenFilesRequest request;
+    request.initialName = "*.h3l";
+    request.filters = {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)"};
+    request.filterIndex = openDialog2FilterIndex_;
+    request.multiple = false;
+    request.folder = Q(workspace_.workingFolder.string());
+    return request;
+}
+
+SaveFileRequest TForm1::SaveDialog2() const {
+    SaveFileRequest request;
+    request.initialName = "Temp.h3l";
+    request.filters = {"DeF List (*.H3l *.h3l *.H3L)"};
+    request.folder = Q(workspace_.workingFolder.string());
+    request.confirmCreate = true;
+    request.confirmOverwrite = false;
+    return request;
+}
+
+std::string TForm1::ChooseBmpFolder() {
+    projects::TForm4 dialog(picker_, this);
+    dialog.exec();
+    return dialog.BmpFolder();
+}
+
+void TForm1::Button4Click() {
+    const OpenFilesResult chosen = picker_.openFiles(this, OpenDialog2());
+    std::optional<projects::DefListChoice> choice;
+    if (chosen.accepted && !chosen.files.isEmpty()) {
+        openDialog2FilterIndex_ = chosen.filterIndex;
+        choice = projects::DefListChoice{
+            chosen.files.front().toStdString(),
+            chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
+    }
+    try {
+        projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); });
+    } catch (const ToolError& error) {
+        Redraw();
+        Report(error);
+        return;
+    }
+    Redraw();
+}
+
+void TForm1::LoadDefListFile(const std::filesystem::path& file) {
+    try {
+        projects::LoadDefList(workspace_, prompter_, projects::DefListChoice{file, projects::DefListVariant::Current},
+                              {});
+    } catch (const ToolError& error) {
+        Redraw();
+        Report(error);
+        return;
+    }
+    Redraw();
+}
+
+void TForm1::BitBtn1Click() {
+    if (workspace_.frames.empty()) return;
+    const SaveFileResult chosen = picker_.saveFile(this, SaveDialog2());
+    if (!chosen.accepted) return;
+    try {
+        projects::SaveDefList(workspace_, chosen.file.toStdString());
+    } catch (const ToolError& error) {
+        Redraw();
+        Report(error);
+        return;
+    }
+    Redraw();
+}
+
 void TForm1::WizardButtonClick() {
     if (!workspace_.frames.empty() && !prompter_.confirm("list of bmp will be clear, continue?", "Warning")) return;
     {
@@ -501,6 +614,15 @@ void TForm1::helpClick() {
     helpWindow_->show();
     helpWindow_->raise();
     helpWindow_->activateWindow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // The run ends first; closing the window in the middle of it would pull its state away.
+    if (compiling_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -45,6 +45,15 @@ public:
     // The requests of the window's file choosers.
     OpenFilesRequest OpenDialog1() const;
     SaveFileRequest SaveDialog1() const;
+    OpenFilesRequest OpenDialog2() const;
+    SaveFileRequest SaveDialog2() const;
+
+    // Loads a DefList of the current variant without asking for anything: the project given on
+    // the command line. Its frame paths are used as stored.
+    void LoadDefListFile(const std::filesystem::path& file);
+
+    // True while "Create Def File" runs.
+    bool Compiling() const { return compiling_; }
 
     // Redraws every control from the workspace.
     void Redraw();
@@ -62,11 +71,15 @@ public:
     void ComboBox3Change(int index);
     void CheckClick(model::Check check, bool checked);
     void BitBtn2Click();
+    void Button1Click();
+    void Button4Click();
+    void BitBtn1Click();
     void WizardButtonClick();
     void helpClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -75,6 +88,8 @@ private:
     void RedrawSelection();
     void RedrawSettings();
     void Report(const ToolError& error);
+    void SetBusy(bool busy);
+    std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;
 
     model::Workspace workspace_;
@@ -82,6 +97,8 @@ private:
     FilePicker& picker_;
     QWidget* helpWindow_ = nullptr;
     int openDialog1FilterIndex_ = 1;
+    int openDialog2FilterIndex_ = 1;
+    bool compiling_ = false;
     QString addFolder_;          // where "ADD File" opens: the folder files were last added from
     bool redrawing_ = false;     // the controls are being set from the workspace
     int rowBeforePress_ = -1;    // the selection when a mouse press on the list began

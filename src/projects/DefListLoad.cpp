@@ -117,7 +117,8 @@ struct GroupLine {
 // A line ending in "+": the frame that closes a group, with or without the group's id.
 GroupLine ParseGroupLine(const std::string& line) {
     const std::size_t n = line.size();
-    // 1-based position `pos` holds a lowercase "p", the last letter of "bmp".
+    // Whether the character `back` places before the last one is a lowercase "p", the last
+    // letter of "bmp".
     auto pAt = [&](std::size_t back) { return n > back && line[n - 1 - back] == 'p'; };
     if (pAt(1)) return {line.substr(0, n - 1), false, false, {}};
     if (pAt(3)) return {line.substr(0, n - 3), true, true, line.substr(n - 3, 2)};

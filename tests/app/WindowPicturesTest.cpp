@@ -7,6 +7,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/back2.h"
+#include "projects/Unit4.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -45,6 +46,16 @@ TEST(WindowPictures, MainWindow) {
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
     Save(form, "TForm1");
+}
+
+TEST(WindowPictures, BmpFolderDialog) {
+    App();
+    ScriptedFilePicker picker;
+    projects::TForm4 dialog(picker);
+    Save(dialog, "TForm4-start");
+    picker.Folder("/home/artist/mods/creatures/zealot");
+    dialog.findChild<QPushButton*>("BitBtn1")->click();
+    Save(dialog, "TForm4");
 }
 
 }  // namespace
