@@ -408,6 +408,12 @@ private:
     fs::path path_;
 };
 
+std::string NotRebuilt(const CheckResult& check) {
+    return "Compiling the project does not rebuild the DEF byte for byte: " + check.difference +
+           ". DEFs made by other tools or with absolute offsets may not come back exactly; the frames are "
+           "extracted all the same";
+}
+
 // ---- The command --------------------------------------------------------------------------
 
 int RunExtract(const ExtractArgs& args) {
@@ -446,7 +452,7 @@ int RunExtract(const ExtractArgs& args) {
         std::ostringstream out;
         out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of " << defPath.string()
             << " into " << outDir.string() << "\n";
-        out << "  pictures: " << plan.files.size() << " BMP files\n";
+        out << "  pictures: " << plan.files.size() << (plan.files.size() == 1 ? " BMP file\n" : " BMP files\n");
         out << "  project:  " << (project ? project->string() : std::string("(none)")) << "\n";
 
         std::vector<std::string> notes;
@@ -477,10 +483,10 @@ int RunExtract(const ExtractArgs& args) {
                                     std::to_string(plan.fixedWidth) + " x " + std::to_string(plan.fixedHeight) +
                                     ", so type that size in again after loading the project");
                 } else {
-                    notes.push_back("Compiling the project does not rebuild the DEF byte for byte: " + check.difference);
+                    notes.push_back(NotRebuilt(check));
                 }
             } else {
-                notes.push_back("Compiling the project does not rebuild the DEF byte for byte: " + check.difference);
+                notes.push_back(NotRebuilt(check));
             }
         }
         std::cout << (args.quiet ? std::string() : out.str()) << std::flush;

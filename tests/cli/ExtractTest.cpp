@@ -186,6 +186,10 @@ TEST(Extract, CompilingTheExtractedProjectRebuildsTheDefByteForByte) {
             EXPECT_NE(run.out.find("rebuilds orig.def byte for byte.\n"), std::string::npos) << run.out << run.err;
             EXPECT_EQ(run.err, "");
             EXPECT_TRUE(Rebuild(project, dir / "rebuilt.def") == original);
+            // And through the command line's own compile.
+            CliRun compile = RunCli({"compile", project.string(), "-o", (dir / "cli.def").string(), "--quiet"}, dir);
+            EXPECT_EQ(compile.exitCode, 0) << compile.err;
+            EXPECT_TRUE(ReadBytes(dir / "cli.def") == original);
         } else {
             // Loading shows the first frame's size in the fixed-size fields; extract says so.
             EXPECT_NE(run.out.find("byte for byte once \"Fixed Size:\" is set to " + std::to_string(c.fixedSizeAgain->first) +
