@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "compiler/DefContainer.h"
+#include "encoders/ConverFileBMPtoPCX0.h"
 #include "faults/FaultFixture.h"
 
 namespace spriteloom::faults {
@@ -114,6 +116,87 @@ TEST_F(CliFaultTest, AFullDiskFailsTheRunAndKeepsTheEarlierDef) {
     EXPECT_NE(run.err.find("Disk full"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(target.string()), std::string::npos) << run.err;
     EXPECT_EQ(Files(), before);
+}
+
+
+// A terrain DEF whose frame names are `names` (each at most 13 bytes), one group.
+std::vector<std::uint8_t> DefWithNames(const std::vector<std::string>& names) {
+    compiler::GroupBlock group;
+    std::vector<std::vector<std::uint8_t>> records;
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        compiler::FrameName name{};
+        std::copy(names[i].begin(), names[i].end(), name.begin());
+        group.names.push_back(name);
+        records.push_back(encoders::ConverFileBMPtoPCX0(testing::RandomImage(32, 32, static_cast<std::uint32_t>(i + 1)), {}));
+        sizes.push_back(records.back().size());
+    }
+    compiler::DefLayout layout = compiler::LayoutDef(1, sizes);
+    std::vector<std::uint8_t> out;
+    compiler::AppendDefHeader(out, {0x42, 32, 32, 1, {}});
+    std::vector<std::uint8_t> blocks = compiler::GroupBlockBytes({group}, layout);
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+// Frame names are the DEF's bytes: taking a DEF apart writes only into the folder asked for,
+// and neither `info` nor `extract` passes a control character of a name to the terminal.
+TEST(CliHostileDef, FrameNamesCannotLeaveTheFolderOrDriveTheTerminal) {
+    testing::TempDir dir;
+    const std::vector<std::string> names = {"../../up.pcx", "/tmp/abs.pcx", "..\\win.pcx", "a\x1b[2J.pcx",
+                                            "C:evil.pcx", "..", "plain.pcx"};
+    const fs::path def = dir.Write("def/hostile.def", DefWithNames(names));
+    const auto before = dir.Snapshot();
+    const fs::path outDir = dir / "def" / "out" / "inner";
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", def.string()},
+                                                 std::vector<std::string>{"info", "--json", def.string()},
+                                                 std::vector<std::string>{"extract", def.string(), outDir.string()}}) {
+        SCOPED_TRACE(args.front() + (args.size() > 2 && args[1] == "--json" ? " --json" : ""));
+        CliRun run = RunCli(args);
+        EXPECT_NE(run.status, -1);
+        EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
+    }
+    // Everything new lies in the output folder; the DEF is as it was.
+    for (const auto& [name, bytes] : dir.Snapshot()) {
+        if (before.count(name)) {
+            EXPECT_EQ(bytes, before.at(name)) << name;
+            continue;
+        }
+        EXPECT_TRUE(name.starts_with("def/out/inner/")) << name;
+    }
+    EXPECT_FALSE(fs::exists("/tmp/abs.pcx") || fs::exists("/tmp/abs.bmp"));
+}
+
+// A DEF that is cut short or is random bytes: `info` and `extract` fail with a reason and write
+// nothing.
+TEST(CliHostileDef, ADamagedDefIsRefusedAndNothingIsWritten) {
+    testing::TempDir dir;
+    const std::vector<std::uint8_t> good = DefWithNames({"one.pcx", "two.pcx"});
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> random(3000);
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    const std::pair<std::string, std::vector<std::uint8_t>> cases[] = {
+        {"cut inside the header", {good.begin(), good.begin() + 500}},
+        {"cut inside the last record", {good.begin(), good.end() - 100}},
+        {"random bytes", random},
+        {"empty", {}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path def = dir.Write("damaged.def", bytes);
+        const auto before = dir.Snapshot();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"info", def.string()},
+              std::vector<std::string>{"extract", def.string(), (dir / "out").string()}}) {
+            CliRun run = RunCli(args);
+            EXPECT_EQ(run.status, 1) << args.front();
+            EXPECT_FALSE(run.err.empty()) << args.front();
+            EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
+        }
+        EXPECT_EQ(dir.Snapshot(), before);
+    }
 }
 
 }  // namespace
