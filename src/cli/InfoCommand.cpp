@@ -1,9 +1,182 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "cli/Commands.h"
+#include "compiler/DefReader.h"
+#include "model/Settings.h"
+#include "model/ToolError.h"
 
 namespace spriteloom::cli {
 
-void AddInfoCommand(CLI::App& /*app*/, int& /*exitCode*/) {}
+namespace {
+
+struct InfoArgs {
+    std::string file;
+    bool json = false;
+};
+
+std::string Hex2(unsigned v) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", v & 0xFFu);
+    return text;
+}
+
+std::string ColourText(const compiler::DefFile& def, std::size_t i) {
+    return Hex2(def.paletteRgb[3 * i]) + Hex2(def.paletteRgb[3 * i + 1]) + Hex2(def.paletteRgb[3 * i + 2]);
+}
+
+std::size_t DistinctColours(const compiler::DefFile& def) {
+    std::set<std::string> colours;
+    for (std::size_t i = 0; i < 256; ++i) colours.insert(ColourText(def, i));
+    return colours.size();
+}
+
+std::size_t FrameCount(const compiler::DefFile& def) {
+    std::size_t n = 0;
+    for (const compiler::DefGroup& g : def.groups) n += g.frames.size();
+    return n;
+}
+
+// The caption of the "Formats" item that writes this DEF type, or "" for a type the tool does
+// not write.
+std::string DefTypeCaption(std::uint32_t defType) {
+    if (defType < 0x40 || defType > 0x49) return "";
+    return model::Settings().ComboBox1.items[static_cast<std::size_t>(0x49 - defType)];
+}
+
+// A frame name for the terminal: printable ASCII as it is, every other byte as \xNN.
+std::string ShownName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out += static_cast<char>(c);
+        else
+            out += "\\x" + Hex2(c);
+    }
+    return out;
+}
+
+// A JSON string. Frame names are single-byte text, so their bytes of 0x80 and up are written as
+// the code points of the same value (\u0080 to \u00ff), which keeps them apart and exact; a path
+// is passed through as the file system has it.
+std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F || (bytesAsCodePoints && c >= 0x80)) {
+            out += "\\u00" + Hex2(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void PrintText(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
+    const std::string caption = DefTypeCaption(def.defType);
+    out << "File:       " << path << "\n";
+    out << "Size:       " << def.fileSize << " bytes\n";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(def.defType));
+    out << "DEF type:   " << hex << " (" << def.defType << ")";
+    if (!caption.empty()) out << ", \"" << caption << "\"";
+    out << "\n";
+    out << "Frame size: " << def.width << " x " << def.height << "\n";
+    out << "Palette:    256 entries, " << DistinctColours(def) << " distinct colours; entries 0 to 7:";
+    for (std::size_t i = 0; i < 8; ++i) out << " #" << ColourText(def, i);
+    out << "\n";
+    const std::size_t frames = FrameCount(def);
+    out << "Groups:     " << def.groups.size() << ", " << frames << (frames == 1 ? " frame" : " frames") << " in all\n";
+    for (std::size_t g = 0; g < def.groups.size(); ++g) {
+        const compiler::DefGroup& group = def.groups[g];
+        out << "\nGroup " << g + 1 << ": id " << group.id << ", " << group.frames.size()
+            << (group.frames.size() == 1 ? " frame" : " frames") << "\n";
+        char line[256];
+        std::snprintf(line, sizeof line, "  %5s  %-16s %10s %4s %13s %13s %15s %8s\n", "frame", "name", "offset",
+                      "type", "full size", "stored size", "margins", "record");
+        out << line;
+        for (std::size_t f = 0; f < group.frames.size(); ++f) {
+            const compiler::DefFrame& frame = group.frames[f];
+            const encoders::FrameRecordHead& h = frame.frame.head;
+            const std::string full = std::to_string(h.fullWidth) + " x " + std::to_string(h.fullHeight);
+            const std::string stored = std::to_string(h.width) + " x " + std::to_string(h.height);
+            const std::string margins = std::to_string(h.leftMargin) + ", " + std::to_string(h.topMargin);
+            std::snprintf(line, sizeof line, "  %5zu  %-16s %10u %4u %13s %13s %15s %8u\n", f + 1,
+                          ShownName(frame.name).c_str(), static_cast<unsigned>(frame.offset),
+                          static_cast<unsigned>(h.encodingType), full.c_str(), stored.c_str(), margins.c_str(),
+                          static_cast<unsigned>(frame.recordSize));
+            out << line;
+        }
+    }
+}
+
+void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
+    out << "{\n";
+    out << "  \"file\": " << JsonString(path, false) << ",\n";
+    out << "  \"size\": " << def.fileSize << ",\n";
+    out << "  \"defType\": " << def.defType << ",\n";
+    out << "  \"defTypeCaption\": " << JsonString(DefTypeCaption(def.defType), false) << ",\n";
+    out << "  \"width\": " << def.width << ",\n";
+    out << "  \"height\": " << def.height << ",\n";
+    out << "  \"palette\": {\n    \"distinctColours\": " << DistinctColours(def) << ",\n    \"entries\": [";
+    for (std::size_t i = 0; i < 256; ++i) out << (i % 8 == 0 ? "\n      " : " ") << "\"#" << ColourText(def, i) << "\"" << (i < 255 ? "," : "");
+    out << "\n    ]\n  },\n";
+    out << "  \"groupCount\": " << def.groups.size() << ",\n";
+    out << "  \"frameCount\": " << FrameCount(def) << ",\n";
+    out << "  \"groups\": [";
+    for (std::size_t g = 0; g < def.groups.size(); ++g) {
+        const compiler::DefGroup& group = def.groups[g];
+        out << (g ? "," : "") << "\n    {\"id\": " << group.id << ", \"frameCount\": " << group.frames.size()
+            << ", \"frames\": [";
+        for (std::size_t f = 0; f < group.frames.size(); ++f) {
+            const compiler::DefFrame& frame = group.frames[f];
+            const encoders::FrameRecordHead& h = frame.frame.head;
+            out << (f ? "," : "") << "\n      {\"name\": " << JsonString(frame.name, true)
+                << ", \"offset\": " << frame.offset << ", \"encoding\": " << h.encodingType
+                << ", \"fullWidth\": " << h.fullWidth << ", \"fullHeight\": " << h.fullHeight
+                << ", \"width\": " << h.width << ", \"height\": " << h.height << ", \"leftMargin\": " << h.leftMargin
+                << ", \"topMargin\": " << h.topMargin << ", \"dataSize\": " << h.dataSize
+                << ", \"recordSize\": " << frame.recordSize << "}";
+        }
+        out << (group.frames.empty() ? "" : "\n    ") << "]}";
+    }
+    out << (def.groups.empty() ? "" : "\n  ") << "]\n}\n";
+}
+
+int RunInfo(const InfoArgs& args) {
+    try {
+        const compiler::DefFile def = compiler::ReadDefFile(args.file);
+        std::ostringstream text;
+        if (args.json)
+            PrintJson(text, args.file, def);
+        else
+            PrintText(text, args.file, def);
+        std::cout << text.str() << std::flush;
+        return 0;
+    } catch (const ToolError& e) {
+        std::cerr << "spriteloom-cli info: " << e.text() << "\n";
+        if (!e.detail().empty()) std::cerr << "  " << e.detail() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<InfoArgs>();
+    CLI::App* info = app.add_subcommand(
+        "info", "Shows what a DEF file holds: type, size, palette, every group with its id and frames");
+    info->add_option("FILE", args->file, "The DEF file to read")->required();
+    info->add_flag("--json", args->json, "Print the same as one JSON document");
+    info->callback([args, &exitCode] { exitCode = RunInfo(*args); });
+}
 
 }  // namespace spriteloom::cli

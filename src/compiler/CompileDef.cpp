@@ -17,6 +17,21 @@ namespace spriteloom::compiler {
 
 namespace {
 
+// The DEF replaces whatever file its name holds; a frame of the list is never one of them.
+void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def) {
+    std::error_code ec;
+    if (!std::filesystem::exists(def, ec)) return;
+    for (int i = 0; i < ws.frames.size(); ++i) {
+        const model::FrameEntry& entry = ws.frames.at(i);
+        if (entry.IsSeparator()) continue;
+        if (std::filesystem::equivalent(def, ws.Resolve(entry.text), ec)) {
+            throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
+                                " of the list; give the DEF another name",
+                            def.string());
+        }
+    }
+}
+
 // Gathers small records into larger writes; large ones go through as they are.
 class RecordWriter {
 public:
@@ -76,6 +91,7 @@ CompileResult Run(model::Workspace& ws, CompileGauge& gauge, const CompileOption
 
     CompileResult result;
     result.path = ws.Resolve(settings.Edit3.text);
+    CheckDefIsNoFrame(ws, result.path);
     AtomicFileWriter writer(result.path);
 
     const FixedSize fixed = ReadFixedSize(settings);

@@ -33,9 +33,18 @@ struct CompileResult {
 
 // "Create Def File": compiles the workspace's frame list into the DEF file that Edit3 names
 // (relative to the working folder). Talks to the person only through `prompter` (its notices,
-// the palette check's question and the gauge). Returns written = false when the run stops by
-// its own rules (empty list, Cancel, no Formats or Type item). A failure raises ToolError
-// before the DEF is touched; a previous DEF stays as it was.
+// the palette check's question and the gauge), always on the calling thread; frames are read
+// and encoded on `options.jobs` threads, and the bytes written do not depend on that number.
+//
+// Returns written = false when the run stops by its own rules (empty list, Cancel, no Formats
+// or Type item); nothing has changed then. A list with an empty group (a separator first, two
+// in a row, more than one at the end) is refused before anything happens. Otherwise the run
+// appends the closing separator when it is missing (the list keeps it) and refreshes the
+// separator count. Any failure (a frame that cannot be read or encoded, a setting that does not
+// parse, "Custom" with more than 22 groups, a DEF of more than 4 GiB, an I/O failure) raises
+// ToolError before the DEF is touched: a previous DEF stays byte for byte as it was, no other
+// file is left, and the gauge is set back to 0. The DEF is written beside its name and renamed
+// over it at the end.
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "imaging/BmpFile.h"
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
 
@@ -18,14 +17,10 @@ FixedSize ReadFixedSize(const model::Settings& settings) {
     if (fixed.width < 1 || fixed.height < 1) {
         throw ToolError("The fixed size " + size + " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
     }
-    const auto w = static_cast<std::uint64_t>(fixed.width);
-    const auto h = static_cast<std::uint64_t>(fixed.height);
-    if (w > imaging::MaxFrameWidth || h > imaging::MaxFrameHeight ||
-        imaging::RowStride(static_cast<std::uint32_t>(w)) * h > imaging::MaxFramePixelBytes) {
-        throw ToolError("The fixed size " + size + " is larger than a frame can be (at most " +
-                        std::to_string(imaging::MaxFrameWidth) + " x " + std::to_string(imaging::MaxFrameHeight) +
-                        " and 256 MiB of pixels)");
-    }
+    encoders::FrameOptions limits;
+    limits.fixedWidth = fixed.width;
+    limits.fixedHeight = fixed.height;
+    encoders::CheckFixedSizeFits(limits);  // no larger than a frame may be
     return fixed;
 }
 

@@ -31,19 +31,6 @@ std::int32_t WrappingDifference(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-void CheckFixedSize(const FrameOptions& options) {
-    const auto w = static_cast<std::int64_t>(options.fixedWidth);
-    const auto h = static_cast<std::int64_t>(options.fixedHeight);
-    if (w > imaging::MaxFrameWidth || h > imaging::MaxFrameHeight ||
-        static_cast<std::uint64_t>(std::max<std::int64_t>(w, 0) * std::max<std::int64_t>(h, 0)) >
-            imaging::MaxFramePixelBytes) {
-        throw FrameRefused("The fixed size " + std::to_string(options.fixedWidth) + " x " +
-                           std::to_string(options.fixedHeight) + " is larger than a frame may be (" +
-                           std::to_string(imaging::MaxFrameWidth) + " x " +
-                           std::to_string(imaging::MaxFrameHeight) + " pixels at most)");
-    }
-}
-
 std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options) {
     const OpaqueBounds box = FindOpaqueBounds(picture, 0);
     const auto width = static_cast<std::size_t>(box.right - box.left);
@@ -88,7 +75,7 @@ bool Type1NeedsPreparation(const FrameOptions& options) {
 }
 
 imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    if (options.fixedSize) CheckFixedSize(options);
+    if (options.fixedSize) CheckFixedSizeFits(options);
     imaging::IndexedImage picture = frame;
     const bool border = options.lightBorder && options.marked;
     if (options.shadow || border) imaging::showdowCreture(picture, options.shadow, border);

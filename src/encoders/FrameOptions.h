@@ -30,4 +30,8 @@ public:
     using ToolError::ToolError;
 };
 
+// Refuses a fixed size beyond what one frame may hold (the BMP frame limits), before a picture
+// of that size is made.
+void CheckFixedSizeFits(const FrameOptions& options);
+
 }  // namespace spriteloom::encoders

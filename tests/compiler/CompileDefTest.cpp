@@ -493,6 +493,9 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
              p.ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
          },
          "The monster type \"Custom\" takes its group ids from a table of 22, but the list has 23 groups", ""},
+        {"DEF named like a frame",
+         [](Project& p) { p.ws.settings.Edit3.text = "frame4.bmp"; },
+         "The DEF file would replace frame 5 of the list; give the DEF another name", "frame4.bmp"},
         {"DEF folder missing",
          [](Project& p) { p.ws.settings.Edit3.text = "no-such-folder/x.def"; }, "File not found",
          "no-such-folder/x.def"},

@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "compiler/CompileDef.h"
+#include "compiler/FrameNames.h"
 #include "encoders/FrameRecordHead.h"
+#include "imaging/BmpFile.h"
 #include "model/ToolError.h"
+#include "support/BmpBuilder.h"
+#include "support/FakePrompter.h"
 #include "support/TempDir.h"
 
 namespace spriteloom::compiler {
@@ -220,6 +225,52 @@ TEST(DefReader, ReadsFromAFileAndNamesItInFailures) {
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "File not found");
         EXPECT_EQ(e.detail(), (dir / "missing.def").string());
+    }
+}
+
+TEST(DefReader, ReadsBackWhatTheCompileWroteInEveryEncoding) {
+    // Without shadow, border or fixed size, every frame's canvas is its source picture.
+    struct Case {
+        int typeItem;
+        int width, height;
+    };
+    for (Case c : {Case{3, 32, 32}, Case{0, 90, 70}, Case{1, 64, 40}, Case{2, 96, 48}}) {
+        SCOPED_TRACE("Type item " + std::to_string(c.typeItem));
+        testing::TempDir dir;
+        model::Workspace ws;
+        ws.FormCreate(dir.path());
+        ws.settings.UserPick(model::Combo::ComboBox2, c.typeItem);
+        std::vector<imaging::IndexedImage> pictures;
+        const char* files[] = {"knight07.bmp", "walk1.bmp", "attackframe01.bmp"};
+        for (int i = 0; i < 3; ++i) {
+            pictures.push_back(c.typeItem == 3 ? testing::RandomImage(32, 32, i + 1)
+                                               : testing::CreatureLikeImage(c.width, c.height, i + 1));
+            ws.frames.Append(dir.Write(files[i], imaging::EncodeBmp(pictures.back())).string());
+            if (i == 0) ws.frames.AddSeparator();
+        }
+        testing::FakePrompter prompter;
+        const CompileResult compiled = CompileDef(ws, prompter);
+        const DefFile def = ReadDefFile(compiled.path);
+        EXPECT_EQ(def.fileSize, compiled.bytes);
+        EXPECT_EQ(def.defType, compiled.defType);
+        EXPECT_EQ(def.width, compiled.width);
+        EXPECT_EQ(def.height, compiled.height);
+        ASSERT_EQ(def.groups.size(), compiled.groups.size());
+        std::size_t q = 0;
+        for (std::size_t g = 0; g < def.groups.size(); ++g) {
+            EXPECT_EQ(def.groups[g].id, compiled.groups[g].id);
+            ASSERT_EQ(static_cast<int>(def.groups[g].frames.size()), compiled.groups[g].frames);
+            for (const DefFrame& frame : def.groups[g].frames) {
+                const FrameName expected = MakeFrameName(files[q], "");
+                EXPECT_EQ(frame.name, std::string(reinterpret_cast<const char*>(expected.data())));
+                const imaging::IndexedImage canvas = encoders::CanvasOf(frame.frame);
+                EXPECT_EQ(canvas.width, pictures[q].width);
+                EXPECT_EQ(canvas.height, pictures[q].height);
+                EXPECT_TRUE(canvas.pixels == pictures[q].pixels) << "frame " << q + 1;
+                EXPECT_EQ(canvas.palette, pictures[0].palette);
+                ++q;
+            }
+        }
     }
 }
 

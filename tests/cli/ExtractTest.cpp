@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "InfoExtractCli.h"
+#include "compiler/DefReader.h"
+#include "projects/DefList.h"
+#include "support/BmpBuilder.h"
+
+namespace spriteloom::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using model::Check;
+using model::Combo;
+using Groups = std::vector<std::vector<SourceFrame>>;
+
+std::vector<SourceFrame> Creatures(const std::string& stem, int count, int w, int h, std::uint32_t seed) {
+    std::vector<SourceFrame> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({stem + std::to_string(10 + i) + ".bmp", CreatureLikeImage(w, h, seed + i)});
+    return out;
+}
+
+// Compiles the project that extract wrote, as a user would: load it, then compile. With
+// `fixedSize`, "Fixed Size:" is set to it after the load (the load shows the first frame's size).
+std::vector<std::uint8_t> Rebuild(const fs::path& project, const fs::path& out,
+                                  std::optional<std::pair<int, int>> fixedSize = std::nullopt) {
+    model::Workspace ws;
+    ws.FormCreate(project.parent_path());
+    FakePrompter prompter;
+    projects::LoadDefList(ws, prompter, projects::DefListChoice{project, projects::DefListVariant::Current},
+                          [] { return std::string(); });
+    EXPECT_TRUE(prompter.calls.empty()) << prompter.calls.front().text;
+    if (fixedSize) {
+        EXPECT_TRUE(ws.settings.IsChecked(Check::CB4));
+        ws.settings.Edit1.text = std::to_string(fixedSize->first);
+        ws.settings.Edit2.text = std::to_string(fixedSize->second);
+    }
+    ws.settings.Edit3.text = out.string();
+    compiler::CompileResult result = compiler::CompileDef(ws, prompter);
+    EXPECT_TRUE(result.written);
+    return ReadBytes(out);
+}
+
+struct Case {
+    const char* name;
+    Groups groups;
+    std::function<void(model::Workspace&)> configure;
+    // Set when the DEF was made with a fixed size that loading the project replaces by the first
+    // frame's size: the rebuild matches once that size is typed in again.
+    std::optional<std::pair<int, int>> fixedSizeAgain;
+};
+
+void Type(model::Workspace& ws, int typeItem) { ws.settings.UserPick(Combo::ComboBox2, typeItem); }
+void Fixed(model::Workspace& ws, int w, int h) {
+    ws.settings.SetChecked(Check::CB4, true);
+    ws.settings.Edit1.text = std::to_string(w);
+    ws.settings.Edit2.text = std::to_string(h);
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    auto add = [&cases](const char* name, Groups groups, std::function<void(model::Workspace&)> configure,
+                        std::optional<std::pair<int, int>> fixedSizeAgain = std::nullopt) {
+        cases.push_back({name, std::move(groups), std::move(configure), fixedSizeAgain});
+    };
+    auto withMarks = [](std::vector<SourceFrame> frames) {
+        for (std::size_t i = 0; i < frames.size(); i += 2) frames[i].mark = true;
+        return frames;
+    };
+    // Type 0: terrain tiles.
+    add("type 0",
+                     {{{"grass1.bmp", RandomImage(32, 32, 1)}, {"grass2.bmp", RandomImage(32, 32, 2, 8)}},
+                      {{"water.bmp", RandomImage(32, 32, 3)}}},
+                     [](model::Workspace& ws) { Type(ws, 3); });
+    add("type 0 with a fixed size",
+                     {{{"grass1.bmp", RandomImage(32, 32, 1)}, {"grass2.bmp", RandomImage(32, 32, 2)}}},
+                     [](model::Workspace& ws) { Type(ws, 3), Fixed(ws, 40, 20); },
+                     std::pair{40, 20});
+    // Type 1: creatures, buttons.
+    Groups creatures = {Creatures("stand", 3, 90, 70, 1), Creatures("walk", 2, 90, 70, 7)};
+    add("type 1", creatures, [](model::Workspace& ws) { Type(ws, 0); });
+    add("type 1 with shadow", creatures,
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::CB2, true); });
+    add("type 1 with shadow and light border",
+                     {withMarks(Creatures("stand", 3, 90, 70, 1)), withMarks(Creatures("walk", 2, 90, 70, 7))},
+                     [](model::Workspace& ws) {
+                         Type(ws, 0);
+                         ws.settings.SetChecked(Check::CB2, true);
+                         ws.settings.SetChecked(Check::CB3, true);
+                     });
+    add("type 1 with the light border alone", {withMarks(Creatures("stand", 3, 90, 70, 1))},
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::CB3, true); });
+    add("type 1 with a fixed size and shadow",
+                     {Creatures("stand", 3, 92, 72, 1), Creatures("walk", 2, 92, 72, 7)},
+                     [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 60), ws.settings.SetChecked(Check::CB2, true); },
+                     std::pair{90, 60});
+    add("type 1 with a fixed size equal to the frames'", creatures,
+                     [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 70); });
+    {
+        // Frames of other sizes than the first: one whose picture reaches its bottom row, one
+        // larger than the first, one wholly transparent, one with pixels in column 0 only.
+        imaging::IndexedImage column0 = MakeImage(50, 30);
+        for (int y = 3; y < 30; ++y) column0.at(0, y) = 9;
+        add("type 1 with frames of other sizes",
+                         {{{"first.bmp", CreatureLikeImage(90, 70, 1)},
+                           {"full.bmp", RandomImage(60, 50, 2, 12)},
+                           {"large.bmp", RandomImage(120, 80, 3)}},
+                          {{"empty.bmp", MakeImage(40, 30)}, {"column0.bmp", column0}}},
+                         [](model::Workspace& ws) { Type(ws, 0); });
+    }
+    // Type 2: rivers, roads.
+    add("type 2", {Creatures("river", 3, 64, 40, 1), Creatures("road", 1, 64, 40, 5)},
+                     [](model::Workspace& ws) { Type(ws, 1); });
+    add("type 2 with frames of other sizes and options that do not apply",
+                     {{{"a1.bmp", CreatureLikeImage(64, 40, 1)}, {"a2.bmp", RandomImage(96, 20, 2, 30)}}},
+                     [](model::Workspace& ws) { Type(ws, 1), ws.settings.SetChecked(Check::CB2, true); });
+    add("type 2 with a fixed size", {Creatures("river", 2, 64, 40, 1)},
+                     [](model::Workspace& ws) { Type(ws, 1), Fixed(ws, 60, 30); }, std::pair{60, 30});
+    // Type 3: map objects.
+    Groups objects = {Creatures("tree", 3, 64, 48, 1), Creatures("rock", 2, 64, 48, 9)};
+    add("type 3", objects, [](model::Workspace& ws) { Type(ws, 2); });
+    add("type 3 with shadow", objects,
+                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::CB2, true); });
+    add("type 3 with a fixed size and shadow", objects,
+                     [](model::Workspace& ws) { Type(ws, 2), Fixed(ws, 64, 32), ws.settings.SetChecked(Check::CB2, true); });
+    add("type 3 with shadow and frames of other sizes",
+                     {{{"o1.bmp", CreatureLikeImage(64, 48, 1)}, {"o2.bmp", CreatureLikeImage(96, 32, 2)}}},
+                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::CB2, true); });
+    // Names: 8 characters shared by several files, 9 to 11 character names, short names, the
+    // same name from two folders, one file listed twice.
+    {
+        imaging::IndexedImage knight = CreatureLikeImage(40, 30, 4);
+        add("frame names",
+                         {{{"attackframe01.bmp", CreatureLikeImage(40, 30, 1)},
+                           {"attackframe02.bmp", CreatureLikeImage(40, 30, 2)},
+                           {"walk1.bmp", CreatureLikeImage(40, 30, 3)},
+                           {"walk12.bmp", CreatureLikeImage(40, 30, 5)}},
+                          {{"a.bmp", CreatureLikeImage(40, 30, 6)},
+                           {"other/a.bmp", CreatureLikeImage(40, 30, 7)},
+                           {"knight07.bmp", knight},
+                           {"knight07.bmp", knight}}},
+                         [](model::Workspace& ws) { Type(ws, 0); });
+    }
+    add("a name mask", {Creatures("knight", 3, 40, 30, 1), Creatures("mage", 2, 40, 30, 4)},
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.Edit4.text = "ab"; });
+    // Group ids and DEF types.
+    add("custom group ids", {Creatures("a", 2, 40, 30, 1), Creatures("b", 1, 40, 30, 3)},
+                     [](model::Workspace& ws) {
+                         Type(ws, 0);
+                         ws.settings.UserPick(Combo::ComboBox1, 7);
+                         ws.settings.SetItemIndex(Combo::ComboBox3, model::MonsterTypeCustom);
+                         ws.groupIds[0] = 5;
+                         ws.groupIds[1] = 9;
+                     });
+    {
+        Groups many;
+        for (int g = 0; g < 18; ++g) many.push_back({{"g" + std::to_string(g) + ".bmp", CreatureLikeImage(20, 20, g + 1)}});
+        add("the ids of \"Titan\"", many, [](model::Workspace& ws) {
+                             Type(ws, 0);
+                             ws.settings.UserPick(Combo::ComboBox1, 7);
+                             ws.settings.SetItemIndex(Combo::ComboBox3, 3);
+                         });
+    }
+    add("DEF type $40", {Creatures("spell", 2, 40, 30, 1)},
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.UserPick(Combo::ComboBox1, 9); });
+    return cases;
+}
+
+TEST(Extract, CompilingTheExtractedProjectRebuildsTheDefByteForByte) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const compiler::CompileResult compiled = CompileFrames(dir / "src", c.groups, "orig.def", c.configure);
+        ASSERT_TRUE(compiled.written);
+        const std::vector<std::uint8_t> original = ReadBytes(compiled.path);
+
+        CliRun run = RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const fs::path project = dir / "out" / "orig.H3L";
+        ASSERT_TRUE(fs::exists(project)) << run.out;
+
+        if (!c.fixedSizeAgain) {
+            EXPECT_NE(run.out.find("rebuilds orig.def byte for byte.\n"), std::string::npos) << run.out << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_TRUE(Rebuild(project, dir / "rebuilt.def") == original);
+            // And through the command line's own compile.
+            CliRun compile = RunCli({"compile", project.string(), "-o", (dir / "cli.def").string(), "--quiet"}, dir);
+            EXPECT_EQ(compile.exitCode, 0) << compile.err;
+            EXPECT_TRUE(ReadBytes(dir / "cli.def") == original);
+        } else {
+            // Loading shows the first frame's size in the fixed-size fields; extract says so.
+            EXPECT_NE(run.out.find("byte for byte once \"Fixed Size:\" is set to " + std::to_string(c.fixedSizeAgain->first) +
+                                   " x " + std::to_string(c.fixedSizeAgain->second) + " again"),
+                      std::string::npos)
+                << run.out << run.err;
+            EXPECT_NE(run.err.find("note: Loading a project sets the \"Fixed Size:\" fields"), std::string::npos);
+            EXPECT_TRUE(Rebuild(project, dir / "rebuilt.def", c.fixedSizeAgain) == original);
+        }
+    }
+}
+
+TEST(Extract, FramesAreTheFullCanvasInTheDefsPalette) {
+    // Without options the canvas of a frame is its source picture, so the BMP comes back whole.
+    TempDir dir;
+    imaging::IndexedImage picture = CreatureLikeImage(90, 70, 3);
+    const compiler::CompileResult compiled = CompileFrames(dir / "src", {{{"hero0001.bmp", picture}}}, "h.def",
+                                                           [](model::Workspace& ws) { Type(ws, 0); });
+    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir).exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir / "out" / "hero0001.bmp"), imaging::EncodeBmp(picture));
+}
+
+TEST(Extract, FileNamesGiveTheFrameNamesBack) {
+    TempDir dir;
+    Case names;
+    for (const Case& c : Cases())
+        if (std::string(c.name) == "frame names") names = c;
+    const compiler::CompileResult compiled = CompileFrames(dir / "src", names.groups, "n.def", names.configure);
+    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir).exitCode, 0);
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
+        if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir / "out").string());
+    // attackfr.pcx twice, walk1 with three 0xCD bytes, walk12 with two, a.bmp.pcx from two
+    // different pictures, knight07.pcx twice from one picture.
+    const std::set<std::string> expected = {"attackfr.bmp", "attackfr-2.bmp", "walk1.bmp", "walk12.bmp",
+                                            "a.bmp",        "2/a.bmp",        "knight07.bmp", "n.H3L"};
+    EXPECT_EQ(files, expected);
+}
+
+TEST(Extract, ExistingFilesAreNeverReplacedWithoutForce) {
+    TempDir dir;
+    const compiler::CompileResult compiled =
+        CompileFrames(dir / "src", {Creatures("stand", 2, 40, 30, 1)}, "c.def", [](model::Workspace& ws) { Type(ws, 0); });
+    const fs::path out = dir / "out";
+    dir.WriteText("out/notes.txt", "mine");
+    dir.WriteText("out/stand11.bmp", "my own picture");
+    const auto before = dir.Snapshot();
+
+    CliRun refused = RunCli({"extract", compiled.path.string(), out.string()}, dir);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("already exists; nothing was written"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find((out / "stand11.bmp").string()), std::string::npos) << refused.err;
+    auto after = dir.Snapshot();
+    after.erase("cli.out"), after.erase("cli.err");
+    auto expected = before;
+    expected.erase("cli.out"), expected.erase("cli.err");
+    EXPECT_EQ(after, expected);
+
+    CliRun forced = RunCli({"extract", "--force", compiled.path.string(), out.string()}, dir);
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadText(out / "notes.txt"), "mine");
+    EXPECT_EQ(Rebuild(out / "c.H3L", dir / "rebuilt.def"), ReadBytes(compiled.path));
+}
+
+TEST(Extract, DamagedDefsWriteNothing) {
+    TempDir dir;
+    const compiler::CompileResult compiled =
+        CompileFrames(dir / "src", {Creatures("stand", 2, 40, 30, 1)}, "c.def", [](model::Workspace& ws) { Type(ws, 0); });
+    std::vector<std::uint8_t> cut = ReadBytes(compiled.path);
+    cut.resize(cut.size() - 10);
+    const fs::path damaged = dir.Write("cut.def", cut);
+    CliRun run = RunCli({"extract", damaged.string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Group 1, frame 2: the record of"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(damaged.string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+
+    CliRun missing = RunCli({"extract", (dir / "none.def").string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("File not found"), std::string::npos);
+}
+
+TEST(Extract, NoOutputFolderIsAUsageError) {
+    TempDir dir;
+    EXPECT_EQ(RunCli({"extract", "x.def"}, dir).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace spriteloom::testing
