@@ -45,9 +45,11 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     auto* gauge = Child<QProgressBar>("Gauge1");
     std::vector<int> shown;
     std::vector<bool> inputTaken;
+    bool closedMidway = false;
     QObject::connect(gauge, &QProgressBar::valueChanged, [&](int value) {
         shown.push_back(value);
         inputTaken.push_back(Button("Button1")->isEnabled() || List()->isEnabled() || Edit("Edit3")->isEnabled());
+        if (value == 15) closedMidway = form.close();  // the close box waits for the run's end
     });
 
     Button("Button1")->click();
@@ -67,6 +69,9 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     EXPECT_EQ(shown.back(), 0);
     EXPECT_GT(shown.size(), 8u);  // the gauge moved step by step
     EXPECT_TRUE(std::none_of(inputTaken.begin(), inputTaken.end(), [](bool taken) { return taken; }));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 15), shown.end());
+    EXPECT_FALSE(closedMidway);
+    EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.Compiling());
     EXPECT_TRUE(Button("Button1")->isEnabled());
     EXPECT_TRUE(List()->isEnabled());

@@ -1,0 +1,65 @@
+#include "app/QtPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+
+namespace spriteloom::testing {
+namespace {
+
+struct Shown {
+    QString title, text, detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Reads the message box that the next call opens, then presses `press` on it.
+void AnswerMessageBox(Shown& shown, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [&shown, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = {box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}};
+        for (QAbstractButton* button : box->buttons()) shown.buttons << button->text().remove('&');
+        box->button(press)->click();
+    });
+}
+
+TEST(QtPrompter, ANoticeShowsTheToolsTextWithThePathBeneath) {
+    App();
+    QWidget parent;
+    app::QtPrompter prompter(&parent);
+    Shown shown;
+    AnswerMessageBox(shown, QMessageBox::Ok);
+    prompter.message("File not found", "Error", "/art/frames/walk_17.bmp");
+    EXPECT_EQ(shown.title, "Error");
+    EXPECT_EQ(shown.text, "File not found");
+    EXPECT_EQ(shown.detail, "/art/frames/walk_17.bmp");
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QStringList({"OK"}));
+
+    AnswerMessageBox(shown, QMessageBox::Ok);
+    prompter.message("Please enter files for compile", "!Atantion");
+    EXPECT_EQ(shown.title, "!Atantion");
+    EXPECT_EQ(shown.detail, "");
+}
+
+TEST(QtPrompter, AQuestionIsOkOrCancel) {
+    App();
+    app::QtPrompter prompter;
+    Shown shown;
+    AnswerMessageBox(shown, QMessageBox::Cancel);
+    EXPECT_FALSE(prompter.confirm("list of bmp will be clear, continue?", "Warning"));
+    EXPECT_EQ(shown.title, "Warning");
+    EXPECT_EQ(shown.text, "list of bmp will be clear, continue?");
+    EXPECT_EQ(shown.buttons.size(), 2);
+
+    AnswerMessageBox(shown, QMessageBox::Ok);
+    EXPECT_TRUE(prompter.confirm("Do you wnat continue?", "!Atantion"));
+}
+
+}  // namespace
+}  // namespace spriteloom::testing
