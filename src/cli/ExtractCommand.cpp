@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -52,6 +53,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+// A line for the terminal: frame names are the DEF's bytes, so control characters are shown as
+// \xHH and cannot move the cursor, retitle or clear the terminal.
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 struct ExtractArgs {
     std::string file;
@@ -502,12 +520,12 @@ int RunExtract(const ExtractArgs& args) {
             }
         }
         std::cout << (args.quiet ? std::string() : out.str()) << std::flush;
-        for (const std::string& w : plan.warnings) std::cerr << "warning: " << w << "\n";
-        for (const std::string& n : notes) std::cerr << "note: " << n << "\n";
+        for (const std::string& w : plan.warnings) std::cerr << "warning: " << Shown(w) << "\n";
+        for (const std::string& n : notes) std::cerr << "note: " << Shown(n) << "\n";
         return 0;
     } catch (const ToolError& e) {
-        std::cerr << "spriteloom-cli extract: " << e.text() << "\n";
-        if (!e.detail().empty()) std::cerr << "  " << e.detail() << "\n";
+        std::cerr << "spriteloom-cli extract: " << Shown(e.text()) << "\n";
+        if (!e.detail().empty()) std::cerr << "  " << Shown(e.detail()) << "\n";
         return 1;
     }
 }
