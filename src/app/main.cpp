@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "app/HelpPicture.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
 #include "app/back2.h"
+#include "help/Unit3.h"
 
+// spriteloom [PROJECT.h3l]: the main window, then the help window (hidden); a project named on
+// the command line is loaded at start.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spriteloom");
@@ -14,6 +18,15 @@ int main(int argc, char** argv) {
     spriteloom::app::TForm1 form1(prompter, picker, std::filesystem::current_path());
     prompter.setParent(&form1);
 
+    // The help picture shows the window as it starts.
+    spriteloom::help::TForm3 form3(form1.workspace().startFolder, spriteloom::app::RenderHelpPicture(form1).image,
+                                   prompter);
+    // Closing the main window ends the program, even with the help window open.
+    form3.setAttribute(Qt::WA_QuitOnClose, false);
+    form1.SetHelpWindow(&form3);
+
     form1.show();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) form1.LoadDefListFile(arguments.at(1).toStdString());
     return application.exec();
 }

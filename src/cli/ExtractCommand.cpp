@@ -11,7 +11,8 @@
 //    the names can only have come from one.
 //  - Type 1 keeps the first frame's size as every frame's canvas, while each frame was encoded
 //    at its own size; a frame whose own size shows in its record (its lowest stored row is not
-//    transparent, or it is wholly transparent, or it reaches past the canvas) gets that size.
+//    transparent, it has pixels in column 0 only, it is wholly transparent, or it reaches past
+//    the canvas) gets that size back.
 //  - A header size other than the first frame's canvas comes from "Fixed Size:", which the
 //    project then keeps ticked with that size.
 //  - Group ids: no monster type when they run as the rules count them, else "Custom".
@@ -309,6 +310,8 @@ Plan MakePlan(const compiler::DefFile& def, const fs::path& defPath, const fs::p
 
     // The pictures and their file names.
     std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in files
+    std::size_t unnamed = 0;                   // frames whose names no file name gives back
+    std::string firstUnnamed;
     bool first = true;
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const compiler::DefGroup& group = def.groups[g];
@@ -330,9 +333,14 @@ Plan MakePlan(const compiler::DefFile& def, const fs::path& defPath, const fs::p
 
             std::vector<std::string> plain = NameCandidates(frame.name, mask, 0);
             if (plain.empty()) {
-                plain.push_back("group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ".bmp");
-                plan.warnings.push_back(FrameLabel(g, f) + ": no file name gives the frame name \"" + frame.name +
-                                        "\" back; the frame is written as " + plain.front());
+                // Named as close to its frame name as a file can be.
+                const std::size_t dot = frame.name.rfind('.');
+                std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ".bmp";
+                if (!UsableFileName(fallback))
+                    fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ".bmp";
+                plain.push_back(fallback);
+                if (unnamed++ == 0)
+                    firstUnnamed = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
             }
             std::optional<std::string> chosen;
             for (int variant = 0; !chosen; variant = variant == 0 ? 2 : variant + 1) {
@@ -358,6 +366,10 @@ Plan MakePlan(const compiler::DefFile& def, const fs::path& defPath, const fs::p
         ws.frames.AddSeparator();
     }
     ws.SeparatorRefresh();
+    if (unnamed > 0)
+        plan.warnings.push_back(std::to_string(unnamed) + (unnamed == 1 ? " frame name" : " frame names") +
+                                " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
+                                "names those frames differently (the first: " + firstUnnamed + ")");
     plan.project = projects::H3lFileName(outDir / defPath.stem());
     return plan;
 }

@@ -4,9 +4,12 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/AppTestSupport.h"
+#include "app/HelpPicture.h"
 #include "app/back2.h"
+#include "help/Unit3.h"
 #include "projects/Unit4.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
@@ -46,6 +49,31 @@ TEST(WindowPictures, MainWindow) {
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
     Save(form, "TForm1");
+}
+
+TEST(WindowPictures, MainWindowWithTheExampleProject) {
+    App();
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, SPRITELOOM_SOURCE_DIR);
+    form.LoadDefListFile(std::filesystem::path(SPRITELOOM_SOURCE_DIR) / "examples/creature/creature.h3l");
+    EXPECT_TRUE(prompter.calls.empty());
+    form.show();
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    Save(form, "TForm1-project");
+}
+
+TEST(WindowPictures, HelpWindow) {
+    App();
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    const app::HelpPicture picture = app::RenderHelpPicture(form);
+    EXPECT_TRUE(picture.image.save(WindowPicturePath("help-picture")));
+    help::TForm3 help(dir.path(), picture.image, prompter);
+    Save(help, "TForm3");
 }
 
 TEST(WindowPictures, BmpFolderDialog) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -227,6 +228,33 @@ TEST(Extract, FileNamesGiveTheFrameNamesBack) {
     const std::set<std::string> expected = {"attackfr.bmp", "attackfr-2.bmp", "walk1.bmp", "walk12.bmp",
                                             "a.bmp",        "2/a.bmp",        "knight07.bmp", "n.H3L"};
     EXPECT_EQ(files, expected);
+}
+
+TEST(Extract, NamesNoFileCanGiveStillExtractWithAWarning) {
+    // As other tools write them: upper-case extensions, a folder separator, no extension.
+    TempDir dir;
+    const compiler::CompileResult compiled = CompileFrames(dir / "src", {Creatures("stand", 3, 40, 30, 1)}, "o.def",
+                                                           [](model::Workspace& ws) { Type(ws, 0); });
+    std::vector<std::uint8_t> bytes = ReadBytes(compiled.path);
+    const char* names[] = {"CABEHE10.PCX", "a/b.pcx", "x"};
+    for (int i = 0; i < 3; ++i) {
+        std::fill_n(bytes.begin() + 784 + 16 + 13 * i, 13, 0);
+        std::copy_n(names[i], std::strlen(names[i]), bytes.begin() + 784 + 16 + 13 * i);
+    }
+    const fs::path def = dir.Write("other.def", bytes);
+    CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: 3 frame names cannot come from any file name under the tool's name rule, so the "
+                           "rebuilt DEF names those frames differently (the first: Group 1, frame 1 \"CABEHE10.PCX\" as "
+                           "CABEHE10.bmp)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("note: Compiling the project does not rebuild the DEF byte for byte"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "out" / "CABEHE10.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "group1-frame2.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "x.bmp"));
+    // The pictures are the frames all the same.
+    EXPECT_EQ(ReadBytes(dir / "out" / "x.bmp"), ReadBytes(dir / "src" / "stand12.bmp"));
 }
 
 TEST(Extract, ExistingFilesAreNeverReplacedWithoutForce) {

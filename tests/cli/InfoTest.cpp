@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 #include "InfoExtractCli.h"
 #include "compiler/DefReader.h"
@@ -27,10 +27,25 @@ compiler::CompileResult CompileSample(const TempDir& dir) {
 // The numbers that follow `"key": ` in `json`, in order.
 std::vector<long long> Numbers(const std::string& json, const std::string& key) {
     std::vector<long long> out;
-    const std::regex pattern("\"" + key + "\": (-?[0-9]+)");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), pattern); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stoll((*it)[1]));
+    const std::string marker = "\"" + key + "\": ";
+    for (std::size_t at = json.find(marker); at != std::string::npos; at = json.find(marker, at + 1)) {
+        const char* from = json.c_str() + at + marker.size();
+        char* end = nullptr;
+        const long long value = std::strtoll(from, &end, 10);
+        if (end != from) out.push_back(value);
+    }
     return out;
+}
+
+// The blank-separated words of the line of `text` that contains `part`.
+std::vector<std::string> WordsOfLineWith(const std::string& text, const std::string& part) {
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) return {};
+    const std::size_t begin = text.rfind('\n', at) + 1;
+    std::istringstream line(text.substr(begin, text.find('\n', at) - begin));
+    std::vector<std::string> words;
+    for (std::string w; line >> w;) words.push_back(w);
+    return words;
 }
 
 TEST(Info, JsonAgreesWithWhatTheCompileReported) {
@@ -96,11 +111,12 @@ TEST(Info, TextListsTypeSizePaletteAndEveryFrame) {
     // A frame row: number, name (0xCD shown as \xcd), offset, type, sizes.
     const compiler::DefFile def = compiler::ReadDefFile(compiled.path);
     const auto& first = def.groups[0].frames[0];
-    const std::regex row("\\n +1  \\\\xcd\\\\xcd\\\\xcdwalk1\\.pcx +" + std::to_string(first.offset) + " +1 +60 x 40 +" +
-                         std::to_string(first.frame.head.width) + " x " + std::to_string(first.frame.head.height) + " +" +
-                         std::to_string(first.frame.head.leftMargin) + ", " + std::to_string(first.frame.head.topMargin) +
-                         " +" + std::to_string(first.recordSize) + "\\n");
-    EXPECT_TRUE(std::regex_search(text, row)) << text;
+    const auto& h = first.frame.head;
+    const std::vector<std::string> expected = {"1", "\\xcd\\xcd\\xcdwalk1.pcx", std::to_string(first.offset), "1",
+                                               "60", "x", "40", std::to_string(h.width), "x", std::to_string(h.height),
+                                               std::to_string(h.leftMargin) + ",", std::to_string(h.topMargin),
+                                               std::to_string(first.recordSize)};
+    EXPECT_EQ(WordsOfLineWith(text, "walk1.pcx"), expected) << text;
 }
 
 TEST(Info, DamagedDefsFailWithTheReasonAndExitStatus1) {

@@ -1,0 +1,196 @@
+#include "help/HelpText.h"
+
+#include <array>
+#include <system_error>
+
+#include "model/FileIo.h"
+
+namespace spriteloom::help {
+
+const std::vector<std::string>& HelpItems() {
+    static const std::vector<std::string> items = {
+        // 1: ComboBox2 "Type"
+        "Type — тип кодирования кадров. 1 — кнопки, фоны, существа, заклинания в бою и всё прочее; "
+        "2 — реки, дороги, тени и туман войны; 3 — объекты на карте приключений; 0 — тайлы земли.",
+        // 2: ComboBox1 "Formats"
+        "Formats — тип DEF-файла ($40–$49). Подбирается сам при выборе типа кодирования, его можно "
+        "сменить. $42 (Monsters) — существа: для него включается меню Type of monster (пункт 15).",
+        // 3: Button5
+        "AddSeparator — добавляет разделитель в конец списка. Разделитель закрывает группу кадров: "
+        "одна группа — одна анимация (одно действие) в DEF-файле. Сколько разделителей в списке, "
+        "показывает Number Separator.",
+        // 4: Button2
+        "ADD File — добавляет файлы BMP, один или сразу несколько. Годятся только 256-цветные BMP "
+        "стандартного вида, без сжатия. Новые файлы встают после выделенной строки, а если ничего "
+        "не выделено — в конец списка. Когда в списке один файл, его ширина и высота попадают в поля "
+        "X: и Y: фиксированного размера.",
+        // 5: CheckBox1
+        "Stretch On/Off — растягивать картинку предпросмотра на всё окошко или показывать её в "
+        "натуральную величину. Действует со следующего выбора строки в списке.",
+        // 6: Button3
+        "Cut File (Key: Delete) — убирает выделенную строку из списка; то же делает клавиша Delete. "
+        "Сами файлы не трогаются.",
+        // 7: Button4
+        "Load DefList — загружает список (файл .h3l): список BMP-файлов с номерами действий и все "
+        "настройки окна. После выбора файла можно указать папку, где теперь лежат BMP; Default — "
+        "пути такие, как записаны в списке.",
+        // 8: BitBtn1
+        "Save As DefList — сохраняет список BMP-файлов с номерами действий (групп) и настройки окна "
+        "в файл .h3l, чтобы позже собрать DEF заново.",
+        // 9: Button1
+        "Create Def File — собирает DEF-файл из списка. Ход сборки показывает полоска под кнопкой.",
+        // 10: Edit3
+        "Имя DEF-файла, по умолчанию Temp.def. Имя без папки считается от папки последнего "
+        "открытого или сохранённого списка, а до того — от папки, из которой запущена программа.",
+        // 11: BitBtn2
+        "Кнопка рядом с именем — выбрать, куда и под каким именем записать DEF-файл.",
+        // 12: Edit4
+        "Маска имени — переименовывает кадры при сборке: имя кадра = маска + два последних символа "
+        "имени файла перед расширением (маска ab и файл knight07.bmp дают ab07.pcx). Пустое поле — "
+        "кадры называются по именам файлов.",
+        // 13: WizardButton
+        "Creature Wizard — мастер существ: шаг за шагом собирает кадры 22 стандартных анимаций "
+        "существа и готовит список и настройки для сборки.",
+        // 14: CheckBox2
+        "Check For SolidColor — перед сборкой проверяет, что у всех кадров та же палитра, что у "
+        "первого; сообщает о каждом кадре с другой палитрой и спрашивает, продолжать ли.",
+        // 15: ComboBox3
+        "Type of monster — тип монстра, доступен для DEF существ ($42). Задаёт номера групп "
+        "(действий) в DEF-файле; Custom — номера из загруженного списка или из мастера.",
+        // 16: CB5, CB6
+        "Absolute offsets from center, X: и Y: — абсолютные смещения: ставят картинку относительно "
+        "левого верхнего угла кадра. Пока галочка снята, в поле Auto и смещение считается само.",
+        // 17: CB2
+        "Generate Shadow — создаёт тень: у существ (тип 1) и у объектов на карте (тип 3).",
+        // 18: CB4
+        "Fixed Size: — фиксированный размер кадра X: на Y:. Кадры больше этого размера обрезаются "
+        "справа и снизу, от правого нижнего угла.",
+        // 19: CB3
+        "Create Light border (For Check only) — светлая обводка. Рисуется только у файлов, отмеченных "
+        "галочкой в списке; предназначена для первых двух анимаций существа.",
+    };
+    return items;
+}
+
+std::string BuiltInHelpText() {
+    std::string text;
+    const auto& items = HelpItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += "\n\n";
+        text += std::to_string(i + 1) + ". " + items[i];
+    }
+    return text;
+}
+
+bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const std::uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        std::uint32_t code;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;  // a continuation byte without its lead, or 0xC0, 0xC1, 0xF5 and above
+        }
+        if (n - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const std::uint8_t next = bytes[i + k];
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000)) return false;  // overlong
+        if (code >= 0xD800 && code <= 0xDFFF) return false;                                  // surrogate
+        if (code > 0x10FFFF) return false;
+        i += length;
+    }
+    return true;
+}
+
+namespace {
+
+// Windows-1251, bytes 0x80 to 0xFF. 0x98 has no character of its own and is kept as U+0098.
+constexpr std::array<std::uint16_t, 128> kCp1251 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// One '\n' for every CR LF, CR or LF; the last line break of the text dropped.
+std::string NormaliseLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string DecodeHelpText(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    if (IsValidUtf8(bytes)) {
+        if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) bytes = bytes.subspan(3);
+        text.assign(bytes.begin(), bytes.end());
+    } else {
+        text.reserve(bytes.size() * 2);
+        for (std::uint8_t byte : bytes) AppendUtf8(text, byte < 0x80 ? byte : kCp1251[byte - 0x80]);
+    }
+    return NormaliseLineBreaks(text);
+}
+
+std::optional<std::string> ReadHelpFile(const std::filesystem::path& startFolder) {
+    const std::filesystem::path file = startFolder / "help.txt";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+    return DecodeHelpText(bytes);
+}
+
+}  // namespace spriteloom::help

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace spriteloom::help {
+
+// The built-in help, in Russian, UTF-8: 19 items, one per numbered marker of the help picture,
+// in the marker order (encoding type, DEF type, separator, adding files, stretch, removing a
+// frame, loading and saving a DefList, compiling, the DEF name field and its button, the name
+// mask, the wizard, the palette check, the monster type, the absolute offsets, the shadow, the
+// fixed size, the light border). The item texts carry no numbers.
+const std::vector<std::string>& HelpItems();
+
+// The help window's text: the items numbered "1. " to "19. ", a blank line between them.
+std::string BuiltInHelpText();
+
+// The text of a help.txt file as the help window shows it, in UTF-8 with '\n' line breaks.
+// Bytes that are valid UTF-8 are taken as UTF-8 (a leading byte-order mark dropped); anything
+// else is read as Windows-1251, the code page the tool's help files were written in. CR LF,
+// CR and LF all end a line; a line break at the very end adds no empty line.
+std::string DecodeHelpText(std::span<const std::uint8_t> bytes);
+
+// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF).
+bool IsValidUtf8(std::span<const std::uint8_t> bytes);
+
+// Reads "help.txt" in `startFolder`: nothing when no such file is there; the decoded text when
+// it is. A file that is there but cannot be read raises ToolError with the tool's I/O text.
+std::optional<std::string> ReadHelpFile(const std::filesystem::path& startFolder);
+
+}  // namespace spriteloom::help

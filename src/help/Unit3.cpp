@@ -1,0 +1,57 @@
+#include "help/Unit3.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+#include "help/HelpText.h"
+#include "model/ToolError.h"
+
+namespace spriteloom::help {
+
+TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      startFolder_(std::move(startFolder)),
+      prompter_(prompter) {
+    setObjectName("TForm3");
+    setWindowTitle("Spriteloom Help 1.0");
+    setModal(false);
+    setFixedSize(827, 579);
+
+    // The picture at its own size from the top-left corner, cut at the control's right edge.
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 409, 579);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap::fromImage(picture));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(409, 0, 827 - 409, 579);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font("Arial", 10);
+    font.setStyleHint(QFont::SansSerif);
+    Memo1->setFont(font);
+    Memo1->setPlainText(QString::fromStdString(BuiltInHelpText()));
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TForm3::FormShow() {
+    try {
+        // The start folder, not the current one: the project dialogs move the working folder.
+        if (std::optional<std::string> text = ReadHelpFile(startFolder_)) {
+            Memo1->setPlainText(QString::fromStdString(*text));
+        }
+    } catch (const ToolError& error) {
+        prompter_.message(error.text(), "Error", error.detail());
+    }
+}
+
+}  // namespace spriteloom::help
