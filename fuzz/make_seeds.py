@@ -215,6 +215,36 @@ def deflist_seeds():
     out(t, "ids", deflist(["a.bmp  255+", "b.bmp 300+", "c.bmp 1234+", "d.bmp  100+", "  200+"]))
 
 
+# --- Compile runs ---------------------------------------------------------------------------
+
+def compile_input(type_item, formats, monster, flags, fixed=(0, 0), offsets=(0, 0), mask=b"", ids=b"",
+                  entries=b""):
+    return (bytes((type_item, formats, monster, flags) + fixed + offsets) + bytes((len(mask),)) + mask +
+            bytes((len(ids),)) + ids + entries)
+
+
+def drawn(w, h, fill, pixels=b""):
+    return bytes((1, w, h, fill, len(pixels))) + pixels
+
+
+def compile_seeds():
+    t = "fuzz_compile"
+    creature = bytes([0] * 20 + [9, 10, 200, 3, 3, 0, 0, 44] * 4)
+    frames = drawn(20, 12, 255, creature) + drawn(20, 12, 255, creature[::-1]) + b"\x00"
+    out(t, "type1-two-groups", compile_input(0, 7, 15, 0, entries=frames + frames))
+    out(t, "type1-shadow-fixed", compile_input(0, 7, 3, 1 | 2 | 4, fixed=(16, 10), entries=frames * 3))
+    out(t, "type0-tiles", compile_input(3, 4, 15, 0, entries=drawn(0x80, 0x80, 7) * 3 + b"\x00"))
+    out(t, "type2-roads", compile_input(1, 3, 15, 8 | 16, offsets=(5, 203),
+                                        entries=drawn(0x81, 10, 255, creature) + b"\x00"))
+    out(t, "type3-objects", compile_input(2, 5, 15, 1, entries=drawn(0x80, 0x80, 255, creature) * 2 + b"\x00"))
+    out(t, "custom-ids", compile_input(0, 7, 14, 0, ids=bytes((5, 9, 200)), entries=frames * 3))
+    out(t, "mask", compile_input(0, 7, 15, 0, mask=b"ab", entries=frames))
+    raw = bmp(5, 3)
+    out(t, "raw-bmp", compile_input(0, 2, 15, 32 | 64,
+                                    entries=bytes((2, len(raw) & 255, len(raw) >> 8)) + raw + b"\x00"))
+    out(t, "missing-frame", compile_input(0, 7, 15, 0, entries=frames[:-1] + b"\x03\x00"))
+
+
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
@@ -222,3 +252,4 @@ if __name__ == "__main__":
     encoder_seeds()
     def_seeds()
     deflist_seeds()
+    compile_seeds()
