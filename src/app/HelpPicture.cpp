@@ -22,13 +22,13 @@ enum class Anchor {
     AfterText,    // just after a label's text
 };
 
-struct MarkerSpec {
+struct MarkerPlace {
     const char* control;
     Anchor anchor;
 };
 
 // In the order of the help text's items.
-constexpr MarkerSpec kMarkers[] = {
+constexpr MarkerPlace kMarkers[] = {
     {"ComboBox2", Anchor::RightInside},         // 1 encoding type
     {"ComboBox1", Anchor::RightInside},         // 2 DEF type
     {"Button5", Anchor::LeftEdge},              // 3 AddSeparator
@@ -125,14 +125,14 @@ HelpPicture RenderHelpPicture(QWidget& mainWindow) {
                      QString::fromUtf8("Номера на рисунке — это номера пунктов справки справа."));
 
     int number = 0;
-    for (const MarkerSpec& spec : kMarkers) {
+    for (const MarkerPlace& place : kMarkers) {
         ++number;
-        const QWidget* control = mainWindow.findChild<QWidget*>(spec.control);
+        const QWidget* control = mainWindow.findChild<QWidget*>(place.control);
         if (!control) continue;
         const QRect r(control->mapTo(&mainWindow, QPoint(0, 0)) + origin, control->size());
-        const QPoint centre = MarkerCentre(*control, r, spec.anchor);
+        const QPoint centre = MarkerCentre(*control, r, place.anchor);
         DrawMarker(painter, centre, number);
-        picture.markers.push_back({number, spec.control, centre});
+        picture.markers.push_back({number, place.control, centre});
     }
     return picture;
 }
