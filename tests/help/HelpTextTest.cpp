@@ -73,8 +73,12 @@ TEST(HelpText, ReadsHelpTxtOfTheStartFolderOnlyWhenItIsThere) {
 
     dir.WriteText("help.txt", "\xCF\xF3\xED\xEA\xF2 1\r\n");
     EXPECT_EQ(ReadHelpFile(dir.path()), std::optional<std::string>("Пункт 1"));
+}
 
+TEST(HelpText, AHelpTxtThatCannotBeReadFailsWithTheToolsText) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    testing::TempDir dir;
+    dir.WriteText("help.txt", "x");
     chmod((dir / "help.txt").c_str(), 0);
     try {
         ReadHelpFile(dir.path());
