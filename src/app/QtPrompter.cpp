@@ -1,19 +1,27 @@
 #include "app/QtPrompter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace spriteloom::app {
 
+QWidget* QtPrompter::Owner() const {
+    // Over the dialog the person is working in (the wizard) while one is open, so that closing
+    // the box gives the keyboard back to that dialog and, once it closes, to the main window.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return parent_;
+}
+
 void QtPrompter::message(const std::string& text, const std::string& caption, const std::string& detail) {
     QMessageBox box(caption == "Error" ? QMessageBox::Critical : QMessageBox::Information,
-                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent_);
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, Owner());
     if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
     box.exec();
 }
 
 bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, parent_);
+                    QMessageBox::Ok | QMessageBox::Cancel, Owner());
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }

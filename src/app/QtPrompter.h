@@ -7,7 +7,8 @@
 
 namespace spriteloom::app {
 
-// The window's Prompter: notices and questions as message boxes over `parent`. A notice shows
+// The window's Prompter: notices and questions as message boxes over `parent`, or over the
+// modal dialog that is open (the creature wizard, for its own notices). A notice shows
 // the tool's text as its text and what it concerns (a path) beneath it, so the user can tell
 // which of many frames a message is about. The gauge belongs to the main window, so progress()
 // does nothing here.
@@ -22,6 +23,8 @@ public:
     void progress(int) override {}
 
 private:
+    QWidget* Owner() const;
+
     QPointer<QWidget> parent_;
 };
 

@@ -18,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <functional>
 
 #include "app/CompileRun.h"
 #include "app/FrameListDelegate.h"
@@ -97,6 +98,26 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
     return edit;
 }
 
+// Brings the window up to date before each notice or question of `target`.
+class RedrawingPrompter : public Prompter {
+public:
+    RedrawingPrompter(Prompter& target, std::function<void()> redraw) : target_(target), redraw_(std::move(redraw)) {}
+
+    void message(const std::string& text, const std::string& caption, const std::string& detail) override {
+        redraw_();
+        target_.message(text, caption, detail);
+    }
+    bool confirm(const std::string& text, const std::string& caption) override {
+        redraw_();
+        return target_.confirm(text, caption);
+    }
+    void progress(int percent) override { target_.progress(percent); }
+
+private:
+    Prompter& target_;
+    std::function<void()> redraw_;
+};
+
 }  // namespace
 
 TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::path& startFolder, QWidget* parent)
@@ -164,6 +185,12 @@ void TForm1::BuildControls() {
     Edit4 = MakeEdit(this, "Edit4", {kLeft, Row(5), lw, bh});
     Edit4->setToolTip("Frame name mask");
     Edit4->setPlaceholderText("Frame name mask");
+    // The style draws a disabled field's placeholder darker than disabled text, so that it reads
+    // like a mask the field holds; draw it like the other disabled texts.
+    QPalette maskPalette = Edit4->palette();
+    maskPalette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+                         maskPalette.color(QPalette::Disabled, QPalette::Text));
+    Edit4->setPalette(maskPalette);
     // CB3 has the whole width of its row.
     CB3 = MakeCheck(this, "CB3", Q(s.CB3.caption), kLeft, Row(6));
     CheckBox2 = MakeCheck(this, "CheckBox2", Q(s.CheckBox2.caption), kLeft, Row(7));
@@ -188,8 +215,10 @@ void TForm1::BuildControls() {
     QFont compileFont = Button1->font();
     compileFont.setBold(true);
     Button1->setFont(compileFont);
+    // Purple while the button can be pressed; greyed like every other button while it cannot.
     QPalette compilePalette = Button1->palette();
-    compilePalette.setColor(QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        compilePalette.setColor(group, QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
     Button1->setPalette(compilePalette);
     Gauge1 = Make<QProgressBar>(this, "Gauge1");
     Gauge1->setRange(0, 100);
@@ -601,12 +630,20 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::WizardButtonClick() {
     if (!workspace_.frames.empty() && !prompter_.confirm("list of bmp will be clear, continue?", "Warning")) return;
+    // The wizard changes the list and the options of this window while it is open: each of its
+    // notices and questions is shown over this window as it now stands (the list cleared at the
+    // opening, filled at the end), and so is every change of the fixed-size fields.
+    auto redraw = [this] {
+        workspace_.SeparatorRefresh();
+        Redraw();
+    };
+    RedrawingPrompter prompter(prompter_, redraw);
     {
-        wizard::TForm2 wizard(workspace_, prompter_, picker_, this);
+        wizard::TForm2 wizard(workspace_, prompter, picker_, this);
+        connect(&wizard, &wizard::TForm2::workspaceChanged, this, redraw);
         wizard.exec();
     }
-    workspace_.SeparatorRefresh();
-    Redraw();
+    redraw();
 }
 
 void TForm1::helpClick() {

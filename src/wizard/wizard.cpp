@@ -208,10 +208,12 @@ void TForm2::Button3Click() {
         wizard_.AddFiles(chosen);
     } catch (const ToolError& error) {
         ShowList();
+        emit workspaceChanged();
         prompter_.message(error.text(), "Error", error.detail());
         return;
     }
     ShowList();
+    emit workspaceChanged();
     ListBox1->setFocus();
 }
 
@@ -225,6 +227,7 @@ void TForm2::Button4Click() {
     ListBox1->setFocus();
     // Only the caret moves; nothing is selected afterwards.
     if (*caret >= 0) ListBox1->setCurrentRow(*caret, QItemSelectionModel::NoUpdate);
+    emit workspaceChanged();
 }
 
 void TForm2::Button6Click() {

@@ -29,6 +29,11 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The workspace changed behind the window (the fixed-size fields after adding or removing
+    // files), so that the main window can show it at once.
+    void workspaceChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/MainWindowFixture.h"
+#include "wizard/CreatureWizard.h"
 
 namespace spriteloom::testing {
 namespace {
@@ -501,6 +502,75 @@ TEST_F(MainWindowTest, TheWizardAsksBeforeTheListIsReplaced) {
     Button("WizardButton")->click();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Rows(), Entries());
+}
+
+// Notes what the main window's list shows whenever a notice or question comes up.
+class ListWatchingPrompter : public FakePrompter {
+public:
+    void message(const std::string& text, const std::string& caption, const std::string& detail) override {
+        rowsShown.push_back(list ? list->count() : -1);
+        FakePrompter::message(text, caption, detail);
+    }
+    bool confirm(const std::string& text, const std::string& caption) override {
+        rowsShown.push_back(list ? list->count() : -1);
+        return FakePrompter::confirm(text, caption);
+    }
+
+    QListWidget* list = nullptr;
+    std::vector<int> rowsShown;
+};
+
+TEST(MainWindowWizard, TheMainWindowShowsWhatTheWizardDoesWhileItIsOpen) {
+    App();
+    TempDir dir;
+    ListWatchingPrompter prompter;
+    ScriptedFilePicker picker;
+    TForm1 form(prompter, picker, dir.path());
+    form.show();
+    prompter.list = form.findChild<QListWidget*>("ListBox1");
+    const std::string a = dir.Write("a.bmp", BmpBytes(CreatureLikeImage(31, 17))).string();
+    const std::string b = dir.Write("b.bmp", BmpBytes(CreatureLikeImage(20, 16))).string();
+    picker.Open({a, b});
+    form.findChild<QPushButton*>("Button2")->click();
+
+    QString widthWhileOpen;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        picker.Open({a});
+        wizard->findChild<QPushButton*>("Button3")->click();
+        widthWhileOpen = form.findChild<QLineEdit*>("Edit1")->text();
+        for (int step = 0; step < 22; ++step) wizard->findChild<QPushButton*>("Button1")->click();
+    });
+    form.findChild<QPushButton*>("WizardButton")->click();
+
+    // Asked over the old list; the opening notice over the cleared list; the final notice over
+    // the finished one (the frame and its separator).
+    ASSERT_EQ(prompter.calls.size(), 3u);
+    EXPECT_EQ(prompter.calls[1].text, wizard::OpeningText);
+    EXPECT_EQ(prompter.calls[2].text, wizard::FinishedText);
+    EXPECT_EQ(prompter.rowsShown, (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(widthWhileOpen, "31");
+    EXPECT_EQ(form.findChild<QLabel*>("Label8")->text(), "1");
+}
+
+TEST_F(MainWindowTest, ControlsThatTakeNoInputLookLikeIt) {
+    // During a run every control but the gauge is disabled; none may look as if it could be
+    // pressed or as if it held a text.
+    for (QWidget* control : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        control->setEnabled(false);
+    }
+    const QPalette compile = Button("Button1")->palette(), load = Button("Button4")->palette();
+    EXPECT_EQ(compile.color(QPalette::Disabled, QPalette::ButtonText),
+              load.color(QPalette::Disabled, QPalette::ButtonText));
+
+    // The mask field's placeholder, as drawn over the field, is no darker than disabled text.
+    const QPalette mask = Edit("Edit4")->palette();
+    const QColor placeholder = mask.color(QPalette::Disabled, QPalette::PlaceholderText);
+    const QColor base = mask.color(QPalette::Disabled, QPalette::Base);
+    const double alpha = placeholder.alphaF();
+    const double shown = alpha * placeholder.lightnessF() + (1 - alpha) * base.lightnessF();
+    EXPECT_GE(shown + 1e-6, mask.color(QPalette::Disabled, QPalette::Text).lightnessF());
 }
 
 TEST_F(MainWindowTest, HelpShowsTheHelpWindowWithoutBlockingTheMainWindow) {

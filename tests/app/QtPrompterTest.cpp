@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -15,6 +16,7 @@ struct Shown {
     QString title, text, detail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QWidget* owner = nullptr;
 };
 
 // Reads the message box that the next call opens, then presses `press` on it.
@@ -22,7 +24,7 @@ void AnswerMessageBox(Shown& shown, QMessageBox::StandardButton press) {
     QTimer::singleShot(0, [&shown, press] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        shown = {box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}};
+        shown = {box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}, box->parentWidget()};
         for (QAbstractButton* button : box->buttons()) shown.buttons << button->text().remove('&');
         box->button(press)->click();
     });
@@ -59,6 +61,29 @@ TEST(QtPrompter, AQuestionIsOkOrCancel) {
 
     AnswerMessageBox(shown, QMessageBox::Ok);
     EXPECT_TRUE(prompter.confirm("Do you wnat continue?", "!Atantion"));
+}
+
+TEST(QtPrompter, ABoxStandsOverTheDialogThatIsOpen) {
+    // A box over the main window while the wizard is open hands the keyboard back to a window
+    // that is about to close; over the wizard it goes back to the wizard, then to the main window.
+    App();
+    QWidget main;
+    app::QtPrompter prompter(&main);
+    Shown shown;
+    AnswerMessageBox(shown, QMessageBox::Ok);
+    prompter.message("list of bmp will be clear, continue?", "Warning");
+    EXPECT_EQ(shown.owner, &main);
+
+    QDialog wizard(&main);
+    Shown overWizard;
+    QTimer::singleShot(0, [&] {
+        AnswerMessageBox(overWizard, QMessageBox::Ok);
+        EXPECT_TRUE(prompter.confirm("Do you want exit from Creature Wizard", "?"));
+        wizard.reject();
+    });
+    wizard.exec();
+    EXPECT_EQ(overWizard.owner, &wizard);
+    EXPECT_EQ(overWizard.text, "Do you want exit from Creature Wizard");
 }
 
 }  // namespace
