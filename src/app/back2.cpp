@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include "app/CompileRun.h"
 #include "app/FrameListDelegate.h"
 #include "app/PreviewPicture.h"
+#include "app/WindowPlacement.h"
 #include "compiler/CompileDef.h"
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
@@ -648,6 +650,14 @@ void TForm1::WizardButtonClick() {
 
 void TForm1::helpClick() {
     if (!helpWindow_) return;
+    if (!helpPlaced_) {
+        // The first time beside this window, not over it, so that both can be used; afterwards
+        // wherever the user left it.
+        helpPlaced_ = true;
+        const QSize frame = helpWindow_->size() + (frameGeometry().size() - size());
+        if (const QScreen* shown = screen())
+            helpWindow_->move(PlaceBeside(frameGeometry(), frame, shown->availableGeometry()));
+    }
     helpWindow_->show();
     helpWindow_->raise();
     helpWindow_->activateWindow();

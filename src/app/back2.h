@@ -96,6 +96,7 @@ private:
     Prompter& prompter_;
     FilePicker& picker_;
     QWidget* helpWindow_ = nullptr;
+    bool helpPlaced_ = false;    // the help window has been put beside this one
     int openDialog1FilterIndex_ = 1;
     int openDialog2FilterIndex_ = 1;
     bool compiling_ = false;

@@ -10,7 +10,9 @@
 namespace spriteloom::help {
 
 TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // An ordinary window, not a dialog: window managers keep a dialog above the program's other
+    // windows, and this one would hide the main window that the user works in beside it.
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       startFolder_(std::move(startFolder)),
       prompter_(prompter) {
     setObjectName("TForm3");

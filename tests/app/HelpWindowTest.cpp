@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,17 @@ TEST_F(HelpWindowTest, HelpTxtInTheStartFolderReplacesTheTextAtEachShowing) {
     main.SetHelpWindow(&help);
     main.findChild<QPushButton*>("help")->click();
     EXPECT_TRUE(help.isVisible());
+}
+
+TEST_F(HelpWindowTest, IsAnOrdinaryWindowThatTheMainWindowCanCover) {
+    // A dialog would be kept above the main window, which it then hides while the user works.
+    main.SetHelpWindow(&help);
+    main.show();
+    main.findChild<QPushButton*>("help")->click();
+    EXPECT_EQ(help.windowType(), Qt::Window);
+    ASSERT_NE(help.windowHandle(), nullptr);
+    EXPECT_EQ(help.windowHandle()->transientParent(), nullptr);
+    EXPECT_FALSE(help.isModal());
 }
 
 TEST_F(HelpWindowTest, AnUnreadableHelpTxtIsReportedAndTheTextStays) {
