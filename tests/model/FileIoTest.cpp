@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "model/ToolError.h"
 #include "support/TempDir.h"
 
@@ -37,6 +39,38 @@ TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A name that is a symbolic link (a DEF linked into the game's folder, say) is written through:
+// the file it points to gets the new bytes and the link stays a link, also along a chain of
+// links and when the file pointed to does not exist yet.
+TEST(AtomicFileWriter, WritesThroughSymbolicLinks) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "game");
+    auto real = dir.WriteText("game/creature.def", "old");
+    std::filesystem::create_symlink("game/creature.def", dir / "Temp.def");
+    std::filesystem::create_symlink(dir / "Temp.def", dir / "chain.def");
+    std::filesystem::create_symlink("game/new.def", dir / "dangling.def");
+
+    WriteFileAtomically(dir / "Temp.def", std::vector<std::uint8_t>{'n', 'e', 'w'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Temp.def"));
+    EXPECT_EQ(testing::ReadText(real), "new");
+
+    WriteFileAtomically(dir / "chain.def", std::vector<std::uint8_t>{'t', 'w', 'o'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "chain.def"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Temp.def"));
+    EXPECT_EQ(testing::ReadText(real), "two");
+
+    WriteFileAtomically(dir / "dangling.def", std::vector<std::uint8_t>{'x'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.def"));
+    EXPECT_EQ(testing::ReadText(dir / "game" / "new.def"), "x");
+
+    // Nothing else appears beside the links or the files.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        names.insert(entry.path().lexically_relative(dir.path()).string());
+    EXPECT_EQ(names, (std::set<std::string>{"Temp.def", "chain.def", "dangling.def", "game", "game/creature.def",
+                                            "game/new.def"}));
 }
 
 TEST(AtomicFileWriter, FailsWithTheToolsTextsAndThePath) {
