@@ -245,6 +245,15 @@ def compile_seeds():
     out(t, "missing-frame", compile_input(0, 7, 15, 0, entries=frames[:-1] + b"\x03\x00"))
 
 
+# --- help.txt -------------------------------------------------------------------------------
+
+def help_seeds():
+    t = "fuzz_help_text"
+    out(t, "utf8-crlf.txt", "1. Привет\r\n\r\n2. text\r\n".encode("utf-8"))
+    out(t, "utf8-bom.txt", b"\xef\xbb\xbf1. bom\n2. lf\n")
+    out(t, "cp1251.txt", "1. Привет\r2. cr only\r".encode("cp1251"))
+
+
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
@@ -253,3 +262,4 @@ if __name__ == "__main__":
     def_seeds()
     deflist_seeds()
     compile_seeds()
+    help_seeds()

@@ -34,6 +34,12 @@ int OpenForReading(const std::filesystem::path& path) {
         ::close(fd);
         throw IoErrorFromErrno(EISDIR, path.string());
     }
+    // A device is no file to read whole: /dev/zero or /dev/urandom, named in a project, would
+    // be read until memory runs out.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        ::close(fd);
+        throw IoErrorFromErrno(EACCES, path.string());
+    }
     return fd;
 }
 
