@@ -110,6 +110,9 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     struct stat st {};
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
+        // The file is replaced only where it could be written in place: a file made read-only
+        // stays, as it would for a plain open for writing.
+        if (::access(written_.c_str(), W_OK) != 0) throw IoErrorFromErrno(errno, target_.string());
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);

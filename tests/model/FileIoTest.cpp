@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -71,6 +72,24 @@ TEST(AtomicFileWriter, WritesThroughSymbolicLinks) {
         names.insert(entry.path().lexically_relative(dir.path()).string());
     EXPECT_EQ(names, (std::set<std::string>{"Temp.def", "chain.def", "dangling.def", "game", "game/creature.def",
                                             "game/new.def"}));
+}
+
+// A file the user may not write (made read-only to keep it) is not replaced behind their back,
+// although the folder would let a new file be renamed over it.
+TEST(AtomicFileWriter, LeavesAFileItMayNotWriteAsItWas) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    auto target = dir.WriteText("kept.def", "old");
+    ::chmod(target.c_str(), 0444);
+    try {
+        WriteFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3});
+        FAIL() << "a read-only file was replaced";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "File access denied");
+        EXPECT_EQ(e.detail(), target.string());
+    }
+    EXPECT_EQ(testing::ReadText(target), "old");
+    EXPECT_EQ(dir.Snapshot().size(), 1u) << "no temporary file left";
 }
 
 TEST(AtomicFileWriter, FailsWithTheToolsTextsAndThePath) {
