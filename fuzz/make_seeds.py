@@ -242,6 +242,8 @@ def compile_seeds():
     raw = bmp(5, 3)
     out(t, "raw-bmp", compile_input(0, 2, 15, 32 | 64,
                                     entries=bytes((2, len(raw) & 255, len(raw) >> 8)) + raw + b"\x00"))
+    big = drawn(0x40, 0x40, 255, bytes(range(8, 256)))
+    out(t, "large-records", compile_input(0, 7, 15, 128, entries=frames[:-1] + big + frames[:-1] + big + b"\x00"))
     out(t, "missing-frame", compile_input(0, 7, 15, 0, entries=frames[:-1] + b"\x03\x00"))
 
 
