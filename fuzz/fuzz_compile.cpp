@@ -139,10 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0:
                 ws.frames.AddSeparator();
                 continue;
-            case 1: {  // a drawn frame: widths in whole blocks and 32 x 32 come up often
+            case 1: {  // a drawn frame: widths in whole blocks and 32 x 32 come up often, and
+                       // now and then a frame whose record is larger than the writer's chunks
                 const std::uint8_t w = in.Byte(), h = in.Byte(), fill = in.Byte();
-                const int width = w & 0x80 ? 32 * (w % 3 + 1) : w % 70 + 1;
-                const int height = h & 0x80 ? 32 : h % 40 + 1;
+                const bool large = (w & 0xC0) == 0x40 && (h & 0xC0) == 0x40;
+                const int width = large ? 544 : w & 0x80 ? 32 * (w % 3 + 1) : w % 70 + 1;
+                const int height = large ? 500 : h & 0x80 ? 32 : h % 40 + 1;
                 imaging::IndexedImage image(width, height);
                 std::vector<std::uint8_t> pixels = in.Bytes(in.Byte());
                 for (std::size_t i = 0; i < image.pixels.size(); ++i)
@@ -189,9 +191,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compiler::DefFile read = compiler::ReadDef(after.at(def.string()), def.string());
     FUZZ_CHECK(read.defType == result.defType && read.width == result.width && read.height == result.height);
     FUZZ_CHECK(read.groups.size() == result.groups.size());
+    // The records follow the group blocks back to back, in list order.
+    std::uint64_t next = read.groupBlocksEnd;
     for (std::size_t g = 0; g < read.groups.size(); ++g) {
         FUZZ_CHECK(read.groups[g].id == result.groups[g].id);
         FUZZ_CHECK(static_cast<int>(read.groups[g].frames.size()) == result.groups[g].frames);
+        for (const compiler::DefFrame& frame : read.groups[g].frames) {
+            FUZZ_CHECK(frame.offset == next);
+            next += frame.recordSize;
+        }
     }
+    FUZZ_CHECK(next == read.fileSize);
+
+    // The bytes do not depend on the number of threads.
+    const std::vector<std::uint8_t> first = after.at(def.string());
+    ScriptedPrompter again(flags & 64);
+    compiler::CompileResult second = compiler::CompileDef(ws, again, {flags & 128 ? 1 : 4});
+    FUZZ_CHECK(second.written);
+    FUZZ_CHECK(ReadWholeFile(def) == first);
     return 0;
 }

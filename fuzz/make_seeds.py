@@ -242,7 +242,18 @@ def compile_seeds():
     raw = bmp(5, 3)
     out(t, "raw-bmp", compile_input(0, 2, 15, 32 | 64,
                                     entries=bytes((2, len(raw) & 255, len(raw) >> 8)) + raw + b"\x00"))
+    big = drawn(0x40, 0x40, 255, bytes(range(8, 256)))
+    out(t, "large-records", compile_input(0, 7, 15, 128, entries=frames[:-1] + big + frames[:-1] + big + b"\x00"))
     out(t, "missing-frame", compile_input(0, 7, 15, 0, entries=frames[:-1] + b"\x03\x00"))
+
+
+# --- help.txt -------------------------------------------------------------------------------
+
+def help_seeds():
+    t = "fuzz_help_text"
+    out(t, "utf8-crlf.txt", "1. Привет\r\n\r\n2. text\r\n".encode("utf-8"))
+    out(t, "utf8-bom.txt", b"\xef\xbb\xbf1. bom\n2. lf\n")
+    out(t, "cp1251.txt", "1. Привет\r2. cr only\r".encode("cp1251"))
 
 
 if __name__ == "__main__":
@@ -253,3 +264,4 @@ if __name__ == "__main__":
     def_seeds()
     deflist_seeds()
     compile_seeds()
+    help_seeds()

@@ -154,6 +154,11 @@ int RunCompile(const CompileArgs& args) {
         return 0;
     } catch (const ToolError& e) {
         prompter.Say(e.what());
+        // Projects made on Windows name their frames with backslashes and drive letters, which
+        // name no file here; --bmp-folder looks for the frames by their file names instead.
+        if (args.bmpFolder.empty() && e.text() == "File not found" && e.detail().find('\\') != std::string::npos)
+            prompter.Say("the project names its frames with Windows paths; --bmp-folder DIR looks for every "
+                         "frame in DIR by its file name");
     } catch (const std::exception& e) {
         prompter.Say(e.what());
     }

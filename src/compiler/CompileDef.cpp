@@ -32,18 +32,20 @@ void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& 
     }
 }
 
-// Gathers small records into larger writes; large ones go through as they are.
+// Gathers small records into larger writes; large ones go through as they are, after the
+// small ones gathered before them, so that the bytes keep the records' order.
 class RecordWriter {
 public:
     explicit RecordWriter(AtomicFileWriter& writer) : writer_(writer) { pending_.reserve(kChunk); }
 
     void Write(const std::vector<std::uint8_t>& record) {
-        if (pending_.size() + record.size() > kChunk) Flush();
         if (record.size() >= kChunk / 4) {
+            Flush();
             writer_.Write(record);
-        } else {
-            pending_.insert(pending_.end(), record.begin(), record.end());
+            return;
         }
+        if (pending_.size() + record.size() > kChunk) Flush();
+        pending_.insert(pending_.end(), record.begin(), record.end());
     }
     void Flush() {
         if (!pending_.empty()) writer_.Write(pending_);

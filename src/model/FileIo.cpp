@@ -34,6 +34,12 @@ int OpenForReading(const std::filesystem::path& path) {
         ::close(fd);
         throw IoErrorFromErrno(EISDIR, path.string());
     }
+    // A device is no file to read whole: /dev/zero or /dev/urandom, named in a project, would
+    // be read until memory runs out.
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        ::close(fd);
+        throw IoErrorFromErrno(EACCES, path.string());
+    }
     return fd;
 }
 
@@ -70,6 +76,22 @@ std::string RandomSuffix() {
     return std::to_string(::getpid()) + "-" + std::to_string(rd() ^ (counter++ * 2654435761u));
 }
 
+// The file a name stands for: a symbolic link is followed (also along a chain, and when the
+// file it points to does not exist yet), so that writing replaces the file the link names and
+// the link itself stays.
+std::filesystem::path FollowLinks(const std::filesystem::path& name) {
+    std::filesystem::path p = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) throw IoErrorFromErrno(ec.value(), name.string());
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    throw IoErrorFromErrno(ELOOP, name.string());
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
@@ -80,13 +102,17 @@ std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std:
     return ReadUpTo(path, count);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
-    std::filesystem::path dir = target_.parent_path();
-    std::string name = target_.filename().string();
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
+    : target_(std::move(target)), written_(FollowLinks(target_)) {
+    std::filesystem::path dir = written_.parent_path();
+    std::string name = written_.filename().string();
     mode_t mode = 0666;
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
+        // The file is replaced only where it could be written in place: a file made read-only
+        // stays, as it would for a plain open for writing.
+        if (::access(written_.c_str(), W_OK) != 0) throw IoErrorFromErrno(errno, target_.string());
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -155,7 +181,7 @@ void AtomicFileWriter::Commit() {
         throw IoErrorFromErrno(e, target_.string());
     }
     fd_ = -1;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (::rename(temp_.c_str(), written_.c_str()) != 0) {
         int e = errno;
         Discard();
         throw IoErrorFromErrno(e, target_.string());

@@ -18,7 +18,9 @@ std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std:
 
 // Writes a file so that it is either wholly replaced or left as it was: the bytes go to a
 // temporary file beside the target, which is renamed over the target on Commit(). Destroying
-// the writer without Commit() removes the temporary file.
+// the writer without Commit() removes the temporary file. A target that is a symbolic link is
+// written through: the file the link names is replaced and the link stays as it is. An existing
+// file that may not be written (read-only) is refused ("File access denied"), not replaced.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -35,7 +37,8 @@ public:
 private:
     void Discard() noexcept;
 
-    std::filesystem::path target_;
+    std::filesystem::path target_;   // the name as given, for messages
+    std::filesystem::path written_;  // the file replaced: the target with its links followed
     std::filesystem::path temp_;
     int fd_ = -1;
 };

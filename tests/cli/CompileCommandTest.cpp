@@ -189,6 +189,32 @@ TEST_F(CompileCommand, FailuresWriteNothing) {
     }
 }
 
+// Projects made on Windows name their frames "C:\...\f0.bmp": a missing frame of that kind
+// points the user at --bmp-folder, which finds them; other missing frames get no such hint.
+TEST_F(CompileCommand, AMissingWindowsPathSuggestsBmpFolder) {
+    std::string text = testing::ReadText(Save());
+    for (int i = 0; i < 5; ++i) {
+        const std::string from = (dir / "art" / ("f" + std::to_string(i) + ".bmp")).string();
+        text.replace(text.find(from), from.size(), "C:\\Mods\\art\\f" + std::to_string(i) + ".bmp");
+    }
+    dir.WriteText("win.h3l", text);
+    CliRun run = RunCli(dir, {"compile", "win.h3l"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("File not found: " + (dir / "C:\\Mods\\art\\f0.bmp").string()), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("--bmp-folder"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
+
+    run = RunCli(dir, {"compile", "win.h3l", "--bmp-folder", "art"});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    std::filesystem::remove(dir / "art" / "f3.bmp");
+    run = RunCli(dir, {"compile", "win.h3l", "--bmp-folder", "art"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("File not found: " + (dir / "art" / "f3.bmp").string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("--bmp-folder"), std::string::npos) << "the folder was given: " << run.err;
+}
+
 TEST_F(CompileCommand, PaletteQuestionIsCancelledUnlessYes) {
     auto odd = testing::CreatureLikeImage(24, 20, 7);
     odd.palette.fill(0);

@@ -243,6 +243,30 @@ TEST(CompileDef, GroupsOfThreeAndTwoFrames) {
     }
 }
 
+// Records of very different sizes (a small button before a large background, a large record
+// after many small ones) still come in list order, each where its offset points.
+TEST(CompileDef, RecordsOfMixedSizesStayInListOrder) {
+    Project p;
+    const std::pair<int, int> sizes[] = {{8, 6}, {600, 500}, {8, 6}, {9, 6}, {1200, 1000}, {8, 6}, {600, 500},
+                                         {500, 600}, {8, 6}};
+    for (auto [w, h] : sizes) p.Frame(w, h);
+    p.Compile(1);
+    auto bytes = testing::ReadBytes(p.Def());
+    ParsedDef d = Parse(bytes);
+    ASSERT_EQ(d.groups.size(), 1u);
+    ASSERT_EQ(d.records.size(), std::size(sizes));
+    for (std::size_t q = 0; q < d.records.size(); ++q) {
+        SCOPED_TRACE("frame " + std::to_string(q + 1));
+        const auto [w, h] = sizes[q];
+        ASSERT_EQ(d.records[q].size(), 32u + static_cast<std::size_t>(w * h));
+        encoders::FrameRecordHead head = encoders::ReadHead(d.records[q].data());
+        EXPECT_EQ(head.width, q + 1) << "list position";
+        EXPECT_EQ(head.fullWidth, static_cast<std::uint32_t>(w));
+        const auto frame = imaging::ReadBmpFrame(p.dir / ("frame" + std::to_string(q + 1) + ".bmp"));
+        EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), d.records[q].begin() + 32));
+    }
+}
+
 TEST(CompileDef, ASeparatorIsAppendedAndKept) {
     Project p;
     p.List("fff");

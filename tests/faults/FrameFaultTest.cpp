@@ -122,5 +122,39 @@ TEST_F(FaultTest, AProjectWhoseFirstFrameChangedLoadsAndNamesTheFrame) {
     }
 }
 
+
+// A device named as a frame or as the project (a hand-edited or hostile project can name any
+// path): refused at once, not read until memory runs out.
+TEST_F(FaultTest, ADeviceNamedAsAFrameOrProjectIsRefusedAtOnce) {
+    List("ff-");
+    PreviousOutputs(outDir);
+    for (const std::string device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        if (!fs::exists(device)) continue;
+        model::Workspace listed = ws;
+        ws.frames.Clear();
+        ws.frames.Append(listed.frames.at(0).text);
+        ws.frames.Append(device);
+        ws.frames.AddSeparator();
+        Encoding(1);
+        const auto before = Files();
+        EXPECT_EQ(CompileFailure(1), "File access denied");
+        EXPECT_EQ(detail, device);
+        EXPECT_EQ(Files(), before);
+
+        model::Workspace loaded;
+        loaded.FormCreate(dir.path());
+        testing::FakePrompter loadPrompter;
+        projects::DefListLoadResult result =
+            projects::LoadDefList(loaded, loadPrompter, projects::DefListChoice{device}, [] { return std::string(); });
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.failure, "File access denied");
+        ASSERT_EQ(loadPrompter.calls.size(), 1u);
+        EXPECT_EQ(loadPrompter.calls[0].text, "Error read from H3l file");
+        EXPECT_EQ(Files(), before);
+        ws = listed;
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::faults

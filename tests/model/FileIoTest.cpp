@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "model/ToolError.h"
 #include "support/TempDir.h"
@@ -37,6 +40,56 @@ TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A name that is a symbolic link (a DEF linked into the game's folder, say) is written through:
+// the file it points to gets the new bytes and the link stays a link, also along a chain of
+// links and when the file pointed to does not exist yet.
+TEST(AtomicFileWriter, WritesThroughSymbolicLinks) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "game");
+    auto real = dir.WriteText("game/creature.def", "old");
+    std::filesystem::create_symlink("game/creature.def", dir / "Temp.def");
+    std::filesystem::create_symlink(dir / "Temp.def", dir / "chain.def");
+    std::filesystem::create_symlink("game/new.def", dir / "dangling.def");
+
+    WriteFileAtomically(dir / "Temp.def", std::vector<std::uint8_t>{'n', 'e', 'w'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Temp.def"));
+    EXPECT_EQ(testing::ReadText(real), "new");
+
+    WriteFileAtomically(dir / "chain.def", std::vector<std::uint8_t>{'t', 'w', 'o'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "chain.def"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Temp.def"));
+    EXPECT_EQ(testing::ReadText(real), "two");
+
+    WriteFileAtomically(dir / "dangling.def", std::vector<std::uint8_t>{'x'});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.def"));
+    EXPECT_EQ(testing::ReadText(dir / "game" / "new.def"), "x");
+
+    // Nothing else appears beside the links or the files.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        names.insert(entry.path().lexically_relative(dir.path()).string());
+    EXPECT_EQ(names, (std::set<std::string>{"Temp.def", "chain.def", "dangling.def", "game", "game/creature.def",
+                                            "game/new.def"}));
+}
+
+// A file the user may not write (made read-only to keep it) is not replaced behind their back,
+// although the folder would let a new file be renamed over it.
+TEST(AtomicFileWriter, LeavesAFileItMayNotWriteAsItWas) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    TempDir dir;
+    auto target = dir.WriteText("kept.def", "old");
+    ::chmod(target.c_str(), 0444);
+    try {
+        WriteFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3});
+        FAIL() << "a read-only file was replaced";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "File access denied");
+        EXPECT_EQ(e.detail(), target.string());
+    }
+    EXPECT_EQ(testing::ReadText(target), "old");
+    EXPECT_EQ(dir.Snapshot().size(), 1u) << "no temporary file left";
 }
 
 TEST(AtomicFileWriter, FailsWithTheToolsTextsAndThePath) {
