@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,38 @@ std::uint8_t ReadGroupId(const std::string& idText) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// A saved project ends every frame path in "bmp", whatever the case of the file's own
+// extension, which names another file on a case-sensitive file system. When the path as read
+// names no file but exactly one file in its folder differs from it only in the case of those
+// three letters, the path takes that file's ending.
+std::string WithExistingEnding(const std::string& path, const model::Workspace& workspace) {
+    constexpr std::size_t kEnding = 3;
+    if (path.size() <= kEnding || path.compare(path.size() - kEnding, kEnding, "bmp") != 0) return path;
+    std::error_code ec;
+    const std::filesystem::path resolved = workspace.Resolve(path);
+    if (std::filesystem::exists(resolved, ec) || ec) return path;
+    const std::string name = resolved.filename().string();
+    if (name.size() <= kEnding) return path;
+    const std::string stem = name.substr(0, name.size() - kEnding);
+    std::string found;
+    int matches = 0;
+    for (std::filesystem::directory_iterator it(resolved.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (candidate.size() != name.size() || candidate.compare(0, stem.size(), stem) != 0) continue;
+        bool sameLetters = true;
+        for (std::size_t i = 0; i < kEnding; ++i) {
+            char c = candidate[stem.size() + i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            sameLetters = sameLetters && c == "bmp"[i];
+        }
+        if (sameLetters && it->is_regular_file(ec)) {
+            found = candidate.substr(stem.size());
+            ++matches;
+        }
+    }
+    return matches == 1 ? path.substr(0, path.size() - kEnding) + found : path;
+}
+
 void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::string& bmpFolder) {
     int group = 0;
     auto storeId = [&](const std::string& idText) {
@@ -171,13 +204,13 @@ void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::s
         if (!bmpFolder.empty()) line = bmpFolder + FileNamePart(line);
         if (line.empty()) throw LoadFailure{"the line is empty"};
         if (line.back() != '+') {
-            workspace.frames.Append(line);
+            workspace.frames.Append(WithExistingEnding(line, workspace));
             continue;
         }
         GroupLine closing = ParseGroupLine(line);
         if (closing.hasId) storeId(closing.idText);
         if (closing.takesEntry) ++group;
-        workspace.frames.Append(closing.path);
+        workspace.frames.Append(WithExistingEnding(closing.path, workspace));
         workspace.frames.AddSeparator();
     } while (!lines.AtEnd());
 }

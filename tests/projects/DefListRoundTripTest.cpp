@@ -89,3 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace spriteloom::projects
+
+namespace spriteloom::projects::testing_support {
+namespace {
+
+// Frame files named in capitals (F000.BMP) are saved ending in "bmp"; loading finds them again
+// by their own ending when the lowercase name names no file, but never guesses between two.
+TEST_F(ProjectTest, UppercaseFrameEndingsLoadBackAsTheFilesTheyName) {
+    std::string upper = Frame("art/F000.BMP");
+    std::string mixed = Frame("art/F001.Bmp");
+    std::string closing = Frame("art/F002.BMP");
+    std::string both = Frame("art/twin.BMP");
+    std::string twinLower = Frame("art/twin.bmp");
+    Frame("art/pair.BMP");
+    Frame("art/pair.BmP");
+    for (const auto& p : {upper, mixed, both}) workspace.frames.Append(p);
+    workspace.frames.Append((dir / "art/pair.BMP").string());
+    workspace.frames.Append(closing);
+    workspace.frames.AddSeparator();
+    auto saved = SaveDefList(workspace, dir / "caps.h3l");
+    ASSERT_TRUE(saved);
+
+    model::Workspace loaded;
+    loaded.FormCreate(dir.path());
+    testing::FakePrompter quiet;
+    auto result = LoadDefList(loaded, quiet, DefListChoice{*saved, DefListVariant::Current}, [] { return std::string(); });
+    ASSERT_TRUE(result.complete) << result.failure;
+    std::vector<std::string> texts;
+    for (const auto& e : loaded.frames.entries()) texts.push_back(e.IsSeparator() ? "|" : e.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{upper, mixed, twinLower, (dir / "art/pair.bmp").string(), closing, "|"}));
+}
+
+}  // namespace
+}  // namespace spriteloom::projects::testing_support
