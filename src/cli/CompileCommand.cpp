@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 #include "compiler/CompileDef.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -62,23 +63,10 @@ public:
         barShown_ = true;
     }
 
-    // A line of our own on stderr, the bar cleared first. Texts from the project and its paths
-    // are the user's bytes: control characters are shown as \xHH, so that no line of a file can
-    // move the cursor, retitle or clear the terminal, or break the message into lines.
+    // A line of our own on stderr, the bar cleared first.
     void Say(const std::string& line) {
         ClearBar();
-        std::string shown;
-        for (char c : line) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7f) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-                shown += escaped;
-            } else {
-                shown += c;
-            }
-        }
-        std::cerr << kName << ": " << shown << std::endl;
+        std::cerr << kName << ": " << TerminalText(line) << std::endl;
     }
 
     bool cancelled() const { return cancelled_; }

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 #include "compiler/CompileDef.h"
 #include "compiler/DefReader.h"
 #include "compiler/FrameNames.h"
@@ -53,23 +54,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// A line for the terminal: frame names are the DEF's bytes, so control characters are shown as
-// \xHH and cannot move the cursor, retitle or clear the terminal.
-std::string Shown(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 struct ExtractArgs {
     std::string file;
@@ -520,12 +504,12 @@ int RunExtract(const ExtractArgs& args) {
             }
         }
         std::cout << (args.quiet ? std::string() : out.str()) << std::flush;
-        for (const std::string& w : plan.warnings) std::cerr << "warning: " << Shown(w) << "\n";
-        for (const std::string& n : notes) std::cerr << "note: " << Shown(n) << "\n";
+        for (const std::string& w : plan.warnings) std::cerr << "warning: " << TerminalText(w) << "\n";
+        for (const std::string& n : notes) std::cerr << "note: " << TerminalText(n) << "\n";
         return 0;
     } catch (const ToolError& e) {
-        std::cerr << "spriteloom-cli extract: " << Shown(e.text()) << "\n";
-        if (!e.detail().empty()) std::cerr << "  " << Shown(e.detail()) << "\n";
+        std::cerr << "spriteloom-cli extract: " << TerminalText(e.text()) << "\n";
+        if (!e.detail().empty()) std::cerr << "  " << TerminalText(e.detail()) << "\n";
         return 1;
     }
 }
