@@ -1,5 +1,6 @@
 #include "imaging/BmpFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/FileIo.h"
@@ -99,7 +100,14 @@ IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& p
 }
 
 IndexedImage ReadBmpFrame(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    // Only the bytes the picture needs are read: a huge file named as a frame costs no more
+    // than its head says, and bytes after the pixel rows are never read.
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader);
+    BmpInfo info = ParseBmpHead(head, path.string());
+    const std::uint64_t paletteEnd = kFileHeaderSize + info.headerSize + 4ull * info.colours;
+    const std::uint64_t pixelsEnd = static_cast<std::uint64_t>(info.pixelOffset) +
+                                    static_cast<std::uint64_t>(info.stride) * info.height;
+    std::vector<std::uint8_t> bytes = ReadFilePrefix(path, static_cast<std::size_t>(std::max(paletteEnd, pixelsEnd)));
     return DecodeBmp(bytes, path.string());
 }
 

@@ -193,6 +193,18 @@ TEST(BmpFile, ReadOnlyFrameReadsFine) {
     EXPECT_EQ(ReadBmpFrame(path), image);
 }
 
+TEST(BmpFile, FrameFilesAreReadUpToTheirLastRow) {
+    TempDir dir;
+    IndexedImage image = testing::RandomImage(13, 6, 5);
+    auto trailing = dir.Write("trailing.bmp", BmpBytes(image, {.headerSize = 108, .trailingBytes = 100000}));
+    EXPECT_EQ(ReadBmpFrame(trailing), image);
+    auto gap = dir.Write("gap.bmp", BmpBytes(image, {.pixelOffset = 5000, .topDown = true}));
+    EXPECT_EQ(ReadBmpFrame(gap), image);
+    std::vector<std::uint8_t> cut = BmpBytes(image);
+    cut.pop_back();
+    EXPECT_EQ(FailureText([&] { ReadBmpFrame(dir.Write("cut.bmp", cut)); }), "Read beyond end of file");
+}
+
 TEST(BmpFile, HeadOnlyReads) {
     TempDir dir;
     IndexedImage image = testing::RandomImage(450, 3, 1);
