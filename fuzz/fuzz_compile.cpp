@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "compiler/CompileDef.h"
 #include "compiler/DefReader.h"
 #include "imaging/BmpFile.h"
@@ -33,10 +34,6 @@ namespace {
 
 fs::path g_folder;
 
-void RemoveFolder() {
-    std::error_code ec;
-    fs::remove_all(g_folder, ec);
-}
 
 class Reader {
 public:
@@ -89,14 +86,7 @@ std::map<std::string, std::vector<std::uint8_t>> Files() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string pattern = (base / "spriteloom-fuzz-XXXXXX").string();
-    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    g_folder = pattern;
-    std::atexit(RemoveFolder);
+    g_folder = MakeScratchFolder();
     return 0;
 }
 

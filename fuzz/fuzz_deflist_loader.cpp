@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "model/FileIo.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -43,10 +44,6 @@ public:
 
 fs::path g_folder;
 
-void RemoveFolder() {
-    std::error_code ec;
-    fs::remove_all(g_folder, ec);
-}
 
 // Loads `file` into a fresh workspace and tells whether the project was read to its end. The
 // first frame's size is read after that; the frames named by fuzzed projects mostly do not exist,
@@ -89,16 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Frame paths come from the input; none of them may wait for the terminal.
     int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull >= 0) ::dup2(devNull, 0);
-    // In memory where the system offers it: the saves sync their files, which on a disk would
-    // cost most of the time of a run.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string pattern = (base / "spriteloom-fuzz-XXXXXX").string();
-    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    g_folder = pattern;
-    std::atexit(RemoveFolder);
+    g_folder = MakeScratchFolder();
     return 0;
 }
 
