@@ -40,6 +40,12 @@ struct SaveFileResult {
     QString file;          // the full path as chosen; no extension is added
 };
 
+// The file types of the frame dialogs ("ADD File" and the wizard's "Add BMP file"), each
+// matching both cases of its extension: 1 "BMP Files", 2 "BMP mark as PCX", 3 "All Types".
+inline QStringList BmpFileFilters() {
+    return {"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"};
+}
+
 class FilePicker {
 public:
     virtual ~FilePicker() = default;

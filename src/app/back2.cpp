@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <functional>
 
+#include "app/FormFont.h"
 #include "app/CompileRun.h"
 #include "app/FrameListDelegate.h"
 #include "app/PreviewPicture.h"
@@ -129,9 +130,7 @@ TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::pa
       picker_(picker) {
     setObjectName("TForm1");
     setWindowTitle("Spriteloom Ver 9.99");
-    QFont font("Sans Serif", 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(FormFont());
     setFixedSize(kClientWidth, kClientHeight);
     BuildControls();
     Connect();
@@ -392,7 +391,7 @@ void TForm1::FormCreate(const std::filesystem::path& startFolder) {
 OpenFilesRequest TForm1::OpenDialog1() const {
     OpenFilesRequest request;
     request.initialName = "*.BMP";
-    request.filters = {"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"};
+    request.filters = BmpFileFilters();
     request.filterIndex = openDialog1FilterIndex_;
     request.multiple = true;
     request.folder = addFolder_;

@@ -1,4 +1,5 @@
 #include "projects/Unit4.h"
+#include "app/FormFont.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,9 +19,7 @@ TForm4::TForm4(app::FilePicker& picker, QWidget* parent)
       picker_(picker) {
     setObjectName("TForm4");
     setWindowTitle("Path for BMP files for H3list.");
-    QFont font("Sans Serif", 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(app::FormFont());
     setFixedSize(182, 48);
 
     ComboBox1 = new QComboBox(this);

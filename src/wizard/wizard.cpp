@@ -146,7 +146,7 @@ app::OpenFilesRequest TForm2::OpenDialog1() const {
     app::OpenFilesRequest request;
     request.title = "Open";
     request.initialName = "*.BMP";
-    request.filters = {"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"};
+    request.filters = app::BmpFileFilters();
     request.filterIndex = openFilterIndex_;
     request.multiple = true;
     request.folder = FromPath(workspace_.workingFolder.string());
