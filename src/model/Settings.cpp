@@ -31,7 +31,7 @@ Settings::Settings() {
     CB6 = {"Y:", false};
     Edit6 = {"Auto", false, true};
     // The start-up state: Type item 0 picked, which selects Formats item 2 ($47).
-    ComboBox2.itemIndex = 0;
+    ComboBox2.itemIndex = kTypeButtons;
     ComboBox2Change();
 }
 
@@ -105,7 +105,7 @@ void Settings::ComboBox2Change() {
 }
 
 void Settings::ComboBox1Change() {
-    if (ComboBox1.itemIndex == 7) {
+    if (ComboBox1.itemIndex == kFormatsMonsters) {
         ComboBox3.enabled = true;
         SetItemIndex(Combo::ComboBox3, 0);
     } else {
@@ -130,6 +130,10 @@ void Settings::CB5Click() { FlipOffsetEdit(Edit5); }
 void Settings::CB6Click() { FlipOffsetEdit(Edit6); }
 
 int DefTypeCode(int formatsItem) { return 73 - formatsItem; }
+
+int FormatsItemOf(std::uint32_t defTypeCode) {
+    return defTypeCode >= 0x40 && defTypeCode <= 0x49 ? 73 - static_cast<int>(defTypeCode) : -1;
+}
 
 int FrameEncodingTypeOf(int typeItem) {
     static constexpr int kTypes[] = {1, 2, 3, 0};

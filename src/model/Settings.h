@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ public:
 // "Formats" item k gives DefTypeCode 73 - k ($49 - k).
 int DefTypeCode(int formatsItem);
 
+// The "Formats" item that writes a DEF type (the inverse of DefTypeCode); -1 for a type outside
+// $40 to $49, which no item writes.
+int FormatsItemOf(std::uint32_t defTypeCode);
+
+// The "Formats" items the rules name: "$42 (Monsters)" enables "Type of monster"; "$47
+// (Buildings and buttons)" is the start value.
+inline constexpr int kFormatsMonsters = 7;
+inline constexpr int kFormatsBuildingsAndButtons = 2;
+
 // "Type" item to FrameEncodingType: items 0, 1, 2, 3 give 1, 2, 3, 0; -1 for no item.
 int FrameEncodingTypeOf(int typeItem);
 
@@ -82,5 +92,8 @@ int TypeItemOf(int encodingType);
 
 // The "Type of monster" item "Custom", whose group ids come from the GroupIdTable.
 inline constexpr int MonsterTypeCustom = 14;
+
+// The "Type" item of encoding type 1, the start value.
+inline constexpr int kTypeButtons = 0;
 
 }  // namespace spriteloom::model
