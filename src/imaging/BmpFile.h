@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/IndexedImage.h"
+#include "model/FrameSize.h"
 
 namespace spriteloom::imaging {
 
@@ -41,10 +42,7 @@ IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& p
 // Reads and decodes a frame file (opened for reading only).
 IndexedImage ReadBmpFrame(const std::filesystem::path& path);
 
-struct FrameSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
+using FrameSize = model::FrameSize;
 
 // Reads only the head of a frame file: its width and height.
 FrameSize ReadBmpSize(const std::filesystem::path& path);
