@@ -3,17 +3,11 @@
 #include <string>
 
 #include "model/ToolError.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::compiler {
 
-namespace {
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    out.push_back(static_cast<std::uint8_t>(v >> 24));
-}
-}  // namespace
+using model::AppendLe32;
 
 DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp) {
     DefPalette def{};
@@ -26,10 +20,10 @@ DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp) {
 }
 
 void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header) {
-    Put32(out, header.defType);
-    Put32(out, header.defWidth);
-    Put32(out, header.defHeight);
-    Put32(out, header.groupCount);
+    AppendLe32(out, header.defType);
+    AppendLe32(out, header.defWidth);
+    AppendLe32(out, header.defHeight);
+    AppendLe32(out, header.groupCount);
     out.insert(out.end(), header.palette.begin(), header.palette.end());
 }
 
@@ -61,12 +55,12 @@ std::vector<std::uint8_t> GroupBlockBytes(const std::vector<GroupBlock>& groups,
     out.reserve(GroupBlockHeadSize * groups.size() + GroupBlockBytesPerFrame * frames);
     std::size_t q = 0;
     for (const auto& g : groups) {
-        Put32(out, g.id);
-        Put32(out, static_cast<std::uint32_t>(g.names.size()));
-        Put32(out, 0);
-        Put32(out, 0);
+        AppendLe32(out, g.id);
+        AppendLe32(out, static_cast<std::uint32_t>(g.names.size()));
+        AppendLe32(out, 0);
+        AppendLe32(out, 0);
         for (const auto& name : g.names) out.insert(out.end(), name.begin(), name.end());
-        for (std::size_t i = 0; i < g.names.size(); ++i) Put32(out, layout.offsets.at(q++));
+        for (std::size_t i = 0; i < g.names.size(); ++i) AppendLe32(out, layout.offsets.at(q++));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include "model/FileIo.h"
 #include "model/ToolError.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::compiler {
 
@@ -11,10 +12,7 @@ namespace {
 
 using std::to_string;
 
-std::uint32_t Get32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
+using model::GetLe32;
 
 std::string GroupText(std::size_t group) { return "Group " + to_string(group + 1); }
 std::string FrameText(std::size_t group, std::size_t frame) {
@@ -38,10 +36,10 @@ DefFile ReadDef(std::span<const std::uint8_t> bytes, const std::string& path) {
         fail("The file is " + to_string(size) + " bytes long, shorter than the 784-byte DEF header");
     DefFile def;
     def.fileSize = size;
-    def.defType = Get32(bytes.data());
-    def.width = Get32(bytes.data() + 4);
-    def.height = Get32(bytes.data() + 8);
-    const std::uint32_t groupCount = Get32(bytes.data() + 12);
+    def.defType = GetLe32(bytes.data());
+    def.width = GetLe32(bytes.data() + 4);
+    def.height = GetLe32(bytes.data() + 8);
+    const std::uint32_t groupCount = GetLe32(bytes.data() + 12);
     for (std::size_t i = 0; i < 256; ++i) {
         const std::uint8_t* rgb = bytes.data() + 16 + 3 * i;
         def.paletteRgb[3 * i] = rgb[0];
@@ -62,8 +60,8 @@ DefFile ReadDef(std::span<const std::uint8_t> bytes, const std::string& path) {
                  " runs past the end of the file" + sizeText);
         DefGroup group;
         group.blockOffset = static_cast<std::uint32_t>(pos);
-        group.id = Get32(bytes.data() + pos);
-        const std::uint32_t frameCount = Get32(bytes.data() + pos + 4);
+        group.id = GetLe32(bytes.data() + pos);
+        const std::uint32_t frameCount = GetLe32(bytes.data() + pos + 4);
         const std::uint64_t blockSize = GroupBlockHeadSize + std::uint64_t{17} * frameCount;
         if (pos + blockSize > size)
             fail(GroupText(g) + ": its " + to_string(frameCount) + " frames need a block of " +
@@ -78,7 +76,7 @@ DefFile ReadDef(std::span<const std::uint8_t> bytes, const std::string& path) {
             std::size_t length = 0;
             while (length < FrameNameSize && name[length] != '\0') ++length;
             frame.name.assign(name, length);
-            frame.offset = Get32(offsets + 4 * f);
+            frame.offset = GetLe32(offsets + 4 * f);
         }
         def.groups.push_back(std::move(group));
         pos += blockSize;
@@ -97,7 +95,7 @@ DefFile ReadDef(std::span<const std::uint8_t> bytes, const std::string& path) {
                      to_string(def.groupBlocksEnd));
             if (at + 32 > size)
                 fail(where + "the record at offset " + to_string(at) + " runs past the end of the file" + sizeText);
-            const std::uint32_t dataSize = Get32(bytes.data() + at);
+            const std::uint32_t dataSize = GetLe32(bytes.data() + at);
             const std::uint64_t recordSize = 32 + std::uint64_t{dataSize};
             if (at + recordSize > size)
                 fail(where + "the record of " + to_string(recordSize) + " bytes at offset " + to_string(at) +

@@ -1,16 +1,12 @@
 #include "compiler/FrameNames.h"
+#include "model/FileNamePart.h"
 
 #include <algorithm>
 
 namespace spriteloom::compiler {
 
-std::string FileNamePart(const std::string& path) {
-    std::size_t cut = path.find_last_of("/\\:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 FrameName MakeFrameName(const std::string& path, const std::string& mask) {
-    const std::string file = FileNamePart(path);
+    const std::string file = model::FileNamePart(path);
     std::string base = file;
     if (!mask.empty()) {
         // 1-based position L - 5, clamped to 1; two characters, or fewer near the end.

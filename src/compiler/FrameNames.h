@@ -6,10 +6,6 @@
 
 namespace spriteloom::compiler {
 
-// The file-name part of a frame path: what follows the last '/', '\' or ':' (lists made on
-// Windows name their frames with backslashes and drive letters).
-std::string FileNamePart(const std::string& path);
-
 // The name a frame gets in its group block, from its path and the mask (Edit4):
 //  - base: the file name; with a mask, the mask followed by the two characters of the file
 //    name that begin at 1-based position L - 5 (from position 1 when that is below 1, fewer

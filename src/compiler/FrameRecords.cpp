@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "compiler/FrameNames.h"
+#include "model/FileNamePart.h"
 #include "imaging/BmpFile.h"
 
 namespace spriteloom::compiler {
@@ -21,7 +22,7 @@ std::vector<std::uint8_t> EncodeOne(const FrameJob& job, int encodingType, const
         return encoder(encodingType, frame, job.options);
     } catch (const encoders::FrameRefused& refused) {
         throw ToolError("Frame " + std::to_string(job.options.listPosition) + " (" +
-                            FileNamePart(job.path.string()) + "): " + refused.text(),
+                            model::FileNamePart(job.path.string()) + "): " + refused.text(),
                         job.path.string());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameRecordHead.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::encoders {
 
@@ -13,20 +14,10 @@ namespace {
 // Table entries and dataSize must stay below this.
 constexpr std::size_t kOffsetLimit = 65536;
 
-void Put16(std::uint8_t* at, std::size_t v) {
-    at[0] = static_cast<std::uint8_t>(v);
-    at[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 [[noreturn]] void RefuseTooLarge(std::uint32_t encodingType) {
     throw FrameRefused("The frame's offset table and block data reach 65,536 bytes, more than the 16-bit "
                        "block offsets of encoding type " +
                        std::to_string(encodingType) + " can address");
-}
-
-// The margins wrap around as 32-bit values do in the record.
-std::int32_t Minus(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
     std::uint8_t* const table = out.data() + FrameRecordHeadSize;
     std::uint8_t* const data = table + tableBytes;
 
-    Put16(table, tableBytes);
+    model::PutLe16(table, static_cast<std::uint32_t>(tableBytes));
     std::size_t used = 0;  // block data written so far
     std::size_t entry = 1;
     for (std::size_t k = 0; k < rows; ++k) {
@@ -64,7 +55,7 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
         for (std::size_t b = 0; b < blocksPerRow; ++b) {
             used += code(row + BlockPixels * b, data + used);
             if (tableBytes + used >= kOffsetLimit) RefuseTooLarge(encodingType);
-            Put16(table + 2 * entry++, tableBytes + used);
+            model::PutLe16(table + 2 * entry++, static_cast<std::uint32_t>(tableBytes + used));
         }
     }
     out.resize(FrameRecordHeadSize + tableBytes + used);
@@ -76,8 +67,8 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
     head.fullHeight = static_cast<std::uint32_t>(picture.height);
     head.width = static_cast<std::uint32_t>(picture.width);
     head.height = static_cast<std::uint32_t>(rows);
-    head.leftMargin = Minus(0, options.offsetX);
-    head.topMargin = Minus(box.top, options.offsetY);
+    head.leftMargin = WrappingDifference(0, options.offsetX);
+    head.topMargin = WrappingDifference(box.top, options.offsetY);
     WriteHead(out.data(), head);
     return out;
 }

@@ -10,6 +10,7 @@
 #include "imaging/BmpFile.h"
 #include "imaging/CreatureShadow.h"
 #include "imaging/SizePicture.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::encoders {
 
@@ -18,18 +19,6 @@ namespace {
 constexpr std::uint8_t kRawMarker = 255;
 constexpr std::size_t kMaxRun = 254;
 constexpr std::size_t kMaxRaw = 255;
-
-void Put32(std::uint8_t* at, std::uint32_t v) {
-    at[0] = static_cast<std::uint8_t>(v);
-    at[1] = static_cast<std::uint8_t>(v >> 8);
-    at[2] = static_cast<std::uint8_t>(v >> 16);
-    at[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-// a - b in 32 bits, wrapping like the field it goes into.
-std::int32_t WrappingDifference(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
 
 std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options) {
     const OpaqueBounds box = FindOpaqueBounds(picture, 0);
@@ -48,7 +37,7 @@ std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, c
     std::size_t at = dataAt;
     for (std::size_t k = 0; k < height; ++k) {
         if (out.size() < at + maxRow) out.resize(at + maxRow);
-        Put32(out.data() + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
+        model::PutLe32(out.data() + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
         const std::uint8_t* row = picture.row(box.top + static_cast<int>(k)).data() + box.left;
         at += CodeType1Row({row, width}, out.data() + at);
     }

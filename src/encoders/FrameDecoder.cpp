@@ -5,6 +5,7 @@
 
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::encoders {
 
@@ -17,13 +18,6 @@ constexpr std::uint32_t kMaxSide = 65535;
 
 [[noreturn]] void Fail(const std::string& text) { throw ToolError(text); }
 
-std::uint32_t Get16(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
-}
-std::uint32_t Get32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 // A picture this large is no frame of the game; refusing it keeps a damaged head from asking
 // for gigabytes.
@@ -55,7 +49,7 @@ void DecodeType1(std::span<const std::uint8_t> data, std::uint32_t width, std::u
     const std::size_t end = data.size();
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::string where = "Row " + to_string(y + 1) + " of " + to_string(height);
-        const std::uint32_t offset = Get32(data.data() + 4 * static_cast<std::size_t>(y));
+        const std::uint32_t offset = model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y));
         if (offset < tableSize || offset > end)
             Fail(where + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
                  to_string(tableSize) + " to " + to_string(end) + ")");
@@ -112,7 +106,7 @@ void DecodeBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::u
         const std::uint32_t firstColumn = static_cast<std::uint32_t>(i % blocksPerRow) * 32;
         const std::string where = "Row " + to_string(y + 1) + " of " + to_string(height) + ", block " +
                                   to_string(i % blocksPerRow + 1);
-        const std::uint32_t offset = Get16(data.data() + 2 * i);
+        const std::uint32_t offset = model::GetLe16(data.data() + 2 * i);
         if (offset < tableSize || offset >= end)
             Fail(where + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
                  to_string(tableSize) + " to " + to_string(end) + ")");

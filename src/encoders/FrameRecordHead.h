@@ -24,6 +24,12 @@ struct FrameRecordHead {
 
 inline constexpr std::size_t FrameRecordHeadSize = 32;
 
+// A margin: the position of the stored area less an absolute offset, in 32 bits, wrapping
+// around as the signed field it goes into does.
+constexpr std::int32_t WrappingDifference(std::int32_t position, std::int32_t offset) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(offset));
+}
+
 void WriteHead(std::uint8_t* at, const FrameRecordHead& head);
 void AppendHead(std::vector<std::uint8_t>& out, const FrameRecordHead& head);
 FrameRecordHead ReadHead(const std::uint8_t* at);

@@ -5,6 +5,7 @@
 
 #include "model/FileIo.h"
 #include "model/ToolError.h"
+#include "model/LittleEndian.h"
 
 namespace spriteloom::imaging {
 
@@ -13,21 +14,12 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kLargestInfoHeader = 124;
 
-std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+using model::AppendLe16;
+using model::AppendLe32;
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
+// The head's fields, read where the caller has checked that the bytes are there.
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) { return model::GetLe32(b.data() + at); }
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) { return model::GetLe16(b.data() + at); }
 
 [[noreturn]] void Refuse(const std::string& reason, const std::string& path) { throw ToolError(reason, path); }
 
@@ -137,21 +129,21 @@ std::vector<std::uint8_t> EncodeBmp(const IndexedImage& image) {
     out.reserve(1078 + pixelBytes);
     out.push_back('B');
     out.push_back('M');
-    Put32(out, 1078 + pixelBytes);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put32(out, 1078);
-    Put32(out, 40);
-    Put32(out, w);
-    Put32(out, h);
-    Put16(out, 1);
-    Put16(out, 8);
-    Put32(out, 0);
-    Put32(out, pixelBytes);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 256);
-    Put32(out, 0);
+    AppendLe32(out, 1078 + pixelBytes);
+    AppendLe16(out, 0);
+    AppendLe16(out, 0);
+    AppendLe32(out, 1078);
+    AppendLe32(out, 40);
+    AppendLe32(out, w);
+    AppendLe32(out, h);
+    AppendLe16(out, 1);
+    AppendLe16(out, 8);
+    AppendLe32(out, 0);
+    AppendLe32(out, pixelBytes);
+    AppendLe32(out, 2835);
+    AppendLe32(out, 2835);
+    AppendLe32(out, 256);
+    AppendLe32(out, 0);
     out.insert(out.end(), image.palette.begin(), image.palette.end());
     for (std::uint32_t y = h; y-- > 0;) {
         auto row = image.row(static_cast<int>(y));

@@ -9,6 +9,7 @@
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
+#include "model/FileNamePart.h"
 
 namespace spriteloom::projects {
 
@@ -84,12 +85,6 @@ void ReadHeader(LineReader& lines, model::Settings& s) {
     flag(Check::CB6);
     text(Edit::Edit5);
     text(Edit::Edit6);
-}
-
-// The part of a path after its last backslash, slash or colon.
-std::string FileNamePart(const std::string& line) {
-    std::size_t cut = line.find_last_of("\\/:");
-    return cut == std::string::npos ? line : line.substr(cut + 1);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -201,7 +196,7 @@ void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::s
             continue;
         }
 
-        if (!bmpFolder.empty()) line = bmpFolder + FileNamePart(line);
+        if (!bmpFolder.empty()) line = bmpFolder + model::FileNamePart(line);
         if (line.empty()) throw LoadFailure{"the line is empty"};
         if (line.back() != '+') {
             workspace.frames.Append(WithExistingEnding(line, workspace));
