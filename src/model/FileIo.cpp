@@ -27,19 +27,23 @@ private:
 };
 
 int OpenForReading(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
+    // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
+    // read until memory runs out) is no file of the user's.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw IoErrorFromErrno(errno, path.string());
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
-        throw IoErrorFromErrno(EISDIR, path.string());
+        throw IoErrorFromErrno(e, path.string());
     }
-    // A device is no file to read whole: /dev/zero or /dev/urandom, named in a project, would
-    // be read until memory runs out.
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw IoErrorFromErrno(EACCES, path.string());
+        throw IoErrorFromErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.string());
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
@@ -106,7 +110,10 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     : target_(std::move(target)), written_(FollowLinks(target_)) {
     std::filesystem::path dir = written_.parent_path();
     std::string name = written_.filename().string();
+    // A new file gets the usual permissions (0666 less the process's umask, which open applies);
+    // a replaced file keeps its own.
     mode_t mode = 0666;
+    bool keepMode = false;
     struct stat st {};
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
@@ -114,10 +121,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
         // stays, as it would for a plain open for writing.
         if (::access(written_.c_str(), W_OK) != 0) throw IoErrorFromErrno(errno, target_.string());
         mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        keepMode = true;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = dir / ("." + name + "." + RandomSuffix() + ".part");
@@ -130,7 +134,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
         }
     }
     if (fd_ < 0) throw IoErrorFromErrno(EEXIST, target_.string());
-    ::fchmod(fd_, mode);
+    if (keepMode) ::fchmod(fd_, mode);
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }

@@ -9,8 +9,9 @@
 
 namespace spriteloom {
 
-// Reads a whole file, opened for reading only. Failures raise ToolError with the tool's I/O text
-// and the path.
+// Reads a whole file, opened for reading only. Only a regular file is read: a folder, a FIFO, a
+// socket or a device is refused at once ("File access denied"), never waited on. Failures raise
+// ToolError with the tool's I/O text and the path.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Reads at most `count` bytes from the start of a file (fewer when the file is shorter).

@@ -121,6 +121,46 @@ TEST(ReadWholeFile, ReadsEveryByteAndReportsMissingFiles) {
     EXPECT_THROW(ReadWholeFile(dir / "none"), ToolError);
 }
 
+// Only regular files are read: a FIFO (which would wait for a writer for ever), a device
+// (/dev/zero would be read until memory runs out) and a folder are refused at once, with the
+// tool's text and the path.
+TEST(ReadWholeFile, RefusesEverythingButRegularFiles) {
+    TempDir dir;
+    const auto fifo = dir / "frame.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.bmp");
+    struct Case {
+        std::filesystem::path path;
+        std::string text;
+    };
+    for (const Case& c : {Case{fifo, "File access denied"}, Case{"/dev/zero", "File access denied"},
+                          Case{"/dev/null", "File access denied"}, Case{dir / "folder.bmp", "File access denied"}}) {
+        for (auto read : {+[](const std::filesystem::path& p) { ReadWholeFile(p); },
+                          +[](const std::filesystem::path& p) { ReadFilePrefix(p, 64); }}) {
+            try {
+                read(c.path);
+                ADD_FAILURE() << c.path << " was read";
+            } catch (const ToolError& e) {
+                EXPECT_EQ(e.text(), c.text) << c.path;
+                EXPECT_EQ(e.detail(), c.path.string());
+            }
+        }
+    }
+}
+
+// A new file gets the permissions every other program's new file gets (0666 less the umask),
+// and writing one leaves the process's umask alone.
+TEST(AtomicFileWriter, ANewFileFollowsTheUmask) {
+    TempDir dir;
+    const mode_t before = ::umask(027);
+    WriteFileAtomically(dir / "new.def", std::vector<std::uint8_t>{1});
+    const mode_t during = ::umask(before);
+    EXPECT_EQ(during, 027u);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new.def").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST(IoErrorText, TheToolsTextsByCode) {
     EXPECT_EQ(IoErrorText(2), "File not found");
     EXPECT_EQ(IoErrorText(5), "File access denied");
