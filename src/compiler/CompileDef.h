@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/CompileGauge.h"
+#include "compiler/CompilePlan.h"
 #include "compiler/FrameEncoder.h"
 #include "model/Prompter.h"
 #include "model/Workspace.h"
@@ -48,7 +50,15 @@ struct CompileResult {
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).
+// It is the two steps below: the plan over the workspace, then the pipeline over the plan.
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
                          const FrameEncoder& encoder);
+
+
+// The pipeline of a compile, on the plan alone: every frame read, prepared and encoded (on
+// `options.jobs` threads, in list order), the DEF written beside its name and renamed over it,
+// the gauge moved from 15 to 100 and back to 0. Raises ToolError before the DEF is touched.
+CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const CompileOptions& options,
+                             const FrameEncoder& encoder);
 
 }  // namespace spriteloom::compiler

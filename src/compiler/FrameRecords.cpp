@@ -17,7 +17,9 @@ namespace spriteloom::compiler {
 namespace {
 
 std::vector<std::uint8_t> EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encoder) {
-    const imaging::IndexedImage frame = imaging::ReadBmpFrame(job.path);
+    imaging::IndexedImage read;
+    if (!job.image) read = imaging::ReadBmpFrame(job.path);
+    const imaging::IndexedImage& frame = job.image ? *job.image : read;
     try {
         return encoder(encodingType, frame, job.options);
     } catch (const encoders::FrameRefused& refused) {

@@ -4,18 +4,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "compiler/FrameEncoder.h"
 #include "encoders/FrameOptions.h"
+#include "imaging/IndexedImage.h"
 
 namespace spriteloom::compiler {
 
 // One frame of a run: the file to read and the options for its encoder (with its own mark and
-// list position).
+// list position). A frame already read (the first, read whole by the plan) is given as `image`
+// and not read again.
 struct FrameJob {
     std::filesystem::path path;
     encoders::FrameOptions options;
+    std::shared_ptr<const imaging::IndexedImage> image;
 };
 
 // The number of threads a run uses for `frames` frames when asked for `jobs` (0: the

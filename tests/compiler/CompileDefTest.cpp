@@ -641,3 +641,92 @@ TEST(CompileDef, AReadOnlyFolderFailsWithTheToolsText) {
 
 }  // namespace
 }  // namespace spriteloom::compiler
+
+namespace spriteloom::compiler {
+namespace {
+
+// The plan holds the whole run, read and checked once: groups with their ids, names and the
+// frames' own options, the header, the DEF file and the run's options.
+TEST(CompilePlan, HoldsEveryGroupFrameAndSettingOfTheRun) {
+    Project p;
+    p.List("ff-f");
+    p.ws.frames.SetMark(1, true);
+    model::Settings& s = p.ws.settings;
+    s.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(3));
+    s.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
+    s.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    p.ws.groupIds = {9, 4};
+    s.SetChecked(model::Check::CB2, true);
+    s.SetChecked(model::Check::CB4, true);
+    s.Edit1.text = "32";
+    s.Edit2.text = "5";
+    s.SetChecked(model::Check::CB5, true);
+    s.Edit5.text = "-7";
+    s.Edit4.text = "ab";
+    s.Edit3.text = "out.def";
+
+    CompileGauge gauge(p.prompter);
+    const CompilePlan plan = PlanCompile(p.ws, gauge);
+    EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12}));
+    EXPECT_EQ(p.ws.frames.size(), 5) << "the closing separator was appended";
+    EXPECT_EQ(plan.listEntries, 5);
+    EXPECT_EQ(plan.output, p.dir / "out.def");
+    EXPECT_EQ(plan.encodingType, 3);
+    EXPECT_EQ(plan.header.defType, 0x42u);
+    EXPECT_EQ(plan.header.groupCount, 2u);
+    EXPECT_EQ(plan.header.defWidth, 32u) << "the fixed size";
+    EXPECT_EQ(plan.header.defHeight, 5u);
+    ASSERT_NE(plan.firstFrame, nullptr);
+    EXPECT_EQ(plan.firstFrame->width, 8);
+    ASSERT_EQ(plan.groups.size(), 2u);
+    EXPECT_EQ(plan.groups[0].id, 9u);
+    EXPECT_EQ(plan.groups[1].id, 4u);
+    ASSERT_EQ(plan.groups[0].frames.size(), 2u);
+    ASSERT_EQ(plan.groups[1].frames.size(), 1u);
+    const PlannedFrame& second = plan.groups[0].frames[1];
+    EXPECT_EQ(second.file, p.dir / "frame2.bmp");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.name.data())), "abe2.pcx");
+    EXPECT_TRUE(second.options.marked);
+    EXPECT_EQ(second.options.listPosition, 2);
+    EXPECT_FALSE(plan.groups[1].frames[0].options.marked);
+    EXPECT_EQ(plan.groups[1].frames[0].options.listPosition, 4);
+    EXPECT_TRUE(second.options.shadow);
+    EXPECT_TRUE(second.options.fixedSize);
+    EXPECT_EQ(second.options.offsetX, -7);
+    EXPECT_EQ(second.options.offsetY, 0) << "CB6 is not ticked";
+    EXPECT_EQ(second.options.firstFrameWidth, 8);
+    EXPECT_EQ(second.options.firstFrameHeight, 6);
+}
+
+// After the plan, nothing reads the workspace, and the first frame is not read again: a first
+// frame replaced in the middle of the run does not give a DEF with one file's size or palette
+// and another's pixels.
+TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
+    Project p;
+    const std::filesystem::path first = p.Frame(8, 6);
+    p.Frame(8, 6);
+    const std::vector<std::uint8_t> firstBytes = testing::ReadBytes(first);
+    CompilePlan plan;
+    {
+        CompileGauge gauge(p.prompter);
+        plan = PlanCompile(p.ws, gauge);
+    }
+    p.ws = model::Workspace();
+    imaging::IndexedImage other = testing::RandomImage(12, 3, 99);
+    other.palette.fill(0x5A);
+    p.dir.Write("frame1.bmp", imaging::EncodeBmp(other));
+
+    CompileGauge gauge(p.prompter);
+    const CompileResult result = RunCompilePlan(plan, gauge, {1}, p.encoder);
+    ASSERT_TRUE(result.written);
+    const ParsedDef d = Parse(testing::ReadBytes(plan.output));
+    const imaging::IndexedImage original = imaging::DecodeBmp(firstBytes, first.string());
+    EXPECT_EQ(d.width, 8u);
+    EXPECT_EQ(d.height, 6u);
+    EXPECT_EQ(d.palette[0], original.palette[2]) << "red of entry 0, from the file as planned";
+    ASSERT_EQ(d.records.size(), 2u);
+    EXPECT_EQ(std::vector<std::uint8_t>(d.records[0].begin() + 32, d.records[0].end()), original.pixels);
+}
+
+}  // namespace
+}  // namespace spriteloom::compiler

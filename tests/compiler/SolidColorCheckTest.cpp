@@ -1,4 +1,4 @@
-#include "imaging/SolidColorCheck.h"
+#include "compiler/SolidColorCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,12 @@
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
 
-namespace spriteloom::imaging {
+namespace spriteloom::compiler {
 namespace {
+
+using imaging::EncodeBmp;
+using imaging::BmpPalette;
+using imaging::IndexedImage;
 
 using testing::FakePrompter;
 using testing::TempDir;

@@ -6,10 +6,10 @@
 #include "model/Prompter.h"
 #include "model/Workspace.h"
 
-namespace spriteloom::imaging {
+namespace spriteloom::compiler {
 
 // The sum of all 1024 bytes of a BMP palette (reserved bytes included): 0 to 261,120.
-std::uint32_t PaletteSum(const BmpPalette& palette);
+std::uint32_t PaletteSum(const imaging::BmpPalette& palette);
 
 // "Check For SolidColor": compares the palette sum of every frame with the first entry's and
 // shows "Wrong palette in N Frame" (caption "Atantion!", N the 1-based list position,
@@ -18,4 +18,4 @@ std::uint32_t PaletteSum(const BmpPalette& palette);
 // folder; a frame that cannot be read raises ToolError.
 bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter);
 
-}  // namespace spriteloom::imaging
+}  // namespace spriteloom::compiler

@@ -1,0 +1,147 @@
+#include "compiler/CompilePlan.h"
+
+#include <string>
+
+#include "compiler/FrameGroups.h"
+#include "compiler/FrameNames.h"
+#include "compiler/GroupIds.h"
+#include "imaging/BmpFile.h"
+#include "model/StrToInt.h"
+#include "model/ToolError.h"
+
+namespace spriteloom::compiler {
+
+namespace {
+
+struct FixedSize {
+    bool on = false;  // "Fixed Size:" (CB4) ticked
+    int width = 0;    // Edit1
+    int height = 0;   // Edit2
+};
+
+// "Fixed Size:" as the run uses it. While CB4 is ticked, Edit1 and Edit2 must hold integers
+// ("'%s' is not a valid integer value") of at least 1, and no larger than a frame can be.
+// Unticked, the texts are not read.
+FixedSize ReadFixedSize(const model::Settings& settings) {
+    FixedSize fixed;
+    if (!settings.IsChecked(model::Check::CB4)) return fixed;
+    fixed.on = true;
+    fixed.width = model::StrToInt(settings.Edit1.text);
+    fixed.height = model::StrToInt(settings.Edit2.text);
+    const std::string size = std::to_string(fixed.width) + " x " + std::to_string(fixed.height);
+    if (fixed.width < 1 || fixed.height < 1) {
+        throw ToolError("The fixed size " + size +
+                        " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
+    }
+    encoders::FrameOptions limits;
+    limits.fixedWidth = fixed.width;
+    limits.fixedHeight = fixed.height;
+    encoders::CheckFixedSizeFits(limits);  // no larger than a frame may be
+    return fixed;
+}
+
+// The run's options as every frame's encoder needs them: shadow, light border, the fixed size,
+// the absolute offsets (Edit5 while CB5 is ticked, Edit6 while CB6 is ticked, for the encoding
+// types 1 to 3 that use them) and FirstFrameSize.
+encoders::FrameOptions ReadRunOptions(const model::Settings& settings, int encodingType, const FixedSize& fixed,
+                                      const model::FrameSize& first) {
+    encoders::FrameOptions options;
+    options.shadow = settings.IsChecked(model::Check::CB2);
+    options.lightBorder = settings.IsChecked(model::Check::CB3);
+    options.fixedSize = fixed.on;
+    options.fixedWidth = fixed.width;
+    options.fixedHeight = fixed.height;
+    // Type 0 stores no margins and never reads the offsets.
+    if (encodingType != 0) {
+        if (settings.IsChecked(model::Check::CB5)) options.offsetX = model::StrToInt(settings.Edit5.text);
+        if (settings.IsChecked(model::Check::CB6)) options.offsetY = model::StrToInt(settings.Edit6.text);
+    }
+    // FirstFrameSize is held as two 16-bit numbers.
+    options.firstFrameWidth = static_cast<std::uint16_t>(first.width);
+    options.firstFrameHeight = static_cast<std::uint16_t>(first.height);
+    return options;
+}
+
+// The DEF replaces whatever file its name holds; a frame of the list is never one of them.
+void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def) {
+    std::error_code ec;
+    if (!std::filesystem::exists(def, ec)) return;
+    for (int i = 0; i < ws.frames.size(); ++i) {
+        const model::FrameEntry& entry = ws.frames.at(i);
+        if (entry.IsSeparator()) continue;
+        if (std::filesystem::equivalent(def, ws.Resolve(entry.text), ec)) {
+            throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
+                                " of the list; give the DEF another name",
+                            def.string());
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t CompilePlan::FrameCount() const {
+    std::size_t n = 0;
+    for (const PlannedGroup& g : groups) n += g.frames.size();
+    return n;
+}
+
+CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
+    model::FrameList& frames = ws.frames;
+    const model::Settings& settings = ws.settings;
+    CompilePlan plan;
+
+    gauge.Set(gauge::kStarted);
+    if (!frames.EndsWithSeparator()) ws.Button5Click();  // the list keeps it
+    plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.ComboBox1.itemIndex));
+    ws.SeparatorRefresh();
+    plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount());
+    plan.listEntries = frames.size();
+
+    const std::vector<std::vector<int>> groups = SplitIntoGroups(frames);
+    const std::vector<std::uint32_t> ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
+    plan.groups.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        plan.groups[g].id = ids[g];
+        for (int entry : groups[g]) {
+            PlannedFrame frame;
+            frame.file = ws.Resolve(frames.at(entry).text);
+            frame.name = MakeFrameName(frames.at(entry).text, settings.Edit4.text);
+            plan.groups[g].frames.push_back(std::move(frame));
+        }
+    }
+    gauge.Set(gauge::kGroupsPlanned);
+
+    // The first frame gives the size and the palette.
+    auto first = std::make_shared<imaging::IndexedImage>(imaging::ReadBmpFrame(ws.Resolve(frames.at(0).text)));
+    const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
+                                     static_cast<std::uint32_t>(first->height)};
+    plan.header.defWidth = firstSize.width;
+    plan.header.defHeight = firstSize.height;
+    gauge.Set(gauge::kFrameSizeRead);
+    plan.header.palette = DefPaletteFromBmp(first->palette);
+    plan.firstFrame = std::move(first);
+    gauge.Set(gauge::kPaletteRead);
+
+    plan.output = ws.Resolve(settings.Edit3.text);
+    CheckDefIsNoFrame(ws, plan.output);
+
+    const FixedSize fixed = ReadFixedSize(settings);
+    if (fixed.on) {
+        plan.header.defWidth = static_cast<std::uint32_t>(fixed.width);
+        plan.header.defHeight = static_cast<std::uint32_t>(fixed.height);
+    }
+    plan.encodingType = model::FrameEncodingTypeOf(settings.ComboBox2.itemIndex);
+    const encoders::FrameOptions runOptions = ReadRunOptions(settings, plan.encodingType, fixed, firstSize);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t f = 0; f < groups[g].size(); ++f) {
+            const int entry = groups[g][f];
+            encoders::FrameOptions& options = plan.groups[g].frames[f].options;
+            options = runOptions;
+            options.marked = frames.at(entry).mark;
+            options.listPosition = entry + 1;
+        }
+    }
+    return plan;
+}
+
+}  // namespace spriteloom::compiler
