@@ -126,7 +126,11 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = dir / ("." + name + "." + RandomSuffix() + ".part");
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ >= 0) break;
+        if (fd_ >= 0) {
+            // Only now: the name is ours (O_EXCL), never a file someone else made.
+            tempOnSignal_ = RemovedOnSignal(temp_);
+            break;
+        }
         if (errno != EEXIST) {
             int e = errno;
             temp_.clear();
@@ -148,6 +152,7 @@ void AtomicFileWriter::Discard() noexcept {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    tempOnSignal_.Release();
 }
 
 void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
@@ -191,6 +196,7 @@ void AtomicFileWriter::Commit() {
         throw IoErrorFromErrno(e, target_.string());
     }
     temp_.clear();
+    tempOnSignal_.Release();
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {

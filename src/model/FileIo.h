@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/RemovedOnSignal.h"
+
 namespace spriteloom {
 
 // Reads a whole file, opened for reading only. Only a regular file is read: a folder, a FIFO, a
@@ -22,6 +24,7 @@ std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std:
 // the writer without Commit() removes the temporary file. A target that is a symbolic link is
 // written through: the file the link names is replaced and the link stays as it is. An existing
 // file that may not be written (read-only) is refused ("File access denied"), not replaced.
+// When a signal ends the process meanwhile (see RemoveOnSignals), the temporary file is removed.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -41,6 +44,7 @@ private:
     std::filesystem::path target_;   // the name as given, for messages
     std::filesystem::path written_;  // the file replaced: the target with its links followed
     std::filesystem::path temp_;
+    RemovedOnSignal tempOnSignal_;  // the temporary file goes when a signal ends the process
     int fd_ = -1;
 };
 
