@@ -21,17 +21,17 @@
 #include <QStyle>
 #include <functional>
 
-#include "app/FormFont.h"
 #include "app/CompileRun.h"
+#include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
 #include "app/PreviewPicture.h"
+#include "app/Unit4.h"
 #include "app/WindowPlacement.h"
+#include "app/wizard.h"
 #include "compiler/CompileDef.h"
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
-#include "projects/Unit4.h"
-#include "wizard/wizard.h"
 
 namespace spriteloom::app {
 
@@ -579,7 +579,7 @@ SaveFileRequest TForm1::SaveDialog2() const {
 }
 
 std::string TForm1::ChooseBmpFolder() {
-    projects::TForm4 dialog(picker_, this);
+    TForm4 dialog(picker_, this);
     dialog.exec();
     return dialog.BmpFolder();
 }
@@ -640,8 +640,8 @@ void TForm1::WizardButtonClick() {
     };
     RedrawingPrompter prompter(prompter_, redraw);
     {
-        wizard::TForm2 wizard(workspace_, prompter, picker_, this);
-        connect(&wizard, &wizard::TForm2::workspaceChanged, this, redraw);
+        TForm2 wizard(workspace_, prompter, picker_, this);
+        connect(&wizard, &TForm2::workspaceChanged, this, redraw);
         wizard.exec();
     }
     redraw();
