@@ -21,17 +21,17 @@
 #include <QStyle>
 #include <functional>
 
-#include "app/FormFont.h"
 #include "app/CompileRun.h"
+#include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
 #include "app/PreviewPicture.h"
+#include "app/Unit4.h"
 #include "app/WindowPlacement.h"
+#include "app/wizard.h"
 #include "compiler/CompileDef.h"
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
-#include "projects/Unit4.h"
-#include "wizard/wizard.h"
 
 namespace spriteloom::app {
 
@@ -375,6 +375,19 @@ void TForm1::RedrawSettings() {
 
 void TForm1::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
 
+bool TForm1::RunCore(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ToolError& error) {
+        // What the call changed before it failed shows behind the message.
+        Redraw();
+        Report(error);
+        return false;
+    }
+    Redraw();
+    return true;
+}
+
 std::filesystem::path TForm1::ResolveEntry(int index) const {
     return workspace_.Resolve(workspace_.frames.at(index).text);
 }
@@ -412,43 +425,21 @@ SaveFileRequest TForm1::SaveDialog1() const {
 
 void TForm1::Button2Click() {
     const OpenFilesResult chosen = picker_.openFiles(this, OpenDialog1());
+    std::vector<std::string> files;
     if (chosen.accepted) {
         openDialog1FilterIndex_ = chosen.filterIndex;
         if (!chosen.files.isEmpty()) addFolder_ = QFileInfo(chosen.files.front()).absolutePath();
-        for (const QString& file : chosen.files) workspace_.frames.InsertAfterSelection(file.toStdString());
+        for (const QString& file : chosen.files) files.push_back(file.toStdString());
     }
-    model::Settings& s = workspace_.settings;
-    if (workspace_.frames.size() == 1) {
-        try {
-            const imaging::FrameSize size = imaging::ReadBmpSize(ResolveEntry(0));
-            s.Edit1.text = std::to_string(size.width);
-            s.Edit2.text = std::to_string(size.height);
-        } catch (const ToolError& error) {
-            Redraw();
-            Report(error);
-            return;
-        }
-    }
-    Redraw();
-    ListBox1->setFocus();
+    if (RunCore([&] { workspace_.Button2Click(files, imaging::ReadBmpSize); })) ListBox1->setFocus();
 }
 
 void TForm1::Button3Click() {
-    model::FrameList& frames = workspace_.frames;
-    const int selected = frames.selection();
-    if (selected < 0) return;
-    frames.Delete(selected);
-    workspace_.SeparatorRefresh();
+    if (!workspace_.Button3Click()) return;
     ListBox1->setFocus();
-    frames.SetSelection(selected);
     Redraw();
+    // The preview and "Num Item:" follow the entry that is now selected.
     ListBox1Click();
-    workspace_.SeparatorRefresh();
-    if (frames.empty()) {
-        workspace_.settings.Edit1.text = "0";
-        workspace_.settings.Edit2.text = "0";
-    }
-    Redraw();
 }
 
 void TForm1::Button5Click() {
@@ -457,11 +448,7 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::Button6Click() {
-    if (workspace_.frames.empty()) return;
-    if (!prompter_.confirm("list of bmp will be clear, continue?", "Warning")) return;
-    workspace_.frames.Clear();
-    workspace_.groupIds.fill(0);
-    workspace_.SeparatorRefresh();
+    if (!workspace_.Button6Click(prompter_)) return;
     Redraw();
     ListBox1Click();
 }
@@ -490,11 +477,9 @@ void TForm1::ListBox1Click() {
 }
 
 void TForm1::ListBox1ClickCheck(int index) {
-    model::FrameList& frames = workspace_.frames;
-    if (index < 0 || index >= frames.size()) return;
-    frames.SetMark(index, ListBox1->item(index)->checkState() == Qt::Checked);
-    // The selection moves one entry down; the preview and "Num Item:" stay as they are.
-    if (index + 1 < frames.size()) frames.SetSelection(index + 1);
+    const QListWidgetItem* item = ListBox1->item(index);
+    if (!item || !workspace_.ListBox1ClickCheck(index, item->checkState() == Qt::Checked)) return;
+    // Only the selection is drawn: the preview and "Num Item:" stay as they are.
     RedrawSelection();
 }
 
@@ -579,7 +564,7 @@ SaveFileRequest TForm1::SaveDialog2() const {
 }
 
 std::string TForm1::ChooseBmpFolder() {
-    projects::TForm4 dialog(picker_, this);
+    TForm4 dialog(picker_, this);
     dialog.exec();
     return dialog.BmpFolder();
 }
@@ -593,44 +578,25 @@ void TForm1::Button4Click() {
             chosen.files.front().toStdString(),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
     }
-    try {
-        projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); });
-    } catch (const ToolError& error) {
-        Redraw();
-        Report(error);
-        return;
-    }
-    Redraw();
+    RunCore([&] { projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); }); });
 }
 
 void TForm1::LoadDefListFile(const std::filesystem::path& file) {
-    try {
+    RunCore([&] {
         projects::LoadDefList(workspace_, prompter_, projects::DefListChoice{file, projects::DefListVariant::Current},
                               {});
-    } catch (const ToolError& error) {
-        Redraw();
-        Report(error);
-        return;
-    }
-    Redraw();
+    });
 }
 
 void TForm1::BitBtn1Click() {
     if (workspace_.frames.empty()) return;
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog2());
     if (!chosen.accepted) return;
-    try {
-        projects::SaveDefList(workspace_, chosen.file.toStdString());
-    } catch (const ToolError& error) {
-        Redraw();
-        Report(error);
-        return;
-    }
-    Redraw();
+    RunCore([&] { projects::SaveDefList(workspace_, chosen.file.toStdString()); });
 }
 
 void TForm1::WizardButtonClick() {
-    if (!workspace_.frames.empty() && !prompter_.confirm("list of bmp will be clear, continue?", "Warning")) return;
+    if (!workspace_.frames.empty() && !prompter_.confirm(model::ClearListQuestion, model::ClearListCaption)) return;
     // The wizard changes the list and the options of this window while it is open: each of its
     // notices and questions is shown over this window as it now stands (the list cleared at the
     // opening, filled at the end), and so is every change of the fixed-size fields.
@@ -640,8 +606,8 @@ void TForm1::WizardButtonClick() {
     };
     RedrawingPrompter prompter(prompter_, redraw);
     {
-        wizard::TForm2 wizard(workspace_, prompter, picker_, this);
-        connect(&wizard, &wizard::TForm2::workspaceChanged, this, redraw);
+        TForm2 wizard(workspace_, prompter, picker_, this);
+        connect(&wizard, &TForm2::workspaceChanged, this, redraw);
         wizard.exec();
     }
     redraw();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 
 #include "app/Pickers.h"
 #include "model/Prompter.h"
@@ -88,6 +89,10 @@ private:
     void RedrawSelection();
     void RedrawSettings();
     void Report(const ToolError& error);
+    // Runs one call of the core, then redraws every control from the state. A ToolError is
+    // drawn too (what the call changed before it failed), then shown. True when the call
+    // succeeded.
+    bool RunCore(const std::function<void()>& call);
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;

@@ -4,8 +4,8 @@
 #include "app/HelpPicture.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
+#include "app/Unit3.h"
 #include "app/back2.h"
-#include "help/Unit3.h"
 
 // spriteloom [PROJECT.h3l]: the main window, then the help window (hidden); a project named on
 // the command line is loaded at start.
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     prompter.setParent(&form1);
 
     // The help picture shows the window as it starts.
-    spriteloom::help::TForm3 form3(form1.workspace().startFolder, spriteloom::app::RenderHelpPicture(form1).image,
-                                   prompter);
+    spriteloom::app::TForm3 form3(form1.workspace().startFolder, spriteloom::app::RenderHelpPicture(form1).image,
+                                  prompter);
     // Closing the main window ends the program, even with the help window open.
     form3.setAttribute(Qt::WA_QuitOnClose, false);
     form1.SetHelpWindow(&form3);

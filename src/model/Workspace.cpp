@@ -8,9 +8,51 @@ void Workspace::FormCreate(const std::filesystem::path& folder) {
     workingFolder = folder;
 }
 
+void Workspace::Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
+    for (const std::string& file : chosen) frames.InsertAfterSelection(file);
+    OneFileFillsFixedSize(FrameTexts(), read);
+}
+
+bool Workspace::Button3Click() {
+    const int selected = frames.selection();
+    if (selected < 0) return false;
+    frames.Delete(selected);
+    frames.SetSelection(selected);
+    SeparatorRefresh();
+    EmptyListResetsFixedSize(FrameTexts());
+    return true;
+}
+
 void Workspace::Button5Click() {
     frames.AddSeparator();
     SeparatorRefresh();
+}
+
+bool Workspace::Button6Click(Prompter& prompter) {
+    if (frames.empty()) return false;
+    if (!prompter.confirm(ClearListQuestion, ClearListCaption)) return false;
+    frames.Clear();
+    groupIds.fill(0);
+    SeparatorRefresh();
+    return true;
+}
+
+bool Workspace::ListBox1ClickCheck(int index, bool mark) {
+    if (index < 0 || index >= frames.size()) return false;
+    frames.SetMark(index, mark);
+    if (index + 1 < frames.size()) frames.SetSelection(index + 1);
+    return true;
+}
+
+void Workspace::FillFixedSize(const std::string& file, const FrameSizeReader& read) {
+    const FrameSize size = read(Resolve(file));
+    settings.Edit1.text = std::to_string(size.width);
+    settings.Edit2.text = std::to_string(size.height);
+}
+
+void Workspace::ResetFixedSize() {
+    settings.Edit1.text = "0";
+    settings.Edit2.text = "0";
 }
 
 void Workspace::SeparatorRefresh() { separatorCountText = std::to_string(frames.SeparatorCount()); }

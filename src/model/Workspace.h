@@ -1,18 +1,30 @@
 #pragma once
 
 #include <filesystem>
+#include <ranges>
 #include <string>
+#include <vector>
 
 #include "model/FrameList.h"
+#include "model/FrameSize.h"
 #include "model/GroupIdTable.h"
+#include "model/Prompter.h"
 #include "model/Settings.h"
 
 namespace spriteloom::model {
+
+// The question asked before the frame list is cleared ("New", the creature wizard).
+inline constexpr const char* ClearListQuestion = "list of bmp will be clear, continue?";
+inline constexpr const char* ClearListCaption = "Warning";
 
 // The state the main window owns: the frame list, the settings, the group-id table, the folder
 // the tool started in and the working folder that relative paths resolve against. The working
 // folder starts as the start folder; it follows the project and wizard dialogs, which leave it
 // at the folder of the file chosen. The process's own current folder is never changed.
+//
+// The rules of the list and its settings live here, one copy each; the window's handlers and
+// the creature wizard call them and then draw the state. Frame files are read through a
+// FrameSizeReader that the caller passes in.
 struct Workspace {
     FrameList frames;
     Settings settings;
@@ -25,8 +37,46 @@ struct Workspace {
     // The window's creation: the start-up settings and both folders set to `folder`.
     void FormCreate(const std::filesystem::path& folder);
 
+    // "ADD File" once the file dialog has closed: each of `chosen` (full paths in the dialog's
+    // order, none when the user cancelled) is inserted after the selection, then the one-file
+    // rule runs, whether files were chosen or not. A failed read raises ToolError; the inserted
+    // entries stay.
+    void Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read);
+
+    // "Cut File (Key: Delete)": deletes the selected entry with its mark; the selection stays at
+    // that index (the entry that moved up into it, or none past the end); the count refreshed;
+    // then the empty-list rule. Returns false, changing nothing, when nothing is selected.
+    bool Button3Click();
+
     // "AddSeparator": a GroupSeparator at the end of the list, then the count refreshed.
     void Button5Click();
+
+    // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets
+    // every group id to 0 and refreshes the count. No other setting changes. Returns whether the
+    // list was cleared (false for an empty list, which asks nothing, and for Cancel).
+    bool Button6Click(Prompter& prompter);
+
+    // The user set the mark of entry `index` to `mark`: the selection moves one entry down when
+    // there is an entry below. Returns false, changing nothing, for an index outside the list.
+    bool ListBox1ClickCheck(int index, bool mark);
+
+    // "One file fills Edit1/Edit2": when a list of files (the main list's texts, or the files of
+    // a wizard step) holds exactly one entry, that file's width and height go into Edit1 and
+    // Edit2, in decimal. A failed read raises ToolError and leaves both as they were.
+    template <std::ranges::sized_range Files>
+    void OneFileFillsFixedSize(const Files& files, const FrameSizeReader& read) {
+        if (std::ranges::size(files) == 1) FillFixedSize(*std::ranges::begin(files), read);
+    }
+
+    // "An empty list resets them to 0": a list of files that has been emptied puts "0" into
+    // Edit1 and Edit2.
+    template <std::ranges::sized_range Files>
+    void EmptyListResetsFixedSize(const Files& files) {
+        if (std::ranges::empty(files)) ResetFixedSize();
+    }
+
+    // The texts of the main list's entries, in order, as a list of files for the rules above.
+    auto FrameTexts() const { return frames.entries() | std::views::transform(&FrameEntry::text); }
 
     // Counts the separators into the "Number Separator:" counter.
     void SeparatorRefresh();
@@ -34,6 +84,10 @@ struct Workspace {
     // A path as the tool uses it: relative paths resolve against the working folder.
     std::filesystem::path Resolve(const std::string& path) const;
     std::filesystem::path Resolve(const std::filesystem::path& path) const;
+
+private:
+    void FillFixedSize(const std::string& file, const FrameSizeReader& read);
+    void ResetFixedSize();
 };
 
 }  // namespace spriteloom::model

@@ -105,8 +105,8 @@ void CreatureWizard::Finish() {
     // their change reactions; the check boxes run their click reactions.
     model::Settings& settings = workspace_.settings;
     settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
-    settings.SetItemIndex(model::Combo::ComboBox2, 0);
-    settings.SetItemIndex(model::Combo::ComboBox1, 7);
+    settings.SetItemIndex(model::Combo::ComboBox2, model::kTypeButtons);
+    settings.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
     settings.Edit1.text = "450";
     settings.Edit2.text = "400";
     settings.SetChecked(model::Check::CB2, true);
@@ -126,11 +126,7 @@ void CreatureWizard::AddFiles(const std::vector<std::string>& chosen) {
         std::filesystem::path folder = std::filesystem::path(chosen.front()).parent_path();
         if (!folder.empty()) workspace_.workingFolder = workspace_.Resolve(folder);
     }
-    if (listBox1_.size() == 1) {
-        imaging::FrameSize size = imaging::ReadBmpSize(workspace_.Resolve(listBox1_.front()));
-        workspace_.settings.Edit1.text = std::to_string(size.width);
-        workspace_.settings.Edit2.text = std::to_string(size.height);
-    }
+    workspace_.OneFileFillsFixedSize(listBox1_, imaging::ReadBmpSize);
 }
 
 std::optional<int> CreatureWizard::DeleteFiles(const std::vector<int>& selectedRows, int caretRow) {
@@ -152,11 +148,8 @@ std::optional<int> CreatureWizard::DeleteFiles(const std::vector<int>& selectedR
     }
     listBox1_ = std::move(kept);
 
-    if (listBox1_.empty()) {
-        workspace_.settings.Edit1.text = "0";
-        workspace_.settings.Edit2.text = "0";
-        return -1;
-    }
+    workspace_.EmptyListResetsFixedSize(listBox1_);
+    if (listBox1_.empty()) return -1;
     return std::min(caret, static_cast<int>(listBox1_.size()) - 1);
 }
 

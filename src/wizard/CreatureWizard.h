@@ -55,16 +55,16 @@ public:
 
     // "Add BMP file" after the file dialog: `chosen` holds the full paths in the dialog's order,
     // empty when the user cancelled. The paths go to the end of the step's list and the
-    // working folder becomes the folder of the chosen files. Then, chosen or not, a list of
-    // exactly one file puts that file's width and height into Edit1 and Edit2; reading its head
-    // may raise ToolError, and the added paths stay.
+    // working folder becomes the folder of the chosen files. Then, chosen or not, the
+    // workspace's one-file rule runs on the step's list (Workspace::OneFileFillsFixedSize);
+    // reading the file's head may raise ToolError, and the added paths stay.
     void AddFiles(const std::vector<std::string>& chosen);
 
     // "Delete file(Del)" and the Delete key: removes the rows in `selectedRows` from the step's
     // list. `caretRow` is the row holding the caret (-1 for none). Returns nothing when no row
     // is selected (and changes nothing); otherwise the row the caret moves to, the row before
     // the old caret or the last row, -1 once the list is empty. An emptied list puts "0" into
-    // Edit1 and Edit2.
+    // Edit1 and Edit2 (Workspace::EmptyListResetsFixedSize).
     std::optional<int> DeleteFiles(const std::vector<int>& selectedRows, int caretRow);
 
     // "Abort Wizard": asks, and closes on OK. Returns whether the wizard closed.

@@ -1,4 +1,4 @@
-#include "projects/Unit4.h"
+#include "app/Unit4.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     }
 
     ScriptedFilePicker picker;
-    projects::TForm4 dialog;
+    app::TForm4 dialog;
 };
 
 TEST_F(FolderDialogTest, StartsWithDefaultAlone) {

@@ -1,4 +1,4 @@
-#include "help/Unit3.h"
+#include "app/Unit3.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     ScriptedFilePicker picker;
     app::TForm1 main;
     app::HelpPicture picture;
-    help::TForm3 help;
+    app::TForm3 help;
 };
 
 TEST_F(HelpWindowTest, ShowsThePictureCutAtItsWidthBesideTheBuiltInText) {

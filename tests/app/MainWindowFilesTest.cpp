@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "app/MainWindowFixture.h"
+#include "app/Unit4.h"
 #include "compiler/DefReader.h"
-#include "projects/Unit4.h"
 
 namespace spriteloom::testing {
 namespace {
@@ -22,7 +22,7 @@ protected:
     // The BMP folder dialog, closed with "OK" after browsing to `folder` (none: no browsing).
     void AnswerFolderDialog(const std::string& folder = {}) {
         WhenModal([this, folder](QWidget* dialog) {
-            ASSERT_NE(qobject_cast<projects::TForm4*>(dialog), nullptr);
+            ASSERT_NE(qobject_cast<app::TForm4*>(dialog), nullptr);
             ++folderDialogs;
             if (!folder.empty()) {
                 picker.Folder(folder);

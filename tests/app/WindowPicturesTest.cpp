@@ -8,9 +8,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/HelpPicture.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
 #include "app/back2.h"
-#include "help/Unit3.h"
-#include "projects/Unit4.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -72,14 +72,14 @@ TEST(WindowPictures, HelpWindow) {
     app::TForm1 form(prompter, picker, dir.path());
     const app::HelpPicture picture = app::RenderHelpPicture(form);
     EXPECT_TRUE(picture.image.save(WindowPicturePath("help-picture")));
-    help::TForm3 help(dir.path(), picture.image, prompter);
+    app::TForm3 help(dir.path(), picture.image, prompter);
     Save(help, "TForm3");
 }
 
 TEST(WindowPictures, BmpFolderDialog) {
     App();
     ScriptedFilePicker picker;
-    projects::TForm4 dialog(picker);
+    app::TForm4 dialog(picker);
     Save(dialog, "TForm4-start");
     picker.Folder("/home/artist/mods/creatures/zealot");
     dialog.findChild<QPushButton*>("BitBtn1")->click();

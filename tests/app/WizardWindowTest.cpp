@@ -1,4 +1,4 @@
-#include "wizard/wizard.h"
+#include "app/wizard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,13 @@
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
 
-namespace spriteloom::wizard {
+namespace spriteloom::app {
 namespace {
 
 using testing::FakePrompter;
+using wizard::AbortQuestion;
+using wizard::FinishedText;
+using wizard::OpeningText;
 
 // The application object of the window tests in this program: made before the first test and
 // destroyed after the last, so that the leak checks find nothing left behind.
@@ -182,7 +185,7 @@ TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolde
     Button(form, "Button3")->click();
 
     ASSERT_EQ(picker.openRequests.size(), 2u);
-    const app::OpenFilesRequest& first = picker.openRequests[0];
+    const OpenFilesRequest& first = picker.openRequests[0];
     EXPECT_EQ(first.initialName, "*.BMP");
     EXPECT_EQ(first.filters,
               QStringList({"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
@@ -292,4 +295,4 @@ TEST_F(WizardWindowTest, RendersTidily) {
 }
 
 }  // namespace
-}  // namespace spriteloom::wizard
+}  // namespace spriteloom::app

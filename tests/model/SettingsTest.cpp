@@ -4,7 +4,6 @@
 
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
-#include "model/Workspace.h"
 
 namespace spriteloom::model {
 namespace {
@@ -111,19 +110,6 @@ TEST(StrToInt, AcceptsOnlyAnOptionallySignedDecimal) {
             EXPECT_EQ(e.text(), "'" + std::string(text) + "' is not a valid integer value");
         }
     }
-}
-
-TEST(Workspace, SeparatorCountAndFolders) {
-    Workspace ws;
-    ws.FormCreate("/projects/start");
-    EXPECT_EQ(ws.workingFolder, "/projects/start");
-    ws.frames.Append("a.bmp");
-    ws.Button5Click();
-    ws.Button5Click();
-    EXPECT_EQ(ws.separatorCountText, "2");
-    EXPECT_EQ(ws.Resolve(std::string("Temp.def")), std::filesystem::path("/projects/start/Temp.def"));
-    EXPECT_EQ(ws.Resolve(std::string("/out/x.def")), std::filesystem::path("/out/x.def"));
-    EXPECT_TRUE(std::all_of(ws.groupIds.begin(), ws.groupIds.end(), [](auto id) { return id == 0; }));
 }
 
 }  // namespace

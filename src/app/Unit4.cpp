@@ -1,5 +1,4 @@
-#include "projects/Unit4.h"
-#include "app/FormFont.h"
+#include "app/Unit4.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -8,18 +7,20 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-namespace spriteloom::projects {
+#include "app/FormFont.h"
+
+namespace spriteloom::app {
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
-TForm4::TForm4(app::FilePicker& picker, QWidget* parent)
+TForm4::TForm4(FilePicker& picker, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       picker_(picker) {
     setObjectName("TForm4");
     setWindowTitle("Path for BMP files for H3list.");
-    setFont(app::FormFont());
+    setFont(FormFont());
     setFixedSize(182, 48);
 
     ComboBox1 = new QComboBox(this);
@@ -81,4 +82,4 @@ void TForm4::Redraw() {
     ComboBox1->setToolTip(text);
 }
 
-}  // namespace spriteloom::projects
+}  // namespace spriteloom::app

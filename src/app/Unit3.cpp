@@ -1,4 +1,4 @@
-#include "help/Unit3.h"
+#include "app/Unit3.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -7,7 +7,7 @@
 #include "help/HelpText.h"
 #include "model/ToolError.h"
 
-namespace spriteloom::help {
+namespace spriteloom::app {
 
 TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompter& prompter, QWidget* parent)
     // An ordinary window, not a dialog: window managers keep a dialog above the program's other
@@ -35,7 +35,7 @@ TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompte
     QFont font("Arial", 10);
     font.setStyleHint(QFont::SansSerif);
     Memo1->setFont(font);
-    Memo1->setPlainText(QString::fromStdString(BuiltInHelpText()));
+    Memo1->setPlainText(QString::fromStdString(help::BuiltInHelpText()));
 }
 
 TForm3::~TForm3() = default;
@@ -48,7 +48,7 @@ void TForm3::showEvent(QShowEvent* event) {
 void TForm3::FormShow() {
     try {
         // The start folder, not the current one: the project dialogs move the working folder.
-        if (std::optional<std::string> text = ReadHelpFile(startFolder_)) {
+        if (std::optional<std::string> text = help::ReadHelpFile(startFolder_)) {
             Memo1->setPlainText(QString::fromStdString(*text));
         }
     } catch (const ToolError& error) {
@@ -56,4 +56,4 @@ void TForm3::FormShow() {
     }
 }
 
-}  // namespace spriteloom::help
+}  // namespace spriteloom::app

@@ -9,7 +9,7 @@
 class QLabel;
 class QPlainTextEdit;
 
-namespace spriteloom::help {
+namespace spriteloom::app {
 
 // The help window ("Spriteloom Help 1.0"): the picture of the main window with its numbered
 // markers on the left, the help text on the right. Created once at start, hidden, and only
@@ -33,4 +33,4 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
 };
 
-}  // namespace spriteloom::help
+}  // namespace spriteloom::app

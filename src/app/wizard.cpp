@@ -1,4 +1,4 @@
-#include "wizard/wizard.h"
+#include "app/wizard.h"
 
 #include <QFile>
 #include <QFrame>
@@ -12,7 +12,7 @@
 
 #include "model/ToolError.h"
 
-namespace spriteloom::wizard {
+namespace spriteloom::app {
 
 namespace {
 
@@ -42,7 +42,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, bool b
 
 }  // namespace
 
-TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, app::FilePicker& picker, QWidget* parent)
+TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& picker, QWidget* parent)
     : QDialog(parent), workspace_(workspace), prompter_(prompter), picker_(picker), wizard_(workspace, prompter) {
     setObjectName("TForm2");
     setWindowTitle("Create Wizard");
@@ -142,11 +142,11 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, app::FilePicker&
 
 TForm2::~TForm2() = default;
 
-app::OpenFilesRequest TForm2::OpenDialog1() const {
-    app::OpenFilesRequest request;
+OpenFilesRequest TForm2::OpenDialog1() const {
+    OpenFilesRequest request;
     request.title = "Open";
     request.initialName = "*.BMP";
-    request.filters = app::BmpFileFilters();
+    request.filters = BmpFileFilters();
     request.filterIndex = openFilterIndex_;
     request.multiple = true;
     request.folder = FromPath(workspace_.workingFolder.string());
@@ -161,10 +161,12 @@ void TForm2::showEvent(QShowEvent* event) {
 void TForm2::FormShow() {
     Button2->setEnabled(wizard_.PreviousEnabled());
     Button1->setText(FromPath(wizard_.NextCaption()));
-    const cooltext& text = wizard_.CurrentText();
+    const wizard::cooltext& text = wizard_.CurrentText();
     General->setText(FromPath(text.action));
     General2->setText(FromPath(text.hint));
-    StepNumber->setText(QString("Step %1 of %2").arg(std::min<int>(wizard_.StepIndex(), StepCount - 1) + 1).arg(StepCount));
+    StepNumber->setText(QString("Step %1 of %2")
+                            .arg(std::min<int>(wizard_.StepIndex(), wizard::StepCount - 1) + 1)
+                            .arg(wizard::StepCount));
 }
 
 void TForm2::ShowList() {
@@ -198,7 +200,7 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::Button3Click() {
-    app::OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
+    OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
     std::vector<std::string> chosen;
     if (result.accepted) {
         openFilterIndex_ = result.filterIndex;
@@ -259,4 +261,4 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace spriteloom::wizard
+}  // namespace spriteloom::app

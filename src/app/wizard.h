@@ -11,21 +11,21 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace spriteloom::wizard {
+namespace spriteloom::app {
 
 // The creature wizard window ("Create Wizard"). Its creation clears the workspace's frame list
 // and shows the opening message; finishing fills the list, the group-id table and the options.
-// A thin view over CreatureWizard: each handler makes one call, then redraws from its state.
+// A thin view over wizard::CreatureWizard: each handler makes one call, then redraws from its state.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    TForm2(model::Workspace& workspace, Prompter& prompter, app::FilePicker& picker, QWidget* parent = nullptr);
+    TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& picker, QWidget* parent = nullptr);
     ~TForm2() override;
 
-    const CreatureWizard& steps() const { return wizard_; }
+    const wizard::CreatureWizard& steps() const { return wizard_; }
 
     // The file-open dialog's request: title, initial name, file types and the type in effect.
-    app::OpenFilesRequest OpenDialog1() const;
+    OpenFilesRequest OpenDialog1() const;
 
     void done(int result) override;
 
@@ -50,8 +50,8 @@ private:
 
     model::Workspace& workspace_;
     Prompter& prompter_;
-    app::FilePicker& picker_;
-    CreatureWizard wizard_;
+    FilePicker& picker_;
+    wizard::CreatureWizard wizard_;
     int openFilterIndex_ = 1;
 
     QListWidget* ListBox1 = nullptr;
@@ -67,4 +67,4 @@ private:
     QPushButton* Button6 = nullptr;
 };
 
-}  // namespace spriteloom::wizard
+}  // namespace spriteloom::app

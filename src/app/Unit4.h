@@ -9,18 +9,18 @@
 class QComboBox;
 class QPushButton;
 
-namespace spriteloom::projects {
+namespace spriteloom::app {
 
 // The BMP folder dialog of a DefList load ("Path for BMP files for H3list."): a thin view over
-// BmpFolderChoice. Created for one load; the folder is read from it after it has closed,
-// whichever way it was closed.
+// projects::BmpFolderChoice. Created for one load; the folder is read from it after it has
+// closed, whichever way it was closed.
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(app::FilePicker& picker, QWidget* parent = nullptr);
+    explicit TForm4(FilePicker& picker, QWidget* parent = nullptr);
     ~TForm4() override;
 
-    const BmpFolderChoice& choice() const { return choice_; }
+    const projects::BmpFolderChoice& choice() const { return choice_; }
     // The folder the load uses: empty for "Default" or for text typed into the field.
     std::string BmpFolder() const { return choice_.BmpFolder(); }
 
@@ -29,11 +29,11 @@ public:
 private:
     void Redraw();
 
-    app::FilePicker& picker_;
-    BmpFolderChoice choice_;
+    FilePicker& picker_;
+    projects::BmpFolderChoice choice_;
     QComboBox* ComboBox1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* Button1 = nullptr;
 };
 
-}  // namespace spriteloom::projects
+}  // namespace spriteloom::app
