@@ -88,9 +88,7 @@ int RunCommand(const Diagnostics& diagnostics, const std::function<int()>& body)
 fs::path WorkingFolder(const std::string& path) {
     std::error_code ec;
     fs::path folder = fs::current_path(ec);
-    if (ec)
-        throw ToolError("The working folder cannot be read (" + ec.message() + "), so a relative path names nothing",
-                        path);
+    if (ec) throw ToolError("The working folder cannot be read (" + ec.message() + ")", path);
     return folder;
 }
 

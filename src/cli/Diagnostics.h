@@ -47,8 +47,8 @@ private:
 // `diagnostics` and gives exit status 1, never an abort.
 int RunCommand(const Diagnostics& diagnostics, const std::function<int()>& body);
 
-// The working folder, for the relative path `path` the user typed. A working folder that is
-// gone (removed while the command ran in it) or cannot be read is a ToolError naming `path`.
+// The working folder, which `path` (typed by the user) needs. A working folder that is gone
+// (removed while the command ran in it) or cannot be read is a ToolError naming `path`.
 std::filesystem::path WorkingFolder(const std::string& path);
 
 // A path the user typed, made absolute against the working folder (as WorkingFolder).

@@ -93,6 +93,11 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     return 0;
 }
 
+int RunExtract(const ExtractArgs& args) {
+    const Diagnostics diagnostics("extract", args.file, std::cerr);
+    return RunCommand(diagnostics, [&] { return Extract(args, diagnostics); });
+}
+
 }  // namespace
 
 void AddExtractCommand(CLI::App& app, int& exitCode) {
@@ -106,10 +111,7 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
                       "Replace files of the same names in OUTDIR (without it, extract writes nothing when one exists)");
     extract->add_flag("--no-check", args->noCheck, "Do not compile the project to check that it rebuilds the DEF");
     extract->add_flag("--quiet", args->quiet, "Print nothing but warnings and errors");
-    extract->callback([args, &exitCode] {
-        const Diagnostics diagnostics("extract", args->file, std::cerr);
-        exitCode = RunCommand(diagnostics, [&] { return Extract(*args, diagnostics); });
-    });
+    extract->callback([args, &exitCode] { exitCode = RunExtract(*args); });
 }
 
 }  // namespace spriteloom::cli

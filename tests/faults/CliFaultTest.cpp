@@ -240,8 +240,7 @@ TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
         std::vector<std::string> args;
         std::string message;  // the whole line on stderr
     };
-    const std::string noFolder = "The working folder cannot be read (No such file or directory), so a relative path "
-                                 "names nothing";
+    const std::string noFolder = "The working folder cannot be read (No such file or directory)";
     const Case cases[] = {
         {"extract into a relative folder of a removed working folder", inRemovedFolder,
          {"extract", def.string(), "out"}, "spriteloom-cli extract: " + noFolder + ": out"},
