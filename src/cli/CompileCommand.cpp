@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "cli/TerminalText.h"
+#include "cli/Diagnostics.h"
 #include "compiler/CompileDef.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -19,8 +19,6 @@
 namespace spriteloom::cli {
 
 namespace {
-
-constexpr const char* kName = "spriteloom-cli";
 
 struct CompileArgs {
     std::string project;
@@ -36,15 +34,16 @@ struct CompileArgs {
 // Cancel, and the gauge is a bar on stderr when stderr is a terminal.
 class TerminalPrompter : public Prompter {
 public:
-    TerminalPrompter(bool yes, bool showProgress) : yes_(yes), showProgress_(showProgress) {}
+    TerminalPrompter(const Diagnostics& diagnostics, bool yes, bool showProgress)
+        : diagnostics_(diagnostics), yes_(yes), showProgress_(showProgress) {}
     ~TerminalPrompter() override { ClearBar(); }
 
     void message(const std::string& text, const std::string& /*caption*/, const std::string& detail) override {
-        Say(detail.empty() ? text : text + ": " + detail);
+        diagnostics_.Notice(text, detail);
     }
 
     bool confirm(const std::string& text, const std::string& /*caption*/) override {
-        Say(text + (yes_ ? " OK (--yes)" : " Cancel (--yes answers OK)"));
+        diagnostics_.Notice(text + (yes_ ? " OK (--yes)" : " Cancel (--yes answers OK)"));
         if (!yes_) cancelled_ = true;
         return yes_;
     }
@@ -63,15 +62,9 @@ public:
         barShown_ = true;
     }
 
-    // A line of our own on stderr, the bar cleared first.
-    void Say(const std::string& line) {
-        ClearBar();
-        std::cerr << kName << ": " << TerminalText(line) << std::endl;
-    }
-
     bool cancelled() const { return cancelled_; }
 
-private:
+    // Before any line on stderr.
     void ClearBar() {
         if (!barShown_) return;
         std::fputs("\r\033[K", stderr);
@@ -79,6 +72,8 @@ private:
         barShown_ = false;
     }
 
+private:
+    const Diagnostics& diagnostics_;
     bool yes_;
     bool showProgress_;
     bool barShown_ = false;
@@ -103,54 +98,60 @@ void PrintSummary(const compiler::CompileResult& result) {
     std::cout.flush();
 }
 
-int RunCompile(const CompileArgs& args) {
-    TerminalPrompter prompter(args.yes, !args.quiet && ::isatty(STDERR_FILENO));
-    try {
-        model::Workspace workspace;
-        workspace.FormCreate(std::filesystem::current_path());
+int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnostics& diagnostics) {
+    model::Workspace workspace;
+    workspace.FormCreate(WorkingFolder(args.project));
 
-        const std::filesystem::path project = std::filesystem::absolute(args.project);
-        std::string bmpFolder;
-        if (!args.bmpFolder.empty())
-            bmpFolder = projects::WithTrailingSeparator(std::filesystem::absolute(args.bmpFolder).string());
-        const projects::DefListChoice choice{
-            project, args.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
+    const std::filesystem::path project = AbsolutePath(args.project);
+    std::string bmpFolder;
+    if (!args.bmpFolder.empty()) bmpFolder = projects::WithTrailingSeparator(AbsolutePath(args.bmpFolder).string());
+    const projects::DefListChoice choice{
+        project, args.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
 
-        // The load reports "Error read from H3l file" itself and keeps what it read; a project
-        // read only in part is never compiled.
-        projects::DefListLoadResult load =
-            projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
-        if (!load.complete) {
-            std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
-            prompter.Say(where + load.failure + "; nothing compiled");
-            return 1;
-        }
-
-        if (!args.output.empty()) workspace.settings.Edit3.text = std::filesystem::absolute(args.output).string();
-
-        compiler::CompileOptions options;
-        options.jobs = args.jobs;
-        compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
-        if (!result.written) {
-            if (prompter.cancelled())
-                prompter.Say("stopped at the palette check's question; nothing written (--yes goes on)");
-            else
-                prompter.Say("the project selects no DEF type (Formats) or no frame encoding (Type); nothing written");
-            return 1;
-        }
-        if (!args.quiet) PrintSummary(result);
-        return 0;
-    } catch (const ToolError& e) {
-        prompter.Say(e.what());
-        // Projects made on Windows name their frames with backslashes and drive letters, which
-        // name no file here; --bmp-folder looks for the frames by their file names instead.
-        if (args.bmpFolder.empty() && e.text() == "File not found" && e.detail().find('\\') != std::string::npos)
-            prompter.Say("the project names its frames with Windows paths; --bmp-folder DIR looks for every "
-                         "frame in DIR by its file name");
-    } catch (const std::exception& e) {
-        prompter.Say(e.what());
+    // The load reports "Error read from H3l file" itself and keeps what it read; a project read
+    // only in part is never compiled.
+    projects::DefListLoadResult load =
+        projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
+    if (!load.complete) {
+        std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
+        diagnostics.Notice(where + load.failure + "; nothing compiled");
+        return 1;
     }
-    return 1;
+
+    if (!args.output.empty()) workspace.settings.Edit3.text = AbsolutePath(args.output).string();
+
+    compiler::CompileOptions options;
+    options.jobs = args.jobs;
+    compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
+    if (!result.written) {
+        if (prompter.cancelled())
+            diagnostics.Notice("stopped at the palette check's question; nothing written (--yes goes on)");
+        else
+            diagnostics.Notice("the project selects no DEF type (Formats) or no frame encoding (Type); nothing written");
+        return 1;
+    }
+    if (!args.quiet) PrintSummary(result);
+    return 0;
+}
+
+int RunCompile(const CompileArgs& args) {
+    Diagnostics diagnostics("compile", args.project, std::cerr);
+    TerminalPrompter prompter(diagnostics, args.yes, !args.quiet && ::isatty(STDERR_FILENO));
+    diagnostics.SetBeforeEachLine([&prompter] { prompter.ClearBar(); });
+    return RunCommand(diagnostics, [&] {
+        try {
+            return Compile(args, prompter, diagnostics);
+        } catch (const ToolError& e) {
+            // Projects made on Windows name their frames with backslashes and drive letters,
+            // which name no file here; --bmp-folder looks for the frames by their file names.
+            if (!args.bmpFolder.empty() || e.text() != "File not found" || e.detail().find('\\') == std::string::npos)
+                throw;
+            diagnostics.Error(e.text(), e.detail());
+            diagnostics.Notice("the project names its frames with Windows paths; --bmp-folder DIR looks for every "
+                               "frame in DIR by its file name");
+            return 1;
+        }
+    });
 }
 
 }  // namespace

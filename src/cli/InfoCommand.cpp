@@ -8,9 +8,10 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Diagnostics.h"
+#include "cli/TerminalText.h"
 #include "compiler/DefReader.h"
 #include "model/Settings.h"
-#include "model/ToolError.h"
 
 namespace spriteloom::cli {
 
@@ -46,23 +47,13 @@ std::size_t FrameCount(const compiler::DefFile& def) {
 // The caption of the "Formats" item that writes this DEF type, or "" for a type the tool does
 // not write.
 std::string DefTypeCaption(std::uint32_t defType) {
-    if (defType < 0x40 || defType > 0x49) return "";
-    return model::Settings().ComboBox1.items[static_cast<std::size_t>(0x49 - defType)];
+    const int item = model::FormatsItemOf(defType);
+    if (item < 0) return "";
+    return model::Settings().ComboBox1.items[static_cast<std::size_t>(item)];
 }
 
-// A frame name for the terminal: printable ASCII as it is, every other byte as \xNN.
-std::string ShownName(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c < 0x7F && c != '\\')
-            out += static_cast<char>(c);
-        else
-            out += "\\x" + Hex2(c);
-    }
-    return out;
-}
-
-// A JSON string. Frame names are single-byte text, so their bytes of 0x80 and up are written as
+// A JSON string: the format's own escapes, not the terminal's (TerminalText), since a script
+// reads it back. Frame names are single-byte text, so their bytes of 0x80 and up are written as
 // the code points of the same value (\u0080 to \u00ff), which keeps them apart and exact; a path
 // is passed through as the file system has it.
 std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
@@ -110,7 +101,7 @@ void PrintText(std::ostream& out, const std::string& path, const compiler::DefFi
             const std::string stored = std::to_string(h.width) + " x " + std::to_string(h.height);
             const std::string margins = std::to_string(h.leftMargin) + ", " + std::to_string(h.topMargin);
             std::snprintf(line, sizeof line, "  %5zu  %-16s %10u %4u %13s %13s %15s %8u\n", f + 1,
-                          ShownName(frame.name).c_str(), static_cast<unsigned>(frame.offset),
+                          TerminalText(frame.name, TerminalBytes::SingleByte).c_str(), static_cast<unsigned>(frame.offset),
                           static_cast<unsigned>(h.encodingType), full.c_str(), stored.c_str(), margins.c_str(),
                           static_cast<unsigned>(frame.recordSize));
             out << line;
@@ -152,7 +143,8 @@ void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFi
 }
 
 int RunInfo(const InfoArgs& args) {
-    try {
+    const Diagnostics diagnostics("info", args.file, std::cerr);
+    return RunCommand(diagnostics, [&args] {
         const compiler::DefFile def = compiler::ReadDefFile(args.file);
         std::ostringstream text;
         if (args.json)
@@ -161,11 +153,7 @@ int RunInfo(const InfoArgs& args) {
             PrintText(text, args.file, def);
         std::cout << text.str() << std::flush;
         return 0;
-    } catch (const ToolError& e) {
-        std::cerr << "spriteloom-cli info: " << e.text() << "\n";
-        if (!e.detail().empty()) std::cerr << "  " << e.detail() << "\n";
-        return 1;
-    }
+    });
 }
 
 }  // namespace

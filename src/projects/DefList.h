@@ -33,12 +33,17 @@ namespace spriteloom::projects {
 // file and does not put a second "proj.H3L" beside it.
 std::filesystem::path H3lFileName(const std::filesystem::path& chosen);
 
+// The text of a DefList holding `workspace`: the header, then the frame lines, as above. A text
+// of Edit1 to Edit6 or a frame path holding a line break, which the file cannot hold, is refused
+// (ToolError, the offending text as the detail). Nothing is written.
+std::string DefListText(const model::Workspace& workspace);
+
 // "Save As DefList" after the dialog was confirmed with `chosen` (relative names resolve
 // against the working folder): appends the trailing separator when missing (as "AddSeparator"
 // does, count refreshed), writes the project atomically, moves the working folder to the
-// project's folder and returns the path written. Returns nothing and changes nothing for an
-// empty list. Failures raise ToolError and leave an existing file as it was; a path or text
-// holding a line break, which the file cannot hold, is refused before anything is written.
+// project's folder and returns the path written (its text is DefListText's). Returns nothing
+// and changes nothing for an empty list. Failures raise ToolError and leave an existing file as
+// it was; DefListText's refusals come before anything is written.
 std::optional<std::filesystem::path> SaveDefList(model::Workspace& workspace, const std::filesystem::path& chosen);
 
 // The two file types of the load dialog: 1 the current variant (15 header lines), 2 the old

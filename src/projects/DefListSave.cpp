@@ -35,6 +35,8 @@ void RefuseLineBreak(const std::string& text, const std::string& what) {
         throw ToolError("A DefList cannot hold a line break in " + what, text);
 }
 
+}  // namespace
+
 std::string DefListText(const model::Workspace& workspace) {
     const model::Settings& s = workspace.settings;
     using model::Check;
@@ -84,8 +86,6 @@ std::string DefListText(const model::Workspace& workspace) {
     }
     return out;
 }
-
-}  // namespace
 
 std::filesystem::path H3lFileName(const std::filesystem::path& chosen) {
     std::filesystem::path name = chosen;

@@ -300,6 +300,18 @@ TEST(Extract, DamagedDefsWriteNothing) {
     EXPECT_NE(missing.err.find("File not found"), std::string::npos);
 }
 
+TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
+    TempDir dir;
+    const compiler::CompileResult compiled =
+        CompileFrames(dir / "src", {Creatures("stand", 3, 40, 30, 1)}, "c.def", [](model::Workspace& ws) { Type(ws, 0); });
+    const fs::path def = dir / "two\nlines.def";
+    fs::copy_file(compiled.path, def);
+    CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "spriteloom-cli extract: A DefList cannot hold a line break in the text of Edit3: two\\x0alines.def\n");
+    EXPECT_FALSE(fs::exists(dir / "out")) << "no picture written before the project fails";
+}
+
 TEST(Extract, NoOutputFolderIsAUsageError) {
     TempDir dir;
     EXPECT_EQ(RunCli({"extract", "x.def"}, dir).exitCode, 2);

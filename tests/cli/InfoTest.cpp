@@ -160,13 +160,13 @@ TEST(Info, DamagedDefsFailWithTheReasonAndExitStatus1) {
             CliRun run = RunCli(args, dir);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "spriteloom-cli info: " + c.text + "\n  " + file.string() + "\n");
+            EXPECT_EQ(run.err, "spriteloom-cli info: " + c.text + ": " + file.string() + "\n");
         }
     }
 
     CliRun missing = RunCli({"info", (dir / "none.def").string()}, dir);
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "spriteloom-cli info: File not found\n  " + (dir / "none.def").string() + "\n");
+    EXPECT_EQ(missing.err, "spriteloom-cli info: File not found: " + (dir / "none.def").string() + "\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "compiler/DefContainer.h"
 #include "encoders/ConverFileBMPtoPCX0.h"
+#include "encoders/ConverFileBMPtoPCX1.h"
 #include "faults/FaultFixture.h"
 
 namespace spriteloom::faults {
@@ -26,10 +27,10 @@ std::string Quoted(const std::string& arg) {
 }
 
 // Runs spriteloom-cli with `args`; stdout is dropped, stderr is kept outside the test's folder so
-// that the folder holds only what the program left.
-CliRun RunCli(const std::vector<std::string>& args) {
+// that the folder holds only what the program left. `before` is shell run first (cd, ulimit).
+CliRun RunCli(const std::vector<std::string>& args, const std::string& before = "") {
     testing::TempDir capture;
-    std::string command = Quoted(SPRITELOOM_CLI_PATH);
+    std::string command = before + Quoted(SPRITELOOM_CLI_PATH);
     for (const auto& a : args) command += " " + Quoted(a);
     const fs::path err = capture / "stderr";
     command += " >/dev/null 2>" + Quoted(err.string()) + " </dev/null";
@@ -196,6 +197,70 @@ TEST(CliHostileDef, ADamagedDefIsRefusedAndNothingIsWritten) {
             EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
         }
         EXPECT_EQ(dir.Snapshot(), before);
+    }
+}
+
+// A type-1 DEF of one frame of `side` x `side` pixels of index 1, which its record holds in
+// runs: a small file that takes side * side bytes to decode.
+std::vector<std::uint8_t> DefOfALargeFrame(int side) {
+    compiler::GroupBlock group;
+    compiler::FrameName name{};
+    const std::string text = "largefrm.pcx";
+    std::copy(text.begin(), text.end(), name.begin());
+    group.names.push_back(name);
+    const std::vector<std::uint8_t> record = encoders::ConverFileBMPtoPCX1(imaging::IndexedImage(side, side, 1), {});
+    const compiler::DefLayout layout = compiler::LayoutDef(1, {record.size()});
+    std::vector<std::uint8_t> out;
+    compiler::AppendDefHeader(out, {0x42, static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), 1, {}});
+    const std::vector<std::uint8_t> blocks = compiler::GroupBlockBytes({group}, layout);
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    out.insert(out.end(), record.begin(), record.end());
+    return out;
+}
+
+// Whatever fails inside a command, a file-system error or running out of memory as well as the
+// tool's own failures, ends in exit status 1 and one line naming the file, never an abort; and
+// nothing is written.
+TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
+    testing::TempDir dir;
+    const fs::path def = dir.Write("defs/large.def", DefOfALargeFrame(8000));
+    const fs::path project = dir.WriteText("defs/p.h3l", "1\r\n7\r\nx.def\r\n");
+    const fs::path gone = dir / "gone";
+    // The working folder is removed under the command, as when its folder is deleted in another
+    // window while a script runs in it.
+    const std::string inRemovedFolder = "mkdir " + Quoted(gone.string()) + " && cd " + Quoted(gone.string()) +
+                                        " && rmdir " + Quoted(gone.string()) + " && ";
+    // Little memory: enough to start, too little for the 64 MB the frame decodes to.
+    const std::string withLittleMemory = "ulimit -v 40000 && ";
+    if (RunCli({"--version"}, withLittleMemory).status != 0) GTEST_SKIP() << "the program does not start in 40 MB";
+
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<std::string> args;
+        std::string message;  // the whole line on stderr
+    };
+    const std::string noFolder = "The working folder cannot be read (No such file or directory)";
+    const Case cases[] = {
+        {"extract into a relative folder of a removed working folder", inRemovedFolder,
+         {"extract", def.string(), "out"}, "spriteloom-cli extract: " + noFolder + ": out"},
+        {"compile in a removed working folder", inRemovedFolder, {"compile", project.string()},
+         "spriteloom-cli compile: " + noFolder + ": " + project.string()},
+        {"info of a relative path in a removed working folder", inRemovedFolder, {"info", "large.def"},
+         "spriteloom-cli info: File not found: large.def"},
+        {"info out of memory", withLittleMemory, {"info", def.string()},
+         "spriteloom-cli info: Out of memory: " + def.string()},
+        {"extract out of memory", withLittleMemory, {"extract", def.string(), (dir / "out").string()},
+         "spriteloom-cli extract: Out of memory: " + def.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = dir.Snapshot();
+        CliRun run = RunCli(c.args, c.before);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(dir.Snapshot(), before);
+        EXPECT_FALSE(fs::exists(dir / "out"));
     }
 }
 

@@ -66,6 +66,7 @@ TEST_F(ProjectTest, WritesTheHeaderAndTheFrameLines) {
               "  30+\r\n"
               "/art/c.bmp  40+\r\n"
               "d.bmp  255+\r\n");
+    EXPECT_EQ(DefListText(workspace), testing::ReadText(*written)) << "the text without the file";
     EXPECT_TRUE(workspace.frames.EndsWithSeparator()) << "the trailing separator stays in the list";
     EXPECT_EQ(workspace.frames.size(), 9);
     EXPECT_EQ(workspace.separatorCountText, "5");
@@ -105,6 +106,7 @@ TEST_F(ProjectTest, ALineBreakIsRefusedBeforeTheFileIsTouched) {
     auto target = dir.WriteText("proj.h3l", "old project");
     workspace.frames.Append("a.bmp");
     workspace.frames.Append("evil\nname.bmp");
+    EXPECT_THROW(DefListText(workspace), ToolError);
     EXPECT_THROW(SaveDefList(workspace, target), ToolError);
     workspace.frames.Clear();
     workspace.frames.Append("a.bmp");

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "compiler/ExtractPlan.h"
+
+namespace spriteloom::compiler {
+
+// What compiling an extracted project gave.
+struct RebuildCheck {
+    bool rebuilt = false;  // the project compiles back into the DEF byte for byte
+    // The sentence that says so ("Compiling the project rebuilds NAME byte for byte."), naming
+    // the fixed size when it had to be typed in again; empty when the rebuild differs.
+    std::string summary;
+    std::vector<std::string> notes;  // why it differs, or what the user must do after loading
+};
+
+// Checks the project of `plan`, already written, as a user would use it: loads it as "Load
+// DefList" does, compiles it into a scratch folder under the system's temporary folder (removed
+// again) and compares the result with `original` byte for byte. Loading shows the first frame's
+// size in the "Fixed Size:" fields, so a DEF made with another fixed size is compiled once more
+// with that size typed in again. A compile that stops or fails is a finding (a note); a project
+// that cannot be loaded, or no scratch folder, raises ToolError.
+RebuildCheck CheckRebuild(const ExtractPlan& plan, std::span<const std::uint8_t> original);
+
+}  // namespace spriteloom::compiler

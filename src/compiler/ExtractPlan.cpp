@@ -1,0 +1,313 @@
+#include "compiler/ExtractPlan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/FrameNames.h"
+#include "compiler/GroupIds.h"
+#include "encoders/FrameDecoder.h"
+#include "imaging/BmpFile.h"
+#include "model/Settings.h"
+#include "model/ToolError.h"
+#include "projects/DefList.h"
+
+namespace spriteloom::compiler {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- Frame names --------------------------------------------------------------------------
+
+std::string NameOf(const FrameName& bytes) {
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        if (b == 0) break;
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+// A file name that a project can list and a file system can hold: no folder separators, no
+// drive colon, no control characters, and the "bmp" ending the project file writes anyway.
+bool UsableFileName(const std::string& n) {
+    if (n.size() < 4 || n == "." || n == "..") return false;
+    for (unsigned char c : n)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+    return n.compare(n.size() - 3, 3, "bmp") == 0;
+}
+
+// File names that give the frame name `name` under `mask`, the preferred first. `variant` 0
+// asks for the plain names; 2, 3, ... for further names that give the same frame name (for
+// frames whose plain name is taken), or none when the rule leaves no freedom.
+std::vector<std::string> NameCandidates(const std::string& name, const std::string& mask, int variant) {
+    std::vector<std::string> out;
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".pcx") != 0) return out;
+    const std::string x = name.substr(0, name.size() - 4);
+    const std::string v = std::to_string(variant);
+    if (mask.empty()) {
+        if (x.size() == 8) {
+            std::size_t pad = 0;
+            while (pad < 3 && static_cast<unsigned char>(x[pad]) == 0xCD) ++pad;
+            // Only the first 8 characters count when the file name has 12 or more.
+            if (variant == 0) {
+                if (pad > 0) out.push_back(x.substr(pad) + ".bmp");  // 9 to 11 characters, padded
+                out.push_back(x + ".bmp");
+            } else {
+                out.push_back(x + "-" + v + ".bmp");
+            }
+        } else if (variant == 0) {
+            out.push_back(x);  // a name of 8 characters or fewer is the whole file name
+        }
+    } else {
+        // The name is the mask and the two characters of the file name that come just before
+        // its four-character extension, so the file is named "<free>" + those two + ".bmp".
+        std::vector<std::string> pairs;
+        for (std::size_t i = 0; i + 2 <= x.size(); ++i) pairs.push_back(x.substr(i, 2));
+        pairs.push_back("00");
+        for (const std::string& two : pairs) out.push_back((variant ? v + "-" : "") + mask + two + ".bmp");
+    }
+    std::vector<std::string> usable;
+    for (const std::string& n : out)
+        if (UsableFileName(n) && NameOf(MakeFrameName(n, mask)) == name &&
+            std::find(usable.begin(), usable.end(), n) == usable.end())
+            usable.push_back(n);
+    return usable;
+}
+
+// The mask that lets the most frames keep their names: none, unless short names that only a
+// mask can give call for one.
+std::string ChooseMask(const DefFile& def) {
+    std::vector<std::string> masks = {""};
+    for (const DefGroup& g : def.groups)
+        for (const DefFrame& f : g.frames) {
+            if (!NameCandidates(f.name, "", 0).empty()) continue;
+            if (f.name.size() < 7 || f.name.compare(f.name.size() - 4, 4, ".pcx") != 0) continue;
+            std::string mask = f.name.substr(0, f.name.size() - 6);
+            if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
+        }
+    std::string best;
+    std::size_t bestScore = 0;
+    for (const std::string& mask : masks) {
+        std::size_t score = 0;
+        for (const DefGroup& g : def.groups)
+            for (const DefFrame& f : g.frames) score += NameCandidates(f.name, mask, 0).empty() ? 0 : 1;
+        if (score > bestScore || (mask.empty() && score == bestScore)) {
+            best = mask;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// ---- Pictures -----------------------------------------------------------------------------
+
+bool RowHasPixels(const imaging::IndexedImage& image, int y) {
+    const auto row = image.row(y);
+    return std::any_of(row.begin(), row.end(), [](std::uint8_t p) { return p != 0; });
+}
+
+// The size of the picture to write for a type-1 frame. The record's canvas is the first
+// frame's size; a frame that was encoded at another size shows it where the opaque bounds met
+// the picture's edge, and gets that size back so that its bounds come out the same.
+std::pair<std::uint32_t, std::uint32_t> Type1PictureSize(const encoders::DecodedFrame& frame, bool first,
+                                                         bool fixedSize) {
+    const encoders::FrameRecordHead& h = frame.head;
+    std::uint32_t w = h.fullWidth, hgt = h.fullHeight;
+    if (first || h.leftMargin < 0 || h.topMargin < 0) return {w, hgt};
+    const std::uint32_t left = static_cast<std::uint32_t>(h.leftMargin);
+    const std::uint32_t top = static_cast<std::uint32_t>(h.topMargin);
+    if (fixedSize) {
+        // The crop gives every frame the same size again; the picture only has to hold it.
+        return {std::max(w, left + h.width), std::max(hgt, top + h.height)};
+    }
+    if (h.height == 0) return {h.width, top};  // wholly transparent: width W, top H
+    w = std::max(w, left + h.width);
+    hgt = std::max(hgt, top + h.height);
+    // The stored area ends one transparent row under the picture unless the picture ended.
+    if (RowHasPixels(frame.stored, frame.stored.height - 1)) hgt = top + h.height;
+    // The stored area reaches the picture's right edge when no pixel lies right of column 0.
+    bool pastColumn0 = false;
+    for (int y = 0; y < frame.stored.height && !pastColumn0; ++y)
+        for (int x = 0; x < frame.stored.width; ++x)
+            if (frame.stored.at(x, y) != 0 && left + static_cast<std::uint32_t>(x) >= 1) {
+                pastColumn0 = true;
+                break;
+            }
+    if (!pastColumn0) w = left + h.width;
+    return {w, hgt};
+}
+
+imaging::IndexedImage PictureOf(const DefFrame& f, bool first, bool fixedSize) {
+    encoders::DecodedFrame frame = f.frame;
+    if (frame.head.encodingType == 1) {
+        auto [w, h] = Type1PictureSize(frame, first, fixedSize);
+        frame.head.fullWidth = w;
+        frame.head.fullHeight = h;
+    }
+    return encoders::CanvasOf(frame);
+}
+
+// ---- The plan -----------------------------------------------------------------------------
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string FrameLabel(std::size_t g, std::size_t f) {
+    return "Group " + std::to_string(g + 1) + ", frame " + std::to_string(f + 1);
+}
+
+// The monster type whose id rules give `ids`, counting from the first, or "Custom".
+int ChooseMonsterType(const std::vector<std::uint32_t>& ids, model::GroupIdTable& table, std::vector<std::string>& warnings) {
+    table.fill(0);
+    for (std::size_t g = 0; g < ids.size() && g < table.size(); ++g) table[g] = static_cast<std::uint8_t>(ids[g]);
+    if (ids.empty()) return -1;
+    if (ids[0] <= 255) {
+        // One type of each class of rules; the first that counts the same ids wins.
+        for (int t : {-1, 2, 7, 12}) {
+            try {
+                if (GroupIds(ids.size(), t, table) == ids) return t;
+            } catch (const ToolError&) {
+            }
+        }
+    }
+    const bool fits = ids.size() <= table.size() && std::all_of(ids.begin(), ids.end(), [](std::uint32_t id) { return id <= 255; });
+    if (!fits)
+        warnings.push_back("The group ids cannot all be kept: a project holds at most 22 ids of 0 to 255 for "
+                           "\"Custom\" and the ids do not follow the counting rules");
+    return model::MonsterTypeCustom;
+}
+
+}  // namespace
+
+ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::path& outDir) {
+    ExtractPlan plan;
+    plan.def = defPath;
+    plan.outDir = outDir;
+    model::Workspace& ws = plan.workspace;
+    ws.FormCreate(outDir);
+    model::Settings& s = ws.settings;
+
+    const DefFrame* firstFrame = nullptr;
+    for (const DefGroup& g : def.groups)
+        if (!g.frames.empty()) {
+            firstFrame = &g.frames.front();
+            break;
+        }
+    if (!firstFrame) throw ToolError("The DEF file holds no frames; there is nothing to extract", defPath.string());
+    const encoders::FrameRecordHead& firstHead = firstFrame->frame.head;
+
+    // Encoding type and DEF type.
+    const std::uint32_t type = firstHead.encodingType;
+    s.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(static_cast<int>(type)));
+    const int formats = model::FormatsItemOf(def.defType);
+    if (formats >= 0) {
+        s.SetItemIndex(model::Combo::ComboBox1, formats);
+    } else {
+        s.SetItemIndex(model::Combo::ComboBox1, model::kFormatsBuildingsAndButtons);
+        plan.warnings.push_back("The DEF type " + std::to_string(def.defType) +
+                                " is none of the tool's types $40 to $49; the project uses $47");
+    }
+    s.Edit3.text = defPath.filename().string();
+    s.SetChecked(model::Check::CB2, false);
+    s.SetChecked(model::Check::CB3, false);
+    s.SetChecked(model::Check::CB5, false);
+    s.SetChecked(model::Check::CB6, false);
+    s.SetChecked(model::Check::CheckBox2, false);
+
+    // A header size other than the first frame's canvas was set by "Fixed Size:".
+    plan.fixedSize = def.width != firstHead.fullWidth || def.height != firstHead.fullHeight;
+    plan.fixedWidth = def.width;
+    plan.fixedHeight = def.height;
+    s.SetChecked(model::Check::CB4, plan.fixedSize);
+    s.Edit1.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
+    s.Edit2.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
+
+    const std::string mask = ChooseMask(def);
+    s.Edit4.text = mask;
+
+    // Group ids.
+    std::vector<std::uint32_t> ids;
+    for (const DefGroup& g : def.groups)
+        if (!g.frames.empty()) ids.push_back(g.id);
+    const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
+    s.SetItemIndex(model::Combo::ComboBox3, monster);
+    s.ComboBox3.enabled = s.ComboBox1.itemIndex == model::kFormatsMonsters;
+
+    // The pictures and their file names.
+    std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in files
+    std::size_t unnamed = 0;                   // frames whose names no file name gives back
+    std::string firstUnnamed;
+    bool first = true;
+    for (std::size_t g = 0; g < def.groups.size(); ++g) {
+        const DefGroup& group = def.groups[g];
+        if (group.frames.empty()) {
+            plan.warnings.push_back("Group " + std::to_string(g + 1) + " (id " + std::to_string(group.id) +
+                                    ") has no frames; a project cannot hold an empty group, so it is left out");
+            continue;
+        }
+        for (std::size_t f = 0; f < group.frames.size(); ++f) {
+            const DefFrame& frame = group.frames[f];
+            if (frame.frame.head.encodingType != type)
+                plan.warnings.push_back(FrameLabel(g, f) + " is stored in encoding type " +
+                                        std::to_string(frame.frame.head.encodingType) + ", the project compiles every frame in type " +
+                                        std::to_string(type));
+            imaging::IndexedImage picture = PictureOf(frame, first, plan.fixedSize);
+            first = false;
+            picture.palette = def.palette;
+            Bytes bytes = imaging::EncodeBmp(picture);
+
+            std::vector<std::string> plain = NameCandidates(frame.name, mask, 0);
+            if (plain.empty()) {
+                // Named as close to its frame name as a file can be.
+                const std::size_t dot = frame.name.rfind('.');
+                std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ".bmp";
+                if (!UsableFileName(fallback))
+                    fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ".bmp";
+                plain.push_back(fallback);
+                if (unnamed++ == 0)
+                    firstUnnamed = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
+            }
+            std::optional<std::string> chosen;
+            for (int variant = 0; !chosen; variant = variant == 0 ? 2 : variant + 1) {
+                std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant);
+                if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
+                for (const std::string& n : names) {
+                    auto it = taken.find(Lower(n));
+                    if (it == taken.end()) {
+                        taken.emplace(Lower(n), plan.pictures.size());
+                        plan.pictures.push_back({n, std::move(bytes)});
+                        chosen = n;
+                        break;
+                    }
+                    if (plan.pictures[it->second].relative == n && plan.pictures[it->second].bytes == bytes) {
+                        chosen = n;  // the same picture under the same name: one file serves both
+                        break;
+                    }
+                }
+            }
+            ws.frames.Append(*chosen);
+            ++plan.frames;
+        }
+        ws.frames.AddSeparator();
+    }
+    ws.SeparatorRefresh();
+    if (unnamed > 0)
+        plan.warnings.push_back(std::to_string(unnamed) + (unnamed == 1 ? " frame name" : " frame names") +
+                                " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
+                                "names those frames differently (the first: " + firstUnnamed + ")");
+    // The project as "Save As DefList" writes it; what the file cannot hold fails here.
+    plan.project.relative = projects::H3lFileName(defPath.stem()).string();
+    const std::string text = projects::DefListText(ws);
+    plan.project.bytes.assign(text.begin(), text.end());
+    return plan;
+}
+
+}  // namespace spriteloom::compiler

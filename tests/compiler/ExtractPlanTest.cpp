@@ -1,0 +1,339 @@
+// The extract's plan without the binary: what it names each file, what the project holds, and
+// what it refuses before anything is written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "cli/InfoExtractCli.h"
+#include "compiler/DefReader.h"
+#include "compiler/ExtractCheck.h"
+#include "compiler/ExtractPlan.h"
+#include "compiler/FrameNames.h"
+#include "imaging/BmpFile.h"
+#include "model/Settings.h"
+#include "model/ToolError.h"
+#include "projects/DefList.h"
+#include "support/BmpBuilder.h"
+#include "support/TempDir.h"
+
+namespace spriteloom::compiler {
+namespace {
+
+namespace fs = std::filesystem;
+using model::Check;
+using model::Combo;
+
+const fs::path kOut = "/nowhere/out";
+
+// A type-0 frame: the stored area is the whole canvas.
+DefFrame Frame(const std::string& name, std::uint32_t seed, int size = 32) {
+    DefFrame f;
+    f.name = name;
+    f.frame.head = {static_cast<std::uint32_t>(size * size), 0, static_cast<std::uint32_t>(size),
+                    static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size),
+                    static_cast<std::uint32_t>(size), 0, 0};
+    f.frame.stored = testing::RandomImage(size, size, seed);
+    return f;
+}
+
+DefGroup Group(std::uint32_t id, std::vector<DefFrame> frames) {
+    DefGroup g;
+    g.id = id;
+    g.frames = std::move(frames);
+    return g;
+}
+
+DefFile Def(std::vector<DefGroup> groups, std::uint32_t defType = 0x42) {
+    DefFile def;
+    def.defType = defType;
+    def.width = def.height = 32;
+    for (const DefGroup& g : groups)
+        if (!g.frames.empty()) {
+            def.width = g.frames.front().frame.head.fullWidth;
+            def.height = g.frames.front().frame.head.fullHeight;
+            break;
+        }
+    for (std::size_t i = 0; i < def.palette.size(); ++i) def.palette[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0 : i);
+    def.groups = std::move(groups);
+    return def;
+}
+
+// The frame list of the plan's project: its paths in list order, separators left out.
+std::vector<std::string> ListedPaths(const ExtractPlan& plan) {
+    std::vector<std::string> out;
+    for (const auto& e : plan.workspace.frames.entries())
+        if (!e.IsSeparator()) out.push_back(e.text);
+    return out;
+}
+
+// The frame names a compile of the project gives, by the name rule and the project's mask.
+std::vector<std::string> NamesBack(const ExtractPlan& plan) {
+    std::vector<std::string> out;
+    for (const std::string& path : ListedPaths(plan)) {
+        const FrameName bytes = MakeFrameName(path, plan.workspace.settings.Edit4.text);
+        out.emplace_back(reinterpret_cast<const char*>(bytes.data()),
+                         std::find(bytes.begin(), bytes.end(), 0) - bytes.begin());
+    }
+    return out;
+}
+
+std::vector<std::string> NamesOf(const DefFile& def) {
+    std::vector<std::string> out;
+    for (const DefGroup& g : def.groups)
+        for (const DefFrame& f : g.frames) out.push_back(f.name);
+    return out;
+}
+
+std::vector<std::string> Relatives(const ExtractPlan& plan) {
+    std::vector<std::string> out;
+    for (const ExtractFile& f : plan.pictures) out.push_back(f.relative);
+    return out;
+}
+
+TEST(ExtractPlan, FileNamesGiveTheFrameNamesBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;     // frame names, one group
+        std::vector<std::string> listed;    // the project's paths, in order
+        std::vector<std::string> files;     // the pictures written
+        std::string mask;
+    };
+    const Case cases[] = {
+        {"0xCD padding of 9 to 11 character names and whole short names",
+         {"\xCD\xCD\xCDwalk1.pcx", "\xCD\xCDwalk12.pcx", "\xCDwalk123.pcx", "knight07.pcx", "a.bmp.pcx"},
+         {"walk1.bmp", "walk12.bmp", "walk123.bmp", "knight07.bmp", "a.bmp"},
+         {"walk1.bmp", "walk12.bmp", "walk123.bmp", "knight07.bmp", "a.bmp"},
+         ""},
+        {"the same 8 characters: a suffix after them",
+         {"attackfr.pcx", "attackfr.pcx", "attackfr.pcx"},
+         {"attackfr.bmp", "attackfr-2.bmp", "attackfr-3.bmp"},
+         {"attackfr.bmp", "attackfr-2.bmp", "attackfr-3.bmp"},
+         ""},
+        {"a whole short name cannot take a suffix: a subfolder",
+         {"a.bmp.pcx", "a.bmp.pcx"}, {"a.bmp", "2/a.bmp"}, {"a.bmp", "2/a.bmp"}, ""},
+        {"names that differ in case only clash on some file systems",
+         {"Knight07.pcx", "knight07.pcx"}, {"Knight07.bmp", "knight07-2.bmp"}, {"Knight07.bmp", "knight07-2.bmp"}, ""},
+        {"short names only a mask gives",
+         {"ab10.pcx", "ab11.pcx", "abxy.pcx"}, {"ab10.bmp", "ab11.bmp", "abxy.bmp"}, {"ab10.bmp", "ab11.bmp", "abxy.bmp"},
+         "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DefFrame> frames;
+        for (std::size_t i = 0; i < c.names.size(); ++i) frames.push_back(Frame(c.names[i], static_cast<std::uint32_t>(i + 1)));
+        const DefFile def = Def({Group(0, frames)});
+        const ExtractPlan plan = PlanExtract(def, "/defs/c.def", kOut);
+        EXPECT_EQ(ListedPaths(plan), c.listed);
+        EXPECT_EQ(Relatives(plan), c.files);
+        EXPECT_EQ(plan.workspace.settings.Edit4.text, c.mask);
+        EXPECT_EQ(NamesBack(plan), NamesOf(def));
+        EXPECT_TRUE(plan.warnings.empty()) << plan.warnings.front();
+    }
+}
+
+TEST(ExtractPlan, OneFileServesFramesOfTheSameNameAndPicture) {
+    const DefFile def = Def({Group(0, {Frame("knight07.pcx", 1), Frame("knight07.pcx", 1), Frame("knight07.pcx", 2)})});
+    const ExtractPlan plan = PlanExtract(def, "/defs/k.def", kOut);
+    EXPECT_EQ(ListedPaths(plan), (std::vector<std::string>{"knight07.bmp", "knight07.bmp", "knight07-2.bmp"}));
+    EXPECT_EQ(Relatives(plan), (std::vector<std::string>{"knight07.bmp", "knight07-2.bmp"}));
+    EXPECT_EQ(plan.frames, 3u);
+}
+
+TEST(ExtractPlan, PicturesAreTheCanvasInTheDefsPalette) {
+    const DefFile def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
+    const ExtractPlan plan = PlanExtract(def, "/defs/p.def", kOut);
+    ASSERT_EQ(plan.pictures.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const imaging::IndexedImage picture = imaging::DecodeBmp(plan.pictures[i].bytes, plan.pictures[i].relative);
+        EXPECT_EQ(picture.pixels, def.groups[0].frames[i].frame.stored.pixels);
+        EXPECT_EQ(picture.palette, def.palette);
+    }
+}
+
+TEST(ExtractPlan, TheProjectIsTheDefListOfItsWorkspace) {
+    const DefFile def = Def({Group(3, {Frame("frameone.pcx", 1)}), Group(4, {Frame("frametwo.pcx", 2)})});
+    const ExtractPlan plan = PlanExtract(def, "/defs/creature.def", kOut);
+    EXPECT_EQ(plan.project.relative, "creature.H3L");
+    EXPECT_EQ(plan.PathOf(plan.project), kOut / "creature.H3L");
+    const std::string text = projects::DefListText(plan.workspace);
+    EXPECT_EQ(std::string(plan.project.bytes.begin(), plan.project.bytes.end()), text);
+    EXPECT_TRUE(text.starts_with("3\r\n7\r\ncreature.def\r\nFALSE\r\nFALSE\r\nFALSE\r\n32\r\n32\r\n\r\n-1\r\n"))
+        << text;
+    EXPECT_TRUE(text.ends_with("frameone.bmp  3+\r\nframetwo.bmp  4+\r\n")) << text;
+    EXPECT_EQ(plan.workspace.workingFolder, kOut);
+    EXPECT_EQ(plan.workspace.separatorCountText, "2");
+}
+
+// "Type of monster": none when the ids run as the rules count them from the first, else
+// "Custom" with the ids in the table.
+TEST(ExtractPlan, GroupIdsAreCountedOrCustom) {
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t g = 0; g < 24; ++g) many.push_back(100 - g);
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> ids;
+        int monsterType;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"counting from 0", {0, 1, 2}, -1, false},
+        {"counting from 5, 6 skipped", {5, 7, 8}, -1, false},
+        {"17 becomes 20: a type of 2 to 5", {15, 16, 20}, 2, false},
+        {"14 becomes 20: a type of 7 to 10", {13, 20, 21}, 7, false},
+        {"14 becomes 17: type 12 or 13", {13, 17, 18}, 12, false},
+        {"ids of no rule", {5, 9}, model::MonsterTypeCustom, false},
+        {"an id past 255", {0, 300}, model::MonsterTypeCustom, true},
+        {"more groups than the table holds", many, model::MonsterTypeCustom, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DefGroup> groups;
+        for (std::size_t g = 0; g < c.ids.size(); ++g)
+            groups.push_back(Group(c.ids[g], {Frame("group" + std::to_string(100 + g) + ".pcx", static_cast<std::uint32_t>(g + 1))}));
+        const ExtractPlan plan = PlanExtract(Def(groups), "/defs/ids.def", kOut);
+        EXPECT_EQ(plan.workspace.settings.ComboBox3.itemIndex, c.monsterType);
+        EXPECT_TRUE(plan.workspace.settings.ComboBox3.enabled) << "a $42 DEF";
+        EXPECT_EQ(plan.warnings.size(), c.warned ? 1u : 0u);
+        if (c.monsterType != model::MonsterTypeCustom) continue;
+        for (std::size_t g = 0; g < c.ids.size() && g < static_cast<std::size_t>(model::GroupIdTableSize); ++g)
+            EXPECT_EQ(plan.workspace.groupIds[g], static_cast<std::uint8_t>(c.ids[g])) << g;
+    }
+}
+
+TEST(ExtractPlan, AHeaderSizeOtherThanTheFirstFramesIsAFixedSize) {
+    for (const auto& [w, h, fixed] : {std::tuple{32u, 32u, false}, std::tuple{40u, 20u, true}, std::tuple{32u, 31u, true}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        DefFile def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
+        def.width = w;
+        def.height = h;
+        const ExtractPlan plan = PlanExtract(def, "/defs/f.def", kOut);
+        EXPECT_EQ(plan.fixedSize, fixed);
+        EXPECT_EQ(plan.workspace.settings.IsChecked(Check::CB4), fixed);
+        EXPECT_EQ(plan.workspace.settings.Edit1.text, std::to_string(w));
+        EXPECT_EQ(plan.workspace.settings.Edit2.text, std::to_string(h));
+        EXPECT_EQ(plan.fixedWidth, w);
+        EXPECT_EQ(plan.fixedHeight, h);
+    }
+}
+
+TEST(ExtractPlan, WhatTheProjectCannotKeepIsAWarning) {
+    struct Case {
+        const char* what;
+        DefFile def;
+        std::string warning;
+    };
+    DefFile mixed = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
+    mixed.groups[0].frames[1].frame.head.encodingType = 3;
+    const Case cases[] = {
+        {"a DEF type no item writes", Def({Group(0, {Frame("frameone.pcx", 1)})}, 0x39),
+         "The DEF type 57 is none of the tool's types $40 to $49; the project uses $47"},
+        {"an empty group", Def({Group(0, {Frame("frameone.pcx", 1)}), Group(8, {}), Group(1, {Frame("frametwo.pcx", 2)})}),
+         "Group 2 (id 8) has no frames; a project cannot hold an empty group, so it is left out"},
+        {"frames of another encoding type", mixed,
+         "Group 1, frame 2 is stored in encoding type 3, the project compiles every frame in type 0"},
+        {"names no file name gives", Def({Group(0, {Frame("CABEHE10.PCX", 1), Frame("a/b.pcx", 2)})}),
+         "2 frame names cannot come from any file name under the tool's name rule, so the rebuilt DEF names those "
+         "frames differently (the first: Group 1, frame 1 \"CABEHE10.PCX\" as CABEHE10.bmp)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExtractPlan plan = PlanExtract(c.def, "/defs/w.def", kOut);
+        EXPECT_EQ(plan.warnings, std::vector<std::string>{c.warning});
+    }
+    const ExtractPlan other = PlanExtract(cases[0].def, "/defs/w.def", kOut);
+    EXPECT_EQ(other.workspace.settings.ComboBox1.itemIndex, model::kFormatsBuildingsAndButtons);
+    EXPECT_FALSE(other.workspace.settings.ComboBox3.enabled);
+    // A name no file can hold is written under its place in the list.
+    const ExtractPlan unnamed = PlanExtract(cases[3].def, "/defs/w.def", kOut);
+    EXPECT_EQ(Relatives(unnamed), (std::vector<std::string>{"CABEHE10.bmp", "group1-frame2.bmp"}));
+}
+
+// Refused in planning, so that nothing at all is written: a DEF with nothing to take, and
+// anything the project file could not hold.
+TEST(ExtractPlan, RefusalsComeBeforeAnyFile) {
+    struct Case {
+        const char* what;
+        DefFile def;
+        fs::path defPath;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no groups", Def({}), "/defs/none.def", "The DEF file holds no frames; there is nothing to extract"},
+        {"empty groups only", Def({Group(0, {}), Group(1, {})}), "/defs/none.def",
+         "The DEF file holds no frames; there is nothing to extract"},
+        {"a DEF name with a line break", Def({Group(0, {Frame("frameone.pcx", 1)})}), "/defs/two\nlines.def",
+         "A DefList cannot hold a line break in the text of Edit3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            PlanExtract(c.def, c.defPath, kOut);
+            ADD_FAILURE() << "planned";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+    }
+}
+
+// The check loads and compiles the written project; it finds what the plan could not keep.
+TEST(ExtractCheck, TheWrittenProjectRebuildsTheDef) {
+    struct Case {
+        const char* what;
+        std::function<void(model::Workspace&)> configure;
+        bool rebuilt;
+        std::string summary;
+        std::string note;  // the start of the one note, or none
+    };
+    const Case cases[] = {
+        {"type 1", [](model::Workspace&) {}, true, "Compiling the project rebuilds c.def byte for byte.", ""},
+        {"a fixed size, typed in again after loading",
+         [](model::Workspace& ws) {
+             ws.settings.SetChecked(Check::CB4, true);
+             ws.settings.Edit1.text = "30";
+             ws.settings.Edit2.text = "20";
+         },
+         true, "Compiling the project rebuilds c.def byte for byte once \"Fixed Size:\" is set to 30 x 20 again.",
+         "Loading a project sets the \"Fixed Size:\" fields to the first frame's size (40 x 30); this DEF was made "
+         "with 30 x 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const CompileResult compiled = testing::CompileFrames(
+            dir / "src",
+            {{{"stand10.bmp", testing::CreatureLikeImage(40, 30, 1)}, {"stand11.bmp", testing::CreatureLikeImage(40, 30, 2)}}},
+            "c.def", c.configure);
+        ASSERT_TRUE(compiled.written);
+        const std::vector<std::uint8_t> original = testing::ReadBytes(compiled.path);
+        const ExtractPlan plan = PlanExtract(ReadDef(original, compiled.path.string()), compiled.path, dir / "out");
+        for (const ExtractFile& f : plan.pictures) dir.Write("out/" + f.relative, f.bytes);
+        dir.Write("out/" + plan.project.relative, plan.project.bytes);
+
+        const RebuildCheck check = CheckRebuild(plan, original);
+        EXPECT_EQ(check.rebuilt, c.rebuilt);
+        EXPECT_EQ(check.summary, c.summary);
+        if (c.note.empty()) {
+            EXPECT_TRUE(check.notes.empty()) << check.notes.front();
+        } else {
+            ASSERT_EQ(check.notes.size(), 1u);
+            EXPECT_TRUE(check.notes[0].starts_with(c.note)) << check.notes[0];
+        }
+
+        // A picture changed after writing: the check says how the rebuild differs.
+        imaging::IndexedImage changed = imaging::DecodeBmp(plan.pictures.back().bytes, "picture");
+        changed.at(changed.width / 2, changed.height / 2) ^= 1;
+        dir.Write("out/" + plan.pictures.back().relative, imaging::EncodeBmp(changed));
+        const RebuildCheck differs = CheckRebuild(plan, original);
+        EXPECT_FALSE(differs.rebuilt);
+        EXPECT_EQ(differs.summary, "");
+        ASSERT_FALSE(differs.notes.empty());
+        EXPECT_TRUE(differs.notes.back().starts_with("Compiling the project does not rebuild the DEF byte for byte: "))
+            << differs.notes.back();
+    }
+}
+
+}  // namespace
+}  // namespace spriteloom::compiler
