@@ -2,8 +2,12 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "model/RemovedOnSignal.h"
 
 int main(int argc, char** argv) {
+    // Before any thread starts: Ctrl-C, SIGTERM and SIGHUP remove the temporary files of the
+    // writes under way and end the program by that signal.
+    spriteloom::RemoveOnSignals();
     CLI::App app{
         "spriteloom-cli: builds DEF sprite archives from 256-colour BMP frames, headless.\n"
         "Compile a saved .h3l project, or look inside a DEF file."};
