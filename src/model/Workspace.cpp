@@ -44,6 +44,21 @@ bool Workspace::ListBox1ClickCheck(int index, bool mark) {
     return true;
 }
 
+void Workspace::OneFileFillsFixedSize(const std::vector<std::string>& files, const FrameSizeReader& read) {
+    if (files.size() == 1) FillFixedSize(files.front(), read);
+}
+
+void Workspace::EmptyListResetsFixedSize(const std::vector<std::string>& files) {
+    if (files.empty()) ResetFixedSize();
+}
+
+std::vector<std::string> Workspace::FrameTexts() const {
+    std::vector<std::string> texts;
+    texts.reserve(frames.entries().size());
+    for (const FrameEntry& entry : frames.entries()) texts.push_back(entry.text);
+    return texts;
+}
+
 void Workspace::FillFixedSize(const std::string& file, const FrameSizeReader& read) {
     const FrameSize size = read(Resolve(file));
     settings.Edit1.text = std::to_string(size.width);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -63,20 +62,14 @@ struct Workspace {
     // "One file fills Edit1/Edit2": when a list of files (the main list's texts, or the files of
     // a wizard step) holds exactly one entry, that file's width and height go into Edit1 and
     // Edit2, in decimal. A failed read raises ToolError and leaves both as they were.
-    template <std::ranges::sized_range Files>
-    void OneFileFillsFixedSize(const Files& files, const FrameSizeReader& read) {
-        if (std::ranges::size(files) == 1) FillFixedSize(*std::ranges::begin(files), read);
-    }
+    void OneFileFillsFixedSize(const std::vector<std::string>& files, const FrameSizeReader& read);
 
     // "An empty list resets them to 0": a list of files that has been emptied puts "0" into
     // Edit1 and Edit2.
-    template <std::ranges::sized_range Files>
-    void EmptyListResetsFixedSize(const Files& files) {
-        if (std::ranges::empty(files)) ResetFixedSize();
-    }
+    void EmptyListResetsFixedSize(const std::vector<std::string>& files);
 
     // The texts of the main list's entries, in order, as a list of files for the rules above.
-    auto FrameTexts() const { return frames.entries() | std::views::transform(&FrameEntry::text); }
+    std::vector<std::string> FrameTexts() const;
 
     // Counts the separators into the "Number Separator:" counter.
     void SeparatorRefresh();
