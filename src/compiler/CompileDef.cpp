@@ -6,6 +6,7 @@
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameRecords.h"
 #include "compiler/SolidColorCheck.h"
+#include "imaging/PaletteMapping.h"
 #include "model/FileIo.h"
 
 namespace spriteloom::compiler {
@@ -52,10 +53,12 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
     const int step = gauge::EntryStep(plan.listEntries);
     std::vector<FrameJob> jobs;
     std::vector<int> jobEntry;  // the list index of each job's entry
+    std::vector<std::uint64_t> nearestPixels(plan.FrameCount(), 0);
     jobs.reserve(plan.FrameCount());
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
-            jobs.push_back({frame.file, frame.options, jobs.empty() ? plan.firstFrame : nullptr});
+            jobs.push_back({frame.file, frame.options, jobs.empty() ? plan.firstFrame : nullptr, &plan.colours,
+                            &nearestPixels[jobs.size()]});
             jobEntry.push_back(frame.options.listPosition - 1);
         }
     }
@@ -98,6 +101,10 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
     result.height = plan.header.defHeight;
     for (const PlannedGroup& group : plan.groups)
         result.groups.push_back({group.id, static_cast<int>(group.frames.size())});
+    for (std::uint64_t n : nearestPixels) {
+        result.nearestPixels += n;
+        result.nearestFrames += n > 0 ? 1 : 0;
+    }
     return result;
 }
 
@@ -121,14 +128,35 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
     if (settings.ComboBox1.itemIndex < 0 || settings.ComboBox2.itemIndex < 0) return {};
 
     CompileGauge gauge(prompter);
+    auto run = [&](bool nearest) {
+        try {
+            CompilePlan plan = PlanCompile(workspace, gauge);
+            plan.colours.nearest = nearest;
+            return RunCompilePlan(plan, gauge, options, encoder);
+        } catch (...) {
+            // Nothing was written: the gauge goes back to rest.
+            if (gauge.value() != gauge::kAtRest) gauge.Set(gauge::kAtRest);
+            throw;
+        }
+    };
+    CompileResult result;
     try {
-        const CompilePlan plan = PlanCompile(workspace, gauge);
-        return RunCompilePlan(plan, gauge, options, encoder);
-    } catch (...) {
-        // Nothing was written: the gauge goes back to rest.
-        if (gauge.value() != gauge::kAtRest) gauge.Set(gauge::kAtRest);
-        throw;
+        result = run(options.missingColours == MissingColours::Nearest);
+    } catch (const imaging::MissingColours& missing) {
+        if (options.missingColours != MissingColours::Ask) throw;
+        const std::string question = missing.text() + " in " + missing.detail() + ". " + NearestQuestion;
+        if (!prompter.confirm(question, "?")) return {};
+        result = run(true);
     }
+    if (result.nearestPixels > 0) {
+        prompter.message(std::to_string(result.nearestPixels) +
+                             (result.nearestPixels == 1 ? " pixel" : " pixels") + " of " +
+                             std::to_string(result.nearestFrames) +
+                             (result.nearestFrames == 1 ? " frame" : " frames") +
+                             " took the nearest colour of the palette",
+                         "!");
+    }
+    return result;
 }
 
 }  // namespace spriteloom::compiler

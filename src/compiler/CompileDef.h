@@ -13,8 +13,21 @@
 
 namespace spriteloom::compiler {
 
+// What a compile does with the pixels of a true-colour frame whose colours the DEF's palette
+// lacks.
+enum class MissingColours {
+    Refuse,   // the frame is refused (imaging::MissingColours), nothing is written
+    Nearest,  // they take the nearest entry of 8 to 255
+    Ask,      // the person is asked (OK: nearest; Cancel: the run stops, nothing is written)
+};
+
+// The question MissingColours::Ask puts, after the refusal's own text.
+inline constexpr const char* NearestQuestion =
+    "Map every colour the palette lacks to the nearest colour of entries 8 to 255?";
+
 struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
+    MissingColours missingColours = MissingColours::Refuse;
 };
 
 struct GroupSummary {
@@ -31,6 +44,9 @@ struct CompileResult {
     std::uint32_t width = 0;       // defWidth / defHeight of the header
     std::uint32_t height = 0;
     std::vector<GroupSummary> groups;
+    // Pixels of true-colour frames that took the nearest colour, and the frames they were in.
+    std::uint64_t nearestPixels = 0;
+    int nearestFrames = 0;
 };
 
 // "Create Def File": compiles the workspace's frame list into the DEF file that Edit3 names
@@ -47,6 +63,10 @@ struct CompileResult {
 // ToolError before the DEF is touched: a previous DEF stays byte for byte as it was, no other
 // file is left, and the gauge is set back to 0. The DEF is written beside its name and renamed
 // over it at the end.
+//
+// True-colour frames are put onto the DEF's palette (see CompilePlan::colours); a colour the
+// palette lacks is handled as `options.missingColours` says. When pixels took the nearest
+// colour, the run ends with a notice that counts them (caption "!").
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).
@@ -57,7 +77,8 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
 
 // The pipeline of a compile, on the plan alone: every frame read, prepared and encoded (on
 // `options.jobs` threads, in list order), the DEF written beside its name and renamed over it,
-// the gauge moved from 15 to 100 and back to 0. Raises ToolError before the DEF is touched.
+// the gauge moved from 15 to 100 and back to 0. Raises ToolError before the DEF is touched
+// (imaging::MissingColours for a colour the palette lacks unless plan.colours.nearest).
 CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const CompileOptions& options,
                              const FrameEncoder& encoder);
 

@@ -4,8 +4,9 @@
 
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameNames.h"
+#include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
-#include "imaging/BmpFile.h"
+#include "imaging/FrameFile.h"
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
 
@@ -111,8 +112,21 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     }
     gauge.Set(gauge::kGroupsPlanned);
 
-    // The first frame gives the size and the palette.
-    auto first = std::make_shared<imaging::IndexedImage>(imaging::ReadBmpFrame(ws.Resolve(frames.at(0).text)));
+    // The first frame gives the size and the palette: its own, or, for a true-colour frame, the
+    // palette built from every true-colour frame of the list.
+    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
+    imaging::FramePicture firstPicture = imaging::ReadFramePicture(firstPath);
+    if (firstPicture.trueColour) {
+        std::vector<std::filesystem::path> others;
+        for (const PlannedGroup& group : plan.groups)
+            for (const PlannedFrame& frame : group.frames) others.push_back(frame.file);
+        if (!others.empty()) others.erase(others.begin());
+        plan.colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
+    } else {
+        plan.colours.palette = firstPicture.indexed.palette;
+    }
+    auto first = std::make_shared<imaging::IndexedImage>(
+        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), plan.colours));
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};
     plan.header.defWidth = firstSize.width;

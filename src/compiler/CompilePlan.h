@@ -8,6 +8,7 @@
 #include "compiler/CompileGauge.h"
 #include "compiler/DefContainer.h"
 #include "encoders/FrameOptions.h"
+#include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
 #include "model/Workspace.h"
 
@@ -38,6 +39,10 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
+    // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
+    // built from every true-colour frame when the first is one) and whether colours it lacks
+    // take the nearest entry (false: they are refused).
+    imaging::ColourMapping colours;
 
     std::size_t FrameCount() const;
 };
@@ -66,7 +71,10 @@ constexpr int EntryStep(int listEntries) { return listEntries < kSmallListEntrie
 // closing separator when it is missing (the list keeps it) and refreshes the separator count,
 // moving the gauge from 1 to 12 as it goes. Raises ToolError for a frame list or setting the run
 // cannot use: more groups than "Custom" has ids, a first frame that cannot be read, a DEF name
-// that is one of the frames, a "Fixed Size:" or absolute offset that is no usable integer.
+// that is one of the frames, a "Fixed Size:" or absolute offset that is no usable integer. When
+// the first frame is true colour, every frame is read for the palette, and a frame that cannot
+// be read, more than 248 distinct colours or a first frame that cannot be put onto the palette
+// are refused here too.
 CompilePlan PlanCompile(model::Workspace& workspace, CompileGauge& gauge);
 
 }  // namespace spriteloom::compiler

@@ -10,15 +10,16 @@
 
 #include "compiler/FrameNames.h"
 #include "model/FileNamePart.h"
-#include "imaging/BmpFile.h"
+#include "imaging/FrameFile.h"
 
 namespace spriteloom::compiler {
 
 namespace {
 
 std::vector<std::uint8_t> EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encoder) {
+    static const imaging::ColourMapping kNoColours;
     imaging::IndexedImage read;
-    if (!job.image) read = imaging::ReadBmpFrame(job.path);
+    if (!job.image) read = imaging::ReadFrameImage(job.path, job.colours ? *job.colours : kNoColours, job.nearestPixels);
     const imaging::IndexedImage& frame = job.image ? *job.image : read;
     try {
         return encoder(encodingType, frame, job.options);

@@ -9,6 +9,7 @@
 
 #include "compiler/FrameEncoder.h"
 #include "encoders/FrameOptions.h"
+#include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
 
 namespace spriteloom::compiler {
@@ -20,6 +21,11 @@ struct FrameJob {
     std::filesystem::path path;
     encoders::FrameOptions options;
     std::shared_ptr<const imaging::IndexedImage> image;
+    // How a true-colour frame is put onto the DEF's palette (none: the palette is empty and
+    // colours are refused); the pixels that took the nearest colour are counted into
+    // `nearestPixels` when it is given (each job its own counter).
+    const imaging::ColourMapping* colours = nullptr;
+    std::uint64_t* nearestPixels = nullptr;
 };
 
 // The number of threads a run uses for `frames` frames when asked for `jobs` (0: the

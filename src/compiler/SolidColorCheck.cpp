@@ -1,9 +1,11 @@
 #include "compiler/SolidColorCheck.h"
 
 #include <numeric>
+#include <optional>
 #include <string>
 
-#include "imaging/BmpFile.h"
+#include "compiler/FramePalette.h"
+#include "imaging/FrameFile.h"
 
 namespace spriteloom::compiler {
 
@@ -14,12 +16,24 @@ std::uint32_t PaletteSum(const imaging::BmpPalette& palette) {
 bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter) {
     const auto& entries = workspace.frames.entries();
     if (entries.empty()) return false;
-    // The first entry is the reference, whatever it holds.
-    const std::int64_t reference = PaletteSum(imaging::ReadBmpPalette(workspace.Resolve(entries[0].text)));
+    // The first entry is the reference, whatever it holds: its palette, or for a true-colour
+    // frame the palette the compile builds from all true-colour frames.
+    const std::filesystem::path firstPath = workspace.Resolve(entries[0].text);
+    std::optional<imaging::BmpPalette> first = imaging::ReadFramePalette(firstPath);
+    if (!first) {
+        std::vector<std::filesystem::path> others;
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            if (!entries[i].IsSeparator()) others.push_back(workspace.Resolve(entries[i].text));
+        first = PaletteFromTrueColourFrames(imaging::ReadFramePicture(firstPath).colour, firstPath.string(), others);
+    }
+    const std::int64_t reference = PaletteSum(*first);
     bool reported = false;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].IsSeparator()) continue;
-        const std::int64_t sum = PaletteSum(imaging::ReadBmpPalette(workspace.Resolve(entries[i].text)));
+        // A true-colour frame has no palette of its own: it is put onto the DEF's.
+        const std::optional<imaging::BmpPalette> palette = imaging::ReadFramePalette(workspace.Resolve(entries[i].text));
+        if (!palette) continue;
+        const std::int64_t sum = PaletteSum(*palette);
         if (sum < reference - 1024 || sum > reference + 1024) {
             prompter.message("Wrong palette in " + std::to_string(i + 1) + " Frame", "Atantion!");
             reported = true;

@@ -14,8 +14,10 @@ std::uint32_t PaletteSum(const imaging::BmpPalette& palette);
 // "Check For SolidColor": compares the palette sum of every frame with the first entry's and
 // shows "Wrong palette in N Frame" (caption "Atantion!", N the 1-based list position,
 // separators counted) for each frame whose sum differs by more than 1024, in list order.
-// Returns true when at least one frame was reported. Frame paths resolve against the working
-// folder; a frame that cannot be read raises ToolError.
+// Returns true when at least one frame was reported. Frames of any kind are read (BMP, PNG):
+// true-colour frames have no palette and are never reported; when the first entry is one, the
+// reference is the palette a compile builds from the list's true-colour frames. Frame paths
+// resolve against the working folder; a frame that cannot be read raises ToolError.
 bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter);
 
 }  // namespace spriteloom::compiler

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/BmpFile.h"
+#include "imaging/FrameFile.h"
 #include "model/FileIo.h"
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
@@ -247,7 +248,7 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
     workspace.settings.edit(model::Edit::Edit3).text = "Temp.def";
     for (const auto& entry : workspace.frames.entries()) {
         if (entry.IsSeparator()) continue;
-        imaging::FrameSize size = imaging::ReadBmpSize(workspace.Resolve(entry.text));
+        imaging::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(entry.text));
         workspace.settings.edit(model::Edit::Edit1).text = std::to_string(size.width);
         workspace.settings.edit(model::Edit::Edit2).text = std::to_string(size.height);
         break;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "imaging/BmpFile.h"
+#include "imaging/FrameFile.h"
 
 namespace spriteloom::wizard {
 
@@ -126,7 +126,7 @@ void CreatureWizard::AddFiles(const std::vector<std::string>& chosen) {
         std::filesystem::path folder = std::filesystem::path(chosen.front()).parent_path();
         if (!folder.empty()) workspace_.workingFolder = workspace_.Resolve(folder);
     }
-    workspace_.OneFileFillsFixedSize(listBox1_, imaging::ReadBmpSize);
+    workspace_.OneFileFillsFixedSize(listBox1_, imaging::ReadFrameSize);
 }
 
 std::optional<int> CreatureWizard::DeleteFiles(const std::vector<int>& selectedRows, int caretRow) {

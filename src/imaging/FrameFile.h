@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "imaging/FramePicture.h"
+#include "model/FrameSize.h"
+
+namespace spriteloom::imaging {
+
+// Any frame file, chosen by its first bytes (the PNG signature, or "BM" and the bit count),
+// whatever its name ends in; a file with neither is read as the name says (".png" in any case:
+// refused as a damaged PNG; otherwise as a BMP, with the BMP reader's refusal).
+//  - PNG: DecodePng (indexed, or true colour);
+//  - BMP of 24 or 32 bits: true colour (DecodeTrueColourBmp);
+//  - any other BMP: the 8-bit reader (DecodeBmp, ReadBmpFrame), with its refusals.
+FramePicture DecodeFramePicture(std::span<const std::uint8_t> bytes, const std::string& path);
+FramePicture ReadFramePicture(const std::filesystem::path& path);
+
+// The width and height of a frame file of any kind, reading only its head.
+model::FrameSize ReadFrameSize(const std::filesystem::path& path);
+
+// The palette of an indexed frame file (8-bit BMP, indexed PNG); nothing for a true-colour one.
+std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path);
+
+// How a compile puts a true-colour frame onto the DEF's palette.
+struct ColourMapping {
+    BmpPalette palette{};  // the DEF's palette, BMP order
+    bool nearest = false;  // colours it lacks take the nearest entry of 8 to 255
+};
+
+// A frame file as the encoders take it: an indexed frame as it is, a true-colour frame put onto
+// `mapping.palette` (MapOntoPalette). `nearestPixels`, when given, receives how many pixels took
+// the nearest colour.
+IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr);
+IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
+                            std::uint64_t* nearestPixels = nullptr);
+IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
+                            std::uint64_t* nearestPixels = nullptr);
+
+// Whether a frame path names a PNG by its ending (".png" in any case).
+bool HasPngEnding(const std::string& path);
+
+}  // namespace spriteloom::imaging
