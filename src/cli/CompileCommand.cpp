@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "compiler/CompileDef.h"
+#include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
 #include "projects/BmpFolderChoice.h"
@@ -27,6 +28,7 @@ struct CompileArgs {
     bool oldFormat = false;
     bool yes = false;
     bool quiet = false;
+    bool nearest = false;
     int jobs = 0;
 };
 
@@ -122,6 +124,7 @@ int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnosti
 
     compiler::CompileOptions options;
     options.jobs = args.jobs;
+    options.missingColours = args.nearest ? compiler::MissingColours::Nearest : compiler::MissingColours::Refuse;
     compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
     if (!result.written) {
         if (prompter.cancelled())
@@ -141,6 +144,11 @@ int RunCompile(const CompileArgs& args) {
     return RunCommand(diagnostics, [&] {
         try {
             return Compile(args, prompter, diagnostics);
+        } catch (const imaging::MissingColours& e) {
+            diagnostics.Error(e.text(), e.detail());
+            diagnostics.Notice("nothing written; --nearest maps every colour the palette lacks to the nearest colour "
+                               "of entries 8 to 255");
+            return 1;
         } catch (const ToolError& e) {
             // Projects made on Windows name their frames with backslashes and drive letters,
             // which name no file here; --bmp-folder looks for the frames by their file names.
@@ -170,6 +178,9 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile->add_flag("--old-format", args->oldFormat, "The project is of the old kind: frame lines only, no header");
     compile->add_flag("--yes", args->yes,
                       "Answer OK when the palette check asks whether to go on (default: Cancel, nothing written)");
+    compile->add_flag("--nearest", args->nearest,
+                      "Put true-colour pixels whose colour the DEF's palette lacks on the nearest colour of entries "
+                      "8 to 255, and say how many (default: such a frame is refused)");
     compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
     compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
         ->check(CLI::Range(0, 1024));

@@ -17,7 +17,7 @@ namespace spriteloom::projects {
 //   and Edit4, the item index of ComboBox3, CheckBox2, CB5 and CB6 as flags, the texts of Edit5
 //   and Edit6. Item indexes are decimal, -1 for no item.
 //
-//   Then one line per frame, its path ending in "bmp". The last frame of a group carries the
+//   Then one line per frame, its path ending in "bmp" ("png" for a PNG frame). The last frame of a group carries the
 //   group's id on its line: "<path>  <id>+". A separator that follows no frame (the top of the
 //   list, or right after another separator) gets a line of its own: "  <id>+". Groups past the
 //   22 entries of the GroupIdTable are written without an id: "<path>+" and "+".
@@ -25,7 +25,8 @@ namespace spriteloom::projects {
 // The loader also reads the hand-made forms older files hold: "<path>+" (no id; the next id
 // goes to the same table entry), "<path><id>+" with the id in the 2, 3 or 4 characters before
 // the "+" (blanks before the digits allowed, the low 8 bits kept), and a group line that fits
-// none of these, which becomes an entry holding the whole line.
+// none of these, which becomes an entry holding the whole line. Wherever a form looks for the
+// "p" of a path ending in "bmp", a path ending in "png" fits as well.
 
 // The file a DefList is saved as: the chosen name with its extension changed to ".H3L"
 // ("proj.txt" gives "proj.H3L"; a name without an extension gets ".H3L"). A name that already

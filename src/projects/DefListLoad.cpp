@@ -116,7 +116,10 @@ GroupLine ParseGroupLine(const std::string& line) {
     const std::size_t n = line.size();
     // Whether the character `back` places before the last one is a lowercase "p", the last
     // letter of "bmp".
-    auto pAt = [&](std::size_t back) { return n > back && line[n - 1 - back] == 'p'; };
+    // A PNG frame's line ends its path in "png" where a BMP's has its "p".
+    auto pAt = [&](std::size_t back) {
+        return n > back && (line[n - 1 - back] == 'p' || (n > back + 2 && line.compare(n - 3 - back, 3, "png") == 0));
+    };
     if (pAt(1)) return {line.substr(0, n - 1), false, false, {}};
     if (pAt(3)) return {line.substr(0, n - 3), true, true, line.substr(n - 3, 2)};
     if (pAt(4)) return {line.substr(0, n - 4), true, true, line.substr(n - 4, 3)};
@@ -131,7 +134,7 @@ GroupLine ParseGroupLine(const std::string& line) {
     }
     std::size_t blanksEnd = i;
     while (i > 0 && line[i - 1] == ' ') --i;
-    if (digits >= 1 && digits <= 3 && i < blanksEnd && i > 0 && line[i - 1] == 'p')
+    if (digits >= 1 && digits <= 3 && i < blanksEnd && i > 0 && (line[i - 1] == 'p' || (i >= 3 && line.compare(i - 3, 3, "png") == 0)))
         return {line.substr(0, i), true, true, line.substr(i, n - 1 - i)};
     return {line, false, true, {}};
 }
@@ -144,13 +147,15 @@ std::uint8_t ReadGroupId(const std::string& idText) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-// A saved project ends every frame path in "bmp", whatever the case of the file's own
-// extension, which names another file on a case-sensitive file system. When the path as read
-// names no file but exactly one file in its folder differs from it only in the case of those
-// three letters, the path takes that file's ending.
+// A saved project ends every frame path in "bmp" (or "png" for a PNG frame), whatever the case
+// of the file's own extension, which names another file on a case-sensitive file system. When
+// the path as read names no file but exactly one file in its folder differs from it only in the
+// case of those three letters, the path takes that file's ending.
 std::string WithExistingEnding(const std::string& path, const model::Workspace& workspace) {
     constexpr std::size_t kEnding = 3;
-    if (path.size() <= kEnding || path.compare(path.size() - kEnding, kEnding, "bmp") != 0) return path;
+    if (path.size() <= kEnding) return path;
+    const std::string ending = path.substr(path.size() - kEnding);
+    if (ending != "bmp" && ending != "png") return path;
     std::error_code ec;
     const std::filesystem::path resolved = workspace.Resolve(path);
     if (std::filesystem::exists(resolved, ec) || ec) return path;
@@ -166,7 +171,7 @@ std::string WithExistingEnding(const std::string& path, const model::Workspace& 
         for (std::size_t i = 0; i < kEnding; ++i) {
             char c = candidate[stem.size() + i];
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            sameLetters = sameLetters && c == "bmp"[i];
+            sameLetters = sameLetters && c == ending[i];
         }
         if (sameLetters && it->is_regular_file(ec)) {
             found = candidate.substr(stem.size());

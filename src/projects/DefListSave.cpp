@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 
+#include "imaging/FrameFile.h"
 #include "model/FileIo.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
@@ -19,9 +20,10 @@ bool IsH3lExtension(const std::string& extension) {
 
 std::string Flag(bool checked) { return checked ? "TRUE" : "FALSE"; }
 
-// A frame path as written: its last three characters replaced by "bmp".
+// A frame path as written: its last three characters replaced by "bmp", or by "png" for a path
+// ending in ".png" in any case.
 std::string BmpPath(const std::string& path) {
-    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + "bmp";
+    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + (imaging::HasPngEnding(path) ? "png" : "bmp");
 }
 
 // The id part that closes group `group`: two blanks and the id, or nothing past the table.

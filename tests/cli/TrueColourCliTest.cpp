@@ -1,0 +1,157 @@
+// PNG and true-colour frames through spriteloom-cli compile: a saved project names them by
+// their own ending, the refusals exit 1 naming the file and write nothing, --nearest counts.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "model/Workspace.h"
+#include "projects/DefList.h"
+#include "support/BmpBuilder.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+namespace spriteloom {
+namespace {
+
+using testing::TempDir;
+
+struct CliResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliResult Cli(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = "cd " + Quoted(dir.path().string()) + " && " + Quoted(SPRITELOOM_CLI_PATH);
+    for (const auto& a : args) command += " " + Quoted(a);
+    const auto out = dir.path().parent_path() / (dir.path().filename().string() + ".out");
+    const auto err = dir.path().parent_path() / (dir.path().filename().string() + ".err");
+    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    CliResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(out), testing::ReadText(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+imaging::IndexedImage Frame(std::uint32_t seed) {
+    imaging::IndexedImage image = testing::CreatureLikeImage(30, 24, seed);
+    for (int i = 0; i < 256; ++i) image.palette[4 * i + 2] = static_cast<std::uint8_t>(i * 3);  // distinct
+    return image;
+}
+
+// A project of three frames in two groups, saved with the tool's saver: `first` and `second`
+// are written as art/one.png and art/TWO.PNG, the third is art/three.bmp.
+std::string SaveProject(TempDir& dir, const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second) {
+    model::Workspace ws;
+    ws.FormCreate(dir.path());
+    ws.frames.Append(dir.Write("art/one.png", first).string());
+    ws.frames.Append(dir.Write("art/TWO.PNG", second).string());
+    ws.frames.AddSeparator();
+    ws.frames.Append(dir.Write("art/three.bmp", testing::BmpBytes(Frame(3))).string());
+    ws.frames.AddSeparator();
+    return projects::SaveDefList(ws, dir / "proj.h3l")->string();
+}
+
+TEST(TrueColourCli, PngFramesCompileAsTheirBmpTwins) {
+    TempDir dir;
+    const std::string project = SaveProject(dir, testing::IndexedPngBytes(Frame(1), {.bitDepth = 8, .interlaced = true}),
+                                            testing::TrueColourPngBytes(testing::InTrueColour(Frame(2))));
+    const std::string text = testing::ReadText(project);
+    EXPECT_NE(text.find("art/one.png\r\n"), std::string::npos) << "a PNG entry keeps its ending";
+    EXPECT_NE(text.find("art/TWO.png  0+\r\n"), std::string::npos) << text;
+    CliResult run = Cli(dir, {"compile", "proj.h3l", "-o", "png.def"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // The same pictures as 8-bit BMP under names that give the same frame names.
+    model::Workspace ws;
+    ws.FormCreate(dir.path());
+    imaging::IndexedImage second = Frame(2);
+    ws.frames.Append(dir.Write("bmp/one.bmp", testing::BmpBytes(Frame(1))).string());
+    ws.frames.Append(dir.Write("bmp/TWO.BMP", testing::BmpBytes(second)).string());
+    ws.frames.AddSeparator();
+    ws.frames.Append((dir / "art/three.bmp").string());
+    ws.frames.AddSeparator();
+    projects::SaveDefList(ws, dir / "bmp.h3l");
+    run = Cli(dir, {"compile", "bmp.h3l", "-o", "bmp.def"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The frame names differ ("one.png.pcx" against "one.bmp.pcx"); everything else is equal.
+    auto png = testing::ReadBytes(dir / "png.def"), bmp = testing::ReadBytes(dir / "bmp.def");
+    ASSERT_EQ(png.size(), bmp.size());
+    for (std::size_t at = 784; at + 3 <= 784 + 2 * 16 + 3 * 17; ++at) {
+        if (std::equal(png.begin() + at, png.begin() + at + 3, "png")) std::copy_n("bmp", 3, png.begin() + at);
+        if (std::equal(png.begin() + at, png.begin() + at + 3, "PNG")) std::copy_n("BMP", 3, png.begin() + at);
+    }
+    EXPECT_TRUE(png == bmp);
+}
+
+TEST(TrueColourCli, RefusalsExitOneNamingTheFileAndWriteNothing) {
+    imaging::TrueColourImage stray = testing::InTrueColour(Frame(2));
+    stray.at(15, 12)[1] ^= 1;
+    imaging::TrueColourImage half = testing::InTrueColour(Frame(2));
+    half.at(15, 12)[3] = 100;
+    imaging::TrueColourImage many(20, 13);
+    for (int i = 0; i < 260; ++i) {
+        std::uint8_t* px = many.at(i % 20, i / 20);
+        px[0] = static_cast<std::uint8_t>(i), px[1] = static_cast<std::uint8_t>(i >> 8), px[2] = 9, px[3] = 255;
+    }
+    std::vector<std::uint8_t> damaged = testing::IndexedPngBytes(Frame(2));
+    damaged[damaged.size() - 20] ^= 0x55;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> first, second;
+        std::string expected;  // on stderr
+        const char* file;
+    } cases[] = {
+        {"missing colour", testing::IndexedPngBytes(Frame(1)), testing::TrueColourPngBytes(stray),
+         "of the pixel at (15, 12) is not in the DEF's palette (1 pixel of the frame has colours the palette lacks): ",
+         "art/TWO.PNG"},
+        {"partial alpha", testing::IndexedPngBytes(Frame(1)), testing::TrueColourPngBytes(half), "with alpha 100: ",
+         "art/TWO.PNG"},
+        {"more than 248 colours", testing::TrueColourPngBytes(many), testing::IndexedPngBytes(Frame(2)),
+         "hold 260 distinct colours", "art/one.png"},
+        {"damaged PNG", testing::IndexedPngBytes(Frame(1)), damaged, "Damaged PNG file: ", "art/TWO.PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SaveProject(dir, c.first, c.second);
+        dir.WriteText("old.def", "previous");
+        const auto before = dir.Snapshot();
+        const CliResult run = Cli(dir, {"compile", "proj.h3l", "-o", "old.def"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find((dir / c.file).string()), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(dir.Snapshot(), before) << "nothing written";
+    }
+}
+
+TEST(TrueColourCli, NearestMapsAndCountsWhatItChanged) {
+    TempDir dir;
+    imaging::TrueColourImage stray = testing::InTrueColour(Frame(2));
+    int changed = 0;
+    for (int x = 10; x < 20; ++x)
+        if (stray.at(x, 12)[3] == 255) stray.at(x, 12)[1] ^= 1, ++changed;
+    SaveProject(dir, testing::IndexedPngBytes(Frame(1)), testing::TrueColourPngBytes(stray));
+    CliResult run = Cli(dir, {"compile", "proj.h3l"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("--nearest"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
+    run = Cli(dir, {"compile", "proj.h3l", "--nearest"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::to_string(changed) + " pixels of 1 frame took the nearest colour of the palette"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "Temp.def"));
+}
+
+}  // namespace
+}  // namespace spriteloom
