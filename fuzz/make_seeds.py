@@ -7,6 +7,7 @@ again after changing a seed below; the files it writes are committed.
 import os
 import random
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -55,6 +56,76 @@ def bmp_seeds():
     out(t, "4x4-truncated.bmp", bmp(4, 4)[:-5])
     out(t, "2x2-4bit.bmp", bmp(2, 2, bits=4))
     out(t, "2x2-rle.bmp", bmp(2, 2, compression=1))
+
+
+# --- PNG files ---------------------------------------------------------------------------
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png(width, height, colour_type, depth, samples, palette=None, interlaced=False, trns=None):
+    """`samples` gives the channel values of pixel (x, y), each below 2**depth."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+
+    def rows(xs, ys):
+        out = b""
+        for y in ys:
+            bits, nbits, line = 0, 0, bytearray()
+            for x in xs:
+                for v in samples(x, y)[:channels]:
+                    if depth == 16:
+                        line += struct.pack(">H", v)
+                    elif depth == 8:
+                        line.append(v)
+                    else:
+                        bits = bits << depth | v
+                        nbits += depth
+                        if nbits == 8:
+                            line.append(bits)
+                            bits, nbits = 0, 0
+            if nbits:
+                line.append(bits << (8 - nbits))
+            out += b"\0" + bytes(line)
+        return out
+
+    if interlaced:
+        raw = b""
+        for x0, y0, dx, dy in ADAM7:
+            xs, ys = list(range(x0, width, dx)), list(range(y0, height, dy))
+            if xs and ys:
+                raw += rows(xs, ys)
+    else:
+        raw = rows(range(width), range(height))
+    body = png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1 if interlaced else 0))
+    if palette:
+        body += png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+    if trns is not None:
+        body += png_chunk(b"tRNS", trns)
+    body += png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + body
+
+
+def png_seeds():
+    t = "fuzz_png_reader"
+    pal = [(i, 255 - i, i // 2) for i in range(256)]
+    for depth in (1, 2, 4, 8):
+        n = 1 << depth
+        out(t, "indexed-%d.png" % depth, png(7, 5, 3, depth, lambda x, y: ((x + 3 * y) % n,), pal[:n]))
+    out(t, "indexed-interlaced.png", png(9, 9, 3, 8, lambda x, y: ((x * y) % 256,), pal, interlaced=True))
+    out(t, "indexed-trns.png", png(4, 2, 3, 4, lambda x, y: (x + y,), pal[:16], trns=b"\0"))
+    out(t, "rgba.png", png(5, 4, 6, 8, lambda x, y: (x * 50, y * 60, 7, (0, 255, 64, 200)[x % 4])))
+    out(t, "rgb-16.png", png(3, 3, 2, 16, lambda x, y: (x * 20000, y * 30000, 257)))
+    out(t, "grey-2.png", png(6, 2, 0, 2, lambda x, y: ((x + y) % 4,)))
+    out(t, "grey-alpha-interlaced.png", png(5, 5, 4, 8, lambda x, y: (x * 40, 255 if y else 0), interlaced=True))
+    good = png(8, 8, 3, 8, lambda x, y: (x * 8 + y,), pal)
+    out(t, "cut.png", good[:-30])
+    bad = bytearray(good)
+    bad[40] ^= 0xFF
+    out(t, "bad-crc.png", bytes(bad))
 
 
 # --- Frame records --------------------------------------------------------------------------
@@ -259,6 +330,7 @@ def help_seeds():
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
+    png_seeds()
     record_seeds()
     encoder_seeds()
     def_seeds()
