@@ -1,6 +1,7 @@
 // The DefList loader on arbitrary files: it never fails other than with its own message (or the
 // I/O error of reading the first frame's size), writes nothing, and what it loaded is a project
-// that survives a save and a load unchanged.
+// that survives a save and a load unchanged. Its messages quote the user's text cut short, and
+// every entry it read knows its line.
 //
 // The first input byte picks the load: bit 0 the old variant, bit 1 a BMP folder. The rest is
 // the project file.
@@ -19,6 +20,7 @@
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
 #include "model/FileIo.h"
+#include "model/UserText.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
 #include "projects/DefList.h"
@@ -56,8 +58,18 @@ bool Load(model::Workspace& ws, const fs::path& file, projects::DefListVariant v
             ws, prompter, projects::DefListChoice{file, variant}, [&] { return bmpFolder; });
         FUZZ_CHECK(result.chosen);
         FUZZ_CHECK(result.complete == (prompter.messages == 0));
+        // The user's text is quoted cut short, however long the line.
+        FUZZ_CHECK(result.failure.size() <= model::kQuotedTextLimit + 200);
     } catch (const ToolError& e) {
         FUZZ_CHECK(!e.text().empty());
+        FUZZ_CHECK(e.detail().size() <= model::kQuotedPathLimit + 64);
+    }
+    // Every entry read names its line, in the file's order.
+    int previous = 1;
+    for (int i = 0; i < ws.frames.size() && i < 64; ++i) {
+        const int line = ws.EntryLine(i);
+        FUZZ_CHECK(line >= previous);
+        previous = line;
     }
     FUZZ_CHECK(prompter.messages <= 1);
     return prompter.messages == 0;

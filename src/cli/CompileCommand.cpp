@@ -100,6 +100,21 @@ void PrintSummary(const compiler::CompileResult& result) {
     std::cout.flush();
 }
 
+// Which of the two choices a compile needs the project leaves without an item, with the lines
+// that hold them: "the project selects no DEF type ("Formats", line 2)".
+std::string NoItemText(const model::Workspace& workspace) {
+    std::string text;
+    auto add = [&](model::Combo box, const char* what, const char* caption) {
+        if (workspace.settings.combo(box).itemIndex >= 0) return;
+        const int line = workspace.source.SettingLine(workspace.settings, box);
+        text += std::string(text.empty() ? "the project selects no " : " and no ") + what + " (" + caption +
+                (line ? ", line " + std::to_string(line) : "") + ")";
+    };
+    add(model::Combo::ComboBox1, "DEF type", "\"Formats\"");
+    add(model::Combo::ComboBox2, "frame encoding", "\"Type\"");
+    return text;
+}
+
 int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnostics& diagnostics) {
     model::Workspace workspace;
     workspace.FormCreate(WorkingFolder(args.project));
@@ -130,7 +145,7 @@ int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnosti
         if (prompter.cancelled())
             diagnostics.Notice("stopped at the palette check's question; nothing written (--yes goes on)");
         else
-            diagnostics.Notice("the project selects no DEF type (Formats) or no frame encoding (Type); nothing written");
+            diagnostics.Error(NoItemText(workspace) + "; nothing written", workspace.source.file().string());
         return 1;
     }
     if (!args.quiet) PrintSummary(result);

@@ -121,7 +121,7 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
         return {};
     }
     // Groups without frames are refused before anything is read or changed.
-    CheckListShape(frames);
+    CheckListShape(workspace);
     if (settings.IsChecked(model::Check::CheckBox2) && SolidColorCheck(workspace, prompter)) {
         if (!prompter.confirm("Do you wnat continue?", "!Atantion")) return {};
     }

@@ -6,8 +6,8 @@
 #include "compiler/FrameNames.h"
 #include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
+#include "imaging/BmpFile.h"
 #include "imaging/FrameFile.h"
-#include "model/StrToInt.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::compiler {
@@ -23,29 +23,39 @@ struct FixedSize {
 // "Fixed Size:" as the run uses it. While CB4 is ticked, Edit1 and Edit2 must hold integers
 // ("'%s' is not a valid integer value") of at least 1, and no larger than a frame can be.
 // Unticked, the texts are not read.
-FixedSize ReadFixedSize(const model::Settings& settings) {
+FixedSize ReadFixedSize(const model::Workspace& ws) {
     FixedSize fixed;
-    if (!settings.IsChecked(model::Check::CB4)) return fixed;
+    if (!ws.settings.IsChecked(model::Check::CB4)) return fixed;
     fixed.on = true;
-    fixed.width = model::StrToInt(settings.Edit1.text);
-    fixed.height = model::StrToInt(settings.Edit2.text);
+    fixed.width = ws.EditInteger(model::Edit::Edit1);
+    fixed.height = ws.EditInteger(model::Edit::Edit2);
     const std::string size = std::to_string(fixed.width) + " x " + std::to_string(fixed.height);
+    // The field named is the first at fault.
+    const model::Edit tooSmall = fixed.width < 1 ? model::Edit::Edit1 : model::Edit::Edit2;
     if (fixed.width < 1 || fixed.height < 1) {
-        throw ToolError("The fixed size " + size +
-                        " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
+        throw ws.SettingError(tooSmall, "The fixed size " + size +
+                                            " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
     }
     encoders::FrameOptions limits;
     limits.fixedWidth = fixed.width;
     limits.fixedHeight = fixed.height;
-    encoders::CheckFixedSizeFits(limits);  // no larger than a frame may be
+    try {
+        encoders::CheckFixedSizeFits(limits);  // no larger than a frame may be
+    } catch (const encoders::FrameRefused& refused) {
+        // Width and height are at least 1 here.
+        const bool wide = static_cast<std::uint32_t>(fixed.width) > imaging::MaxFrameWidth;
+        throw ws.SettingError(wide ? model::Edit::Edit1 : model::Edit::Edit2,
+                              refused.text());
+    }
     return fixed;
 }
 
 // The run's options as every frame's encoder needs them: shadow, light border, the fixed size,
 // the absolute offsets (Edit5 while CB5 is ticked, Edit6 while CB6 is ticked, for the encoding
 // types 1 to 3 that use them) and FirstFrameSize.
-encoders::FrameOptions ReadRunOptions(const model::Settings& settings, int encodingType, const FixedSize& fixed,
+encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingType, const FixedSize& fixed,
                                       const model::FrameSize& first) {
+    const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
     options.shadow = settings.IsChecked(model::Check::CB2);
     options.lightBorder = settings.IsChecked(model::Check::CB3);
@@ -54,8 +64,8 @@ encoders::FrameOptions ReadRunOptions(const model::Settings& settings, int encod
     options.fixedHeight = fixed.height;
     // Type 0 stores no margins and never reads the offsets.
     if (encodingType != 0) {
-        if (settings.IsChecked(model::Check::CB5)) options.offsetX = model::StrToInt(settings.Edit5.text);
-        if (settings.IsChecked(model::Check::CB6)) options.offsetY = model::StrToInt(settings.Edit6.text);
+        if (settings.IsChecked(model::Check::CB5)) options.offsetX = ws.EditInteger(model::Edit::Edit5);
+        if (settings.IsChecked(model::Check::CB6)) options.offsetY = ws.EditInteger(model::Edit::Edit6);
     }
     // FirstFrameSize is held as two 16-bit numbers.
     options.firstFrameWidth = static_cast<std::uint16_t>(first.width);
@@ -71,8 +81,12 @@ void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& 
         const model::FrameEntry& entry = ws.frames.at(i);
         if (entry.IsSeparator()) continue;
         if (std::filesystem::equivalent(def, ws.Resolve(entry.text), ec)) {
+            const int line = ws.EntryLine(i);
             throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
-                                " of the list; give the DEF another name",
+                                (line ? " of the list (line " + std::to_string(line) + " of " +
+                                            ws.source.file().string() + ")"
+                                      : std::string(" of the list")) +
+                                "; give the DEF another name",
                             def.string());
         }
     }
@@ -99,7 +113,12 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     plan.listEntries = frames.size();
 
     const std::vector<std::vector<int>> groups = SplitIntoGroups(frames);
-    const std::vector<std::uint32_t> ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
+    std::vector<std::uint32_t> ids;
+    try {
+        ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
+    } catch (const ToolError& e) {
+        throw ws.SettingError(model::Combo::ComboBox3, e.text());
+    }
     plan.groups.resize(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
         plan.groups[g].id = ids[g];
@@ -139,13 +158,13 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     plan.output = ws.Resolve(settings.Edit3.text);
     CheckDefIsNoFrame(ws, plan.output);
 
-    const FixedSize fixed = ReadFixedSize(settings);
+    const FixedSize fixed = ReadFixedSize(ws);
     if (fixed.on) {
         plan.header.defWidth = static_cast<std::uint32_t>(fixed.width);
         plan.header.defHeight = static_cast<std::uint32_t>(fixed.height);
     }
     plan.encodingType = model::FrameEncodingTypeOf(settings.ComboBox2.itemIndex);
-    const encoders::FrameOptions runOptions = ReadRunOptions(settings, plan.encodingType, fixed, firstSize);
+    const encoders::FrameOptions runOptions = ReadRunOptions(ws, plan.encodingType, fixed, firstSize);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t f = 0; f < groups[g].size(); ++f) {
             const int entry = groups[g][f];

@@ -1,6 +1,7 @@
 #include "model/StrToInt.h"
 
 #include "model/ToolError.h"
+#include "model/UserText.h"
 
 namespace spriteloom::model {
 
@@ -27,8 +28,12 @@ bool TryStrToInt(const std::string& text, std::int32_t& value) {
 
 std::int32_t StrToInt(const std::string& text) {
     std::int32_t value = 0;
-    if (!TryStrToInt(text, value)) throw ToolError("'" + text + "' is not a valid integer value");
+    if (!TryStrToInt(text, value)) throw ToolError(NotAnIntegerText(text));
     return value;
+}
+
+std::string NotAnIntegerText(std::string_view text) {
+    return "'" + QuoteUserText(text) + "' is not a valid integer value";
 }
 
 }  // namespace spriteloom::model

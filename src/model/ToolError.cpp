@@ -2,16 +2,21 @@
 
 #include <cerrno>
 
+#include "model/UserText.h"
+
 namespace spriteloom {
 
 namespace {
 std::string Joined(const std::string& text, const std::string& detail) {
     return detail.empty() ? text : text + ": " + detail;
 }
+
+// A detail is mostly a path of the user's, and a project's line may be megabytes long.
+std::string QuotedDetail(const std::string& detail) { return model::QuoteUserText(detail, model::kQuotedPathLimit); }
 }  // namespace
 
 ToolError::ToolError(std::string text, std::string detail)
-    : std::runtime_error(Joined(text, detail)), text_(std::move(text)), detail_(std::move(detail)) {}
+    : std::runtime_error(Joined(text, QuotedDetail(detail))), text_(std::move(text)), detail_(QuotedDetail(detail)) {}
 
 std::string IoErrorText(int code) {
     switch (code) {

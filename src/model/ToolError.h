@@ -8,7 +8,7 @@ namespace spriteloom {
 // Every failure the tool reports. `text` is the message the tool shows ("File not found",
 // "'abc' is not a valid integer value", ...); `detail` names what it concerns, usually a path.
 // The window shows the text as the message and the detail beneath it; the command line prints
-// both on stderr.
+// both on stderr. A detail longer than a path can be is cut as model::QuoteUserText cuts it.
 class ToolError : public std::runtime_error {
 public:
     explicit ToolError(std::string text, std::string detail = {});

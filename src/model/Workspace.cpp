@@ -1,9 +1,12 @@
 #include "model/Workspace.h"
 
+#include "model/StrToInt.h"
+
 namespace spriteloom::model {
 
 void Workspace::FormCreate(const std::filesystem::path& folder) {
     settings = Settings();
+    source = ProjectSource();
     startFolder = folder;
     workingFolder = folder;
 }
@@ -71,6 +74,19 @@ void Workspace::ResetFixedSize() {
 }
 
 void Workspace::SeparatorRefresh() { separatorCountText = std::to_string(frames.SeparatorCount()); }
+
+ToolError Workspace::SettingError(SettingControl control, const std::string& text) const {
+    const int line = source.SettingLine(settings, control);
+    if (line == 0) return ToolError(text + " (" + SettingName(control) + ")");
+    return ToolError(text + " (" + SettingName(control) + ", line " + std::to_string(line) + ")",
+                     source.file().string());
+}
+
+std::int32_t Workspace::EditInteger(Edit field) const {
+    std::int32_t value = 0;
+    if (!TryStrToInt(settings.edit(field).text, value)) throw SettingError(field, NotAnIntegerText(settings.edit(field).text));
+    return value;
+}
 
 std::filesystem::path Workspace::Resolve(const std::string& path) const {
     return Resolve(std::filesystem::path(path));

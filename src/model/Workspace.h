@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,8 +8,10 @@
 #include "model/FrameList.h"
 #include "model/FrameSize.h"
 #include "model/GroupIdTable.h"
+#include "model/ProjectSource.h"
 #include "model/Prompter.h"
 #include "model/Settings.h"
+#include "model/ToolError.h"
 
 namespace spriteloom::model {
 
@@ -32,6 +35,9 @@ struct Workspace {
     std::filesystem::path workingFolder;
     // The counter beside "Number Separator:" (Label8).
     std::string separatorCountText = "0";
+    // The project the list and settings were read from, with the line of each (the DefList
+    // loader records it); messages about a setting or an entry name that line.
+    ProjectSource source;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void FormCreate(const std::filesystem::path& folder);
@@ -73,6 +79,18 @@ struct Workspace {
 
     // Counts the separators into the "Number Separator:" counter.
     void SeparatorRefresh();
+
+    // A refusal of the setting `control`: `text` (what is wrong, the tool's own text first)
+    // followed by the setting's name and, while it holds what a line of the project held, that
+    // line, as in "'x' is not a valid integer value (\"X:\", the absolute X offset, line 14)".
+    // The project is the detail when a line is named.
+    ToolError SettingError(SettingControl control, const std::string& text) const;
+
+    // The integer an edit field holds (StrToInt); a text that is none raises SettingError.
+    std::int32_t EditInteger(Edit field) const;
+
+    // The line entry `index` of the list was read from, 0 for none (see ProjectSource).
+    int EntryLine(int index) const { return source.EntryLine(frames, index); }
 
     // A path as the tool uses it: relative paths resolve against the working folder.
     std::filesystem::path Resolve(const std::string& path) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -47,6 +48,11 @@ std::string DefListText(const model::Workspace& workspace);
 // it was; DefListText's refusals come before anything is written.
 std::optional<std::filesystem::path> SaveDefList(model::Workspace& workspace, const std::filesystem::path& chosen);
 
+// The most a project may hold: a larger file (or a pipe, which may never end) is refused before
+// anything of it is used. A project of 100,000 frames is some 10 MB; a line is at least 2 bytes.
+inline constexpr std::size_t kMaxDefListBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxDefListLines = 1'000'000;
+
 // The two file types of the load dialog: 1 the current variant (15 header lines), 2 the old
 // variant (frame lines only).
 enum class DefListVariant { Current = 1, Old = 2 };
@@ -62,7 +68,8 @@ struct DefListLoadResult {
     bool complete = false;  // the file was read to its end without a failure
     int failedLine = 0;     // the 1-based line at which reading stopped; 0 when it did not, or
                             // when the file could not be read at all
-    std::string failure;    // why it stopped ("File not found", "'x' is not a valid integer value")
+    std::string failure;    // why it stopped ("File not found", "'x' is not a valid integer value
+                            // (\"Formats\", the DEF type)", "the file is larger than 64 MiB, ...")
 };
 
 // "Load DefList". `choice` is empty when the dialog was cancelled. `chooseBmpFolder` is asked,
@@ -74,6 +81,11 @@ struct DefListLoadResult {
 // confirmed dialog first moves the working folder to the project's folder, so relative frame
 // paths resolve there. Reading the first frame's size may raise ToolError (the count is then not
 // refreshed).
+//
+// A file that is no regular file (a pipe, a device: "File access denied (a pipe; ...)"), is
+// larger than kMaxDefListBytes or has more than kMaxDefListLines lines is a load failure before
+// anything changes. The load records in workspace.source the project and the line of every
+// setting and entry it read, so that later messages can name them.
 DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
                               const std::optional<DefListChoice>& choice,
                               const std::function<std::string()>& chooseBmpFolder);

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "imaging/BmpFile.h"
@@ -9,6 +11,7 @@
 #include "model/FileIo.h"
 #include "model/StrToInt.h"
 #include "model/ToolError.h"
+#include "model/UserText.h"
 #include "projects/DefList.h"
 #include "model/FileNamePart.h"
 
@@ -54,22 +57,32 @@ struct LoadFailure {
     std::string text;
 };
 
-std::int32_t ReadInteger(const std::string& text) {
-    std::int32_t value = 0;
-    if (!model::TryStrToInt(text, value)) throw LoadFailure{"'" + text + "' is not a valid integer value"};
-    return value;
-}
-
-void ReadHeader(LineReader& lines, model::Settings& s) {
+// The header's lines in order, each with the setting it holds.
+void ReadHeader(LineReader& lines, model::Workspace& workspace) {
     using model::Check;
     using model::Combo;
     using model::Edit;
+    model::Settings& s = workspace.settings;
+    auto read = [&](model::SettingControl control) {
+        workspace.source.SettingRead(s, control, lines.lineNumber());
+    };
     auto index = [&](Combo box) {
         if (lines.AtEnd()) throw LoadFailure{"the file ends within its 15 header lines"};
-        s.SetItemIndex(box, ReadInteger(lines.Next()));
+        const std::string line = lines.Next();
+        std::int32_t value = 0;
+        if (!model::TryStrToInt(line, value))
+            throw LoadFailure{model::NotAnIntegerText(line) + " (" + model::SettingName(box) + ")"};
+        s.SetItemIndex(box, value);
+        read(box);
     };
-    auto flag = [&](Check box) { s.SetChecked(box, lines.Next() == "TRUE"); };
-    auto text = [&](Edit field) { s.edit(field).text = lines.Next(); };
+    auto flag = [&](Check box) {
+        s.SetChecked(box, lines.Next() == "TRUE");
+        read(box);
+    };
+    auto text = [&](Edit field) {
+        s.edit(field).text = lines.Next();
+        read(field);
+    };
 
     index(Combo::ComboBox2);
     index(Combo::ComboBox1);
@@ -143,43 +156,64 @@ std::uint8_t ReadGroupId(const std::string& idText) {
     std::size_t start = idText.find_first_not_of(' ');
     std::string digits = start == std::string::npos ? std::string() : idText.substr(start);
     std::int32_t value = 0;
-    if (!model::TryStrToInt(digits, value)) throw LoadFailure{"'" + idText + "' is not a valid integer value"};
+    if (!model::TryStrToInt(digits, value)) throw LoadFailure{model::NotAnIntegerText(idText)};
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
 // A saved project ends every frame path in "bmp" (or "png" for a PNG frame), whatever the case
 // of the file's own extension, which names another file on a case-sensitive file system. When
 // the path as read names no file but exactly one file in its folder differs from it only in the
-// case of those three letters, the path takes that file's ending.
-std::string WithExistingEnding(const std::string& path, const model::Workspace& workspace) {
-    constexpr std::size_t kEnding = 3;
-    if (path.size() <= kEnding) return path;
-    const std::string ending = path.substr(path.size() - kEnding);
-    if (ending != "bmp" && ending != "png") return path;
-    std::error_code ec;
-    const std::filesystem::path resolved = workspace.Resolve(path);
-    if (std::filesystem::exists(resolved, ec) || ec) return path;
-    const std::string name = resolved.filename().string();
-    if (name.size() <= kEnding) return path;
-    const std::string stem = name.substr(0, name.size() - kEnding);
-    std::string found;
-    int matches = 0;
-    for (std::filesystem::directory_iterator it(resolved.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (candidate.size() != name.size() || candidate.compare(0, stem.size(), stem) != 0) continue;
-        bool sameLetters = true;
-        for (std::size_t i = 0; i < kEnding; ++i) {
-            char c = candidate[stem.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            sameLetters = sameLetters && c == ending[i];
-        }
-        if (sameLetters && it->is_regular_file(ec)) {
-            found = candidate.substr(stem.size());
-            ++matches;
-        }
+// case of those three letters, the path takes that file's ending. Each folder is listed once per
+// load, when the first of its frames is missing, so that a project of thousands of frames named
+// ".BMP" loads in time linear in its length.
+class EndingFinder {
+public:
+    explicit EndingFinder(const model::Workspace& workspace) : workspace_(workspace) {}
+
+    std::string WithExistingEnding(const std::string& path) {
+        if (path.size() <= kEnding || !IsFrameEnding(path.substr(path.size() - kEnding))) return path;
+        std::error_code ec;
+        const std::filesystem::path resolved = workspace_.Resolve(path);
+        if (std::filesystem::exists(resolved, ec) || ec) return path;
+        const std::string name = resolved.filename().string();
+        if (name.size() <= kEnding) return path;
+        const Folder& folder = Listed(resolved.parent_path());
+        const auto found = folder.find(name);
+        if (found == folder.end() || found->second.size() != 1) return path;
+        return path.substr(0, path.size() - kEnding) + found->second.front();
     }
-    return matches == 1 ? path.substr(0, path.size() - kEnding) + found : path;
-}
+
+private:
+    static constexpr std::size_t kEnding = 3;
+
+    static bool IsFrameEnding(const std::string& ending) { return ending == "bmp" || ending == "png"; }
+
+    // A folder's regular files whose names end in "bmp" or "png" in any case: by the name with
+    // that ending in lower case, the endings as they stand on disk.
+    using Folder = std::unordered_map<std::string, std::vector<std::string>>;
+
+    const Folder& Listed(const std::filesystem::path& dir) {
+        auto [at, inserted] = folders_.try_emplace(dir.string());
+        if (!inserted) return at->second;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (name.size() <= kEnding) continue;
+            std::string ending = name.substr(name.size() - kEnding);
+            std::string lower = ending;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            std::error_code typeError;
+            if (!IsFrameEnding(lower) || !it->is_regular_file(typeError)) continue;
+            name.replace(name.size() - kEnding, kEnding, lower);
+            at->second[name].push_back(std::move(ending));
+        }
+        return at->second;
+    }
+
+    const model::Workspace& workspace_;
+    std::unordered_map<std::string, Folder> folders_;
+};
 
 void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::string& bmpFolder) {
     int group = 0;
@@ -187,6 +221,11 @@ void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::s
         std::uint8_t id = ReadGroupId(idText);
         // Ids of groups past the table's end are read and dropped.
         if (group < model::GroupIdTableSize) workspace.groupIds[static_cast<std::size_t>(group)] = id;
+    };
+    EndingFinder endings(workspace);
+    auto append = [&](const std::string& text) {
+        workspace.frames.Append(text);
+        workspace.source.EntryRead(workspace.frames, lines.lineNumber());
     };
     do {
         if (lines.AtEnd()) throw LoadFailure{"the file holds no frame line"};
@@ -198,31 +237,68 @@ void ReadFrameLines(LineReader& lines, model::Workspace& workspace, const std::s
                 storeId(separatorId);
                 ++group;
             }
-            workspace.frames.AddSeparator();
+            append(model::GroupSeparator);
             continue;
         }
 
         if (!bmpFolder.empty()) line = bmpFolder + model::FileNamePart(line);
         if (line.empty()) throw LoadFailure{"the line is empty"};
         if (line.back() != '+') {
-            workspace.frames.Append(WithExistingEnding(line, workspace));
+            append(endings.WithExistingEnding(line));
             continue;
         }
         GroupLine closing = ParseGroupLine(line);
         if (closing.hasId) storeId(closing.idText);
         if (closing.takesEntry) ++group;
-        workspace.frames.Append(WithExistingEnding(closing.path, workspace));
-        workspace.frames.AddSeparator();
+        append(endings.WithExistingEnding(closing.path));
+        append(model::GroupSeparator);
     } while (!lines.AtEnd());
 }
 
+// What a name that is no regular file stands for, for the message; empty for a regular file
+// or a name that names nothing (the read then says why it fails).
+std::string NotARegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    switch (std::filesystem::status(file, ec).type()) {
+        case std::filesystem::file_type::fifo: return "a pipe";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block: return "a device";
+        case std::filesystem::file_type::socket: return "a socket";
+        case std::filesystem::file_type::directory: return "a folder";
+        default: return {};
+    }
+}
+
+std::string TooLarge() {
+    return "the file is larger than " + std::to_string(kMaxDefListBytes >> 20) + " MiB, more than a project may be";
+}
+
+// The project's bytes, refused whole (before any is used) when they are more than a project may
+// hold: a pipe or device, which could be endless, more than kMaxDefListBytes or more than
+// kMaxDefListLines lines.
 std::string ReadProjectBytes(const std::filesystem::path& file) {
+    const std::string kind = NotARegularFile(file);
+    if (!kind.empty()) {
+        throw LoadFailure{IoErrorText(5) + " (" + kind + "; a project is read from a regular file only)"};
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxDefListBytes) throw LoadFailure{TooLarge()};
+    std::vector<std::uint8_t> bytes;
     try {
-        std::vector<std::uint8_t> bytes = ReadWholeFile(file);
-        return std::string(bytes.begin(), bytes.end());
+        // One byte more than a project may hold tells a file that grew while it was read.
+        bytes = ReadFilePrefix(file, kMaxDefListBytes + 1);
     } catch (const ToolError& e) {
         throw LoadFailure{e.text()};
     }
+    if (bytes.size() > kMaxDefListBytes) throw LoadFailure{TooLarge()};
+    const std::size_t lineCount = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                                  (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+    if (lineCount > kMaxDefListLines) {
+        throw LoadFailure{"the file has more than " + std::to_string(kMaxDefListLines) +
+                          " lines, more than a project may have"};
+    }
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -238,7 +314,8 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
         LineReader lines;
         try {
             lines.Reset(ReadProjectBytes(file));
-            if (choice->variant == DefListVariant::Current) ReadHeader(lines, workspace.settings);
+            workspace.source.Begin(file);
+            if (choice->variant == DefListVariant::Current) ReadHeader(lines, workspace);
             std::string bmpFolder = chooseBmpFolder ? chooseBmpFolder() : std::string();
             workspace.frames.Clear();
             ReadFrameLines(lines, workspace, bmpFolder);

@@ -482,26 +482,26 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
              p.ws.settings.SetChecked(model::Check::CB4, true);
              p.ws.settings.Edit1.text = "45O";
          },
-         "'45O' is not a valid integer value", ""},
+         "'45O' is not a valid integer value (\"Fixed Size:\" X, the fixed width)", ""},
         {"fixed height not an integer",
          [](Project& p) {
              p.ws.settings.SetChecked(model::Check::CB4, true);
              p.ws.settings.Edit1.text = "8";
              p.ws.settings.Edit2.text = "";
          },
-         "'' is not a valid integer value", ""},
+         "'' is not a valid integer value (\"Fixed Size:\" Y, the fixed height)", ""},
         {"absolute X offset not an integer",
          [](Project& p) {
              p.ws.settings.SetChecked(model::Check::CB5, true);
              p.ws.settings.Edit5.text = "abc";
          },
-         "'abc' is not a valid integer value", ""},
+         "'abc' is not a valid integer value (\"X:\", the absolute X offset)", ""},
         {"absolute Y offset not an integer",
          [](Project& p) {
              p.ws.settings.SetChecked(model::Check::CB6, true);
              p.ws.settings.Edit6.text = "1.5";
          },
-         "'1.5' is not a valid integer value", ""},
+         "'1.5' is not a valid integer value (\"Y:\", the absolute Y offset)", ""},
         {"a frame the encoding refuses",
          [](Project& p) { p.dir.Write("frame4.bmp", imaging::EncodeBmp(testing::RandomImage(5, 3, 9))); },
          "Frame 5 (frame4.bmp): the frame is 5 pixels wide", "frame4.bmp"},
@@ -516,7 +516,7 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
              }
              p.ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
          },
-         "The monster type \"Custom\" takes its group ids from a table of 22, but the list has 23 groups", ""},
+         "The monster type \"Custom\" takes its group ids from a table of 22, but the list has 23 groups (\"Type of monster\")", ""},
         {"DEF named like a frame",
          [](Project& p) { p.ws.settings.Edit3.text = "frame4.bmp"; },
          "The DEF file would replace frame 5 of the list; give the DEF another name", "frame4.bmp"},

@@ -148,7 +148,7 @@ TEST_F(FaultTest, ADeviceNamedAsAFrameOrProjectIsRefusedAtOnce) {
         projects::DefListLoadResult result =
             projects::LoadDefList(loaded, loadPrompter, projects::DefListChoice{device}, [] { return std::string(); });
         EXPECT_FALSE(result.complete);
-        EXPECT_EQ(result.failure, "File access denied");
+        EXPECT_EQ(result.failure, "File access denied (a device; a project is read from a regular file only)");
         ASSERT_EQ(loadPrompter.calls.size(), 1u);
         EXPECT_EQ(loadPrompter.calls[0].text, "Error read from H3l file");
         EXPECT_EQ(Files(), before);

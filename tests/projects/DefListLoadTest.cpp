@@ -1,6 +1,11 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "model/ToolError.h"
+#include "model/UserText.h"
 #include "projects/DefList.h"
 #include "projects/ProjectFixture.h"
 
@@ -300,6 +305,121 @@ TEST_F(ProjectTest, RelativePathsResolveInTheProjectsFolder) {
     EXPECT_EQ(workspace.workingFolder, dir / "proj");
     EXPECT_EQ(Texts(), (std::vector<std::string>{"frames/a.bmp", "|"}));
     EXPECT_EQ(workspace.settings.Edit1.text, "17");
+}
+
+
+// The load records where each setting and entry came from; a setting the load itself replaces
+// afterwards (Edit1/Edit2 take the first frame's size, Edit3 "Temp.def") has no line.
+TEST_F(ProjectTest, TheLoadRecordsTheLineOfEachSettingAndEntry) {
+    std::string a = Frame("a.bmp");
+    std::string b = Frame("b.bmp");
+    auto header = StartHeader();
+    header[11] = "TRUE";
+    header[13] = "-7";
+    auto result = LoadLines(Concat(header, {a, b + "  3+", "  4+", a + "+"}));
+    ASSERT_TRUE(result.complete) << result.failure;
+    const model::ProjectSource& source = workspace.source;
+    const model::Settings& s = workspace.settings;
+    EXPECT_EQ(source.file(), dir / "project.h3l");
+    const std::pair<model::SettingControl, int> lines[] = {
+        {Combo::ComboBox2, 1}, {Combo::ComboBox1, 2}, {Edit::Edit3, 0}, {Check::CB2, 4},   {Check::CB3, 5},
+        {Check::CB4, 6},       {Edit::Edit1, 0},      {Edit::Edit2, 0}, {Edit::Edit4, 9},  {Combo::ComboBox3, 10},
+        {Check::CheckBox2, 11}, {Check::CB5, 12},     {Check::CB6, 13}, {Edit::Edit5, 14}, {Edit::Edit6, 15},
+    };
+    for (const auto& [control, line] : lines) {
+        EXPECT_EQ(source.SettingLine(s, control), line) << model::SettingName(control);
+    }
+    // a, b, |, |, a, |
+    const int entryLines[] = {16, 17, 17, 18, 19, 19};
+    ASSERT_EQ(workspace.frames.size(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(workspace.EntryLine(i), entryLines[i]) << i;
+
+    // The old variant has no header: its frame lines count from 1.
+    result = LoadLines({b, a + "  1+"}, DefListVariant::Old);
+    ASSERT_TRUE(result.complete) << result.failure;
+    EXPECT_EQ(workspace.EntryLine(0), 1);
+    EXPECT_EQ(workspace.EntryLine(2), 2);
+    EXPECT_EQ(source.SettingLine(s, Edit::Edit5), 0) << "that load read no setting";
+}
+
+// A project that could be endless (a pipe, a device) or is larger than a project may be is
+// refused before anything is read into the workspace: the list, the settings and the files stay.
+TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
+    const std::string kept = Frame("kept.bmp", 6, 5);
+    const auto fifo = dir / "fifo.h3l";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testing::TempDir elsewhere;  // not in the snapshots, which would read it
+    const auto large = elsewhere / "large.h3l";
+    {
+        std::ofstream f(large, std::ios::binary);
+        f << "0\r\n";
+    }
+    std::filesystem::resize_file(large, kMaxDefListBytes + 1);  // sparse: nothing written on disk
+    const auto manyLines = dir.WriteText("lines.h3l", std::string(kMaxDefListLines, '\n') + "+");
+    const auto justEnough = dir.WriteText("enough.h3l", std::string(kMaxDefListLines - 1, '\n') + "+");
+
+    struct Case {
+        std::filesystem::path file;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {fifo, "File access denied (a pipe; a project is read from a regular file only)"},
+        {"/dev/null", "File access denied (a device; a project is read from a regular file only)"},
+        {dir.path(), "File access denied (a folder; a project is read from a regular file only)"},
+        {large, "the file is larger than 64 MiB, more than a project may be"},
+        {manyLines, "the file has more than 1000000 lines, more than a project may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        workspace.frames.Clear();
+        workspace.frames.Append(kept);
+        workspace.settings.SetChecked(Check::CB2, true);
+        prompter.calls.clear();
+        const auto before = dir.Snapshot();
+        auto result = Load(c.file, DefListVariant::Old);
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.failedLine, 0);
+        EXPECT_TRUE(ReportedLoadError());
+        EXPECT_EQ(prompter.calls[0].detail, c.file.string());
+        EXPECT_EQ(folderAsked, 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{kept}));
+        EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2));
+        EXPECT_EQ(workspace.settings.Edit1.text, "6") << "the list's first frame, as after any load";
+        EXPECT_EQ(dir.Snapshot(), before);
+    }
+
+    // One line fewer is a project: its lines are read (a frame line is then required, and the
+    // blank lines before it fail the load at line 1, as they always did).
+    auto result = Load(justEnough, DefListVariant::Old);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failedLine, 1);
+    EXPECT_EQ(result.failure, "the line is empty");
+}
+
+// A line of megabytes is quoted cut short in every message: the load's failure and the I/O
+// error of its first frame.
+TEST_F(ProjectTest, HugeLinesAreQuotedCutShort) {
+    const std::string huge(5'000'000, '7');
+    auto header = StartHeader();
+    header[1] = huge + "x";
+    auto result = LoadLines(Concat(header, {Frame("a.bmp") + "  1+"}));
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.failedLine, 2);
+    EXPECT_LT(result.failure.size(), model::kQuotedTextLimit + 120) << result.failure.substr(0, 300);
+    EXPECT_NE(result.failure.find("[... 4999801 bytes cut ...]" + std::string(99, '7') +
+                                  "x' is not a valid integer value (\"Formats\", the DEF type)"),
+              std::string::npos)
+        << result.failure.substr(0, 300);
+
+    try {
+        LoadLines(Concat(StartHeader(), {huge + "  1+"}));
+        ADD_FAILURE() << "a frame line of 5 MB names no file";
+    } catch (const ToolError& e) {
+        EXPECT_LT(e.detail().size(), model::kQuotedPathLimit + 40);
+        EXPECT_NE(e.detail().find("bytes cut"), std::string::npos);
+    }
+    EXPECT_EQ(workspace.frames.at(0).text, huge + "  1+") << "the entry itself is kept whole";
 }
 
 }  // namespace
