@@ -11,6 +11,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;  // clang 14 does not deduce it for aggregates
 
 std::string SettingValue(const Settings& settings, SettingControl control) {
     return std::visit(Overloaded{
