@@ -144,7 +144,17 @@ inline void CheckRoundTrip(std::uint32_t type, const FuzzFrame& f, const Encoder
     if (type == 1) {
         FUZZ_CHECK(head.fullWidth == f.options.firstFrameWidth && head.fullHeight == f.options.firstFrameHeight);
         FUZZ_CHECK(head.leftMargin == b.left - f.options.offsetX);
-        FUZZ_CHECK(SamePixels(decoded.stored, Area(prepared, b.left, b.top, b.right, b.bottom)));
+        // The box, but for its transparent row below the figure where that row would lie just
+        // past the canvas.
+        int bottom = b.bottom;
+        if (static_cast<int>(head.height) != b.bottom - b.top) {
+            FUZZ_CHECK(static_cast<int>(head.height) == b.bottom - b.top - 1);
+            FUZZ_CHECK(b.bottom - 1 == static_cast<int>(head.fullHeight));
+            FUZZ_CHECK(SamePixels(Area(prepared, 0, b.bottom - 1, prepared.width, b.bottom),
+                                  IndexedImage(prepared.width, 1)));
+            bottom = b.bottom - 1;
+        }
+        FUZZ_CHECK(SamePixels(decoded.stored, Area(prepared, b.left, b.top, b.right, bottom)));
     } else {
         FUZZ_CHECK(head.fullWidth == static_cast<std::uint32_t>(prepared.width));
         FUZZ_CHECK(head.fullHeight == static_cast<std::uint32_t>(prepared.height));

@@ -140,6 +140,7 @@ int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnosti
     compiler::CompileOptions options;
     options.jobs = args.jobs;
     options.missingColours = args.nearest ? compiler::MissingColours::Nearest : compiler::MissingColours::Refuse;
+    options.sources = {project};
     compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
     if (!result.written) {
         if (prompter.cancelled())

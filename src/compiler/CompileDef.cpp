@@ -8,6 +8,7 @@
 #include "compiler/SolidColorCheck.h"
 #include "imaging/PaletteMapping.h"
 #include "model/FileIo.h"
+#include "model/ToolError.h"
 
 namespace spriteloom::compiler {
 
@@ -39,10 +40,21 @@ private:
     std::vector<std::uint8_t> pending_;
 };
 
+// The DEF replaces whatever file its name holds; the project it is compiled from is never one.
+void CheckDefIsNoSource(const std::filesystem::path& def, const std::vector<std::filesystem::path>& sources) {
+    std::error_code ec;
+    if (!std::filesystem::exists(def, ec)) return;
+    for (const std::filesystem::path& source : sources) {
+        if (std::filesystem::equivalent(def, source, ec))
+            throw ToolError("The DEF file would replace the project; give the DEF another name", def.string());
+    }
+}
+
 }  // namespace
 
 CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const CompileOptions& options,
                              const FrameEncoder& encoder) {
+    CheckDefIsNoSource(plan.output, options.sources);
     AtomicFileWriter writer(plan.output);
     std::vector<std::uint8_t> head;
     AppendDefHeader(head, plan.header);

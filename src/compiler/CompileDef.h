@@ -28,6 +28,8 @@ inline constexpr const char* NearestQuestion =
 struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
     MissingColours missingColours = MissingColours::Refuse;
+    // The files the run's input was read from (the project): the DEF never replaces one.
+    std::vector<std::filesystem::path> sources;
 };
 
 struct GroupSummary {
@@ -78,7 +80,8 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
 // The pipeline of a compile, on the plan alone: every frame read, prepared and encoded (on
 // `options.jobs` threads, in list order), the DEF written beside its name and renamed over it,
 // the gauge moved from 15 to 100 and back to 0. Raises ToolError before the DEF is touched
-// (imaging::MissingColours for a colour the palette lacks unless plan.colours.nearest).
+// (imaging::MissingColours for a colour the palette lacks unless plan.colours.nearest), also
+// when the DEF would replace one of `options.sources`.
 CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const CompileOptions& options,
                              const FrameEncoder& encoder);
 

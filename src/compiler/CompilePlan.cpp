@@ -7,6 +7,7 @@
 #include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
 #include "imaging/BmpFile.h"
+#include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
 
@@ -134,7 +135,10 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     // The first frame gives the size and the palette: its own, or, for a true-colour frame, the
     // palette built from every true-colour frame of the list.
     const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
-    imaging::FramePicture firstPicture = imaging::ReadFramePicture(firstPath);
+    // Read once, whole: its size, its palette and its pixels come from the same bytes.
+    PageBuffer firstBytes;
+    imaging::FramePicture firstPicture =
+        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
     if (firstPicture.trueColour) {
         std::vector<std::filesystem::path> others;
         for (const PlannedGroup& group : plan.groups)

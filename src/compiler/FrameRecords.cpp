@@ -10,6 +10,7 @@
 
 #include "compiler/FrameNames.h"
 #include "model/FileNamePart.h"
+#include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 
 namespace spriteloom::compiler {
@@ -19,7 +20,11 @@ namespace {
 std::vector<std::uint8_t> EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encoder) {
     static const imaging::ColourMapping kNoColours;
     imaging::IndexedImage read;
-    if (!job.image) read = imaging::ReadFrameImage(job.path, job.colours ? *job.colours : kNoColours, job.nearestPixels);
+    PageBuffer bytes;
+    if (!job.image) {
+        imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, bytes), job.path.string(),
+                                  job.colours ? *job.colours : kNoColours, job.nearestPixels, read);
+    }
     const imaging::IndexedImage& frame = job.image ? *job.image : read;
     try {
         return encoder(encodingType, frame, job.options);

@@ -20,8 +20,22 @@ constexpr std::uint8_t kRawMarker = 255;
 constexpr std::size_t kMaxRun = 254;
 constexpr std::size_t kMaxRaw = 255;
 
+// The opaque box as a type-1 record stores it. The transparent row that the box takes in below
+// the figure is left out where it would lie just past the canvas (a picture taller than the
+// first frame whose figure ends on the canvas's last row): the record then stays on its canvas.
+OpaqueBounds StoredBox(const imaging::IndexedImage& picture, const FrameOptions& options) {
+    OpaqueBounds box = FindOpaqueBounds(picture, 0);
+    const int canvasHeight = options.firstFrameHeight;
+    if (box.bottom == canvasHeight + 1 && box.top < canvasHeight &&
+        scan::CountEqual(picture.row(canvasHeight).data(), static_cast<std::size_t>(picture.width), 0) ==
+            static_cast<std::size_t>(picture.width)) {
+        box.bottom = canvasHeight;
+    }
+    return box;
+}
+
 std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options) {
-    const OpaqueBounds box = FindOpaqueBounds(picture, 0);
+    const OpaqueBounds box = StoredBox(picture, options);
     const auto width = static_cast<std::size_t>(box.right - box.left);
     const auto height = static_cast<std::size_t>(box.bottom - box.top);
     const std::size_t tableAt = FrameRecordHeadSize;

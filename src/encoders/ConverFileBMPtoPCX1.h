@@ -30,8 +30,9 @@ std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out);
 
 // Encoding type 1: the whole record of the prepared frame. The head holds dataSize (table plus
 // rows), type 1, the first frame's size as the canvas, the opaque box as the stored area, and
-// the box's left and top less the absolute offsets as the margins. A table of 32-bit row offsets,
-// counted from the end of the head, comes next, then the rows top to bottom.
+// the box's left and top less the absolute offsets as the margins (the box's transparent row
+// below the figure left out where it would lie just past the canvas). A table of 32-bit row
+// offsets, counted from the end of the head, comes next, then the rows top to bottom.
 std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options);
 
 }  // namespace spriteloom::encoders

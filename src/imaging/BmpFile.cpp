@@ -72,6 +72,12 @@ BmpInfo ParseBmpHead(std::span<const std::uint8_t> bytes, const std::string& pat
 }
 
 IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path) {
+    IndexedImage image;
+    DecodeBmp(bytes, path, image);
+    return image;
+}
+
+void DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path, IndexedImage& into) {
     BmpInfo info = ParseBmpHead(bytes, path);
     std::size_t paletteAt = kFileHeaderSize + info.headerSize;
     std::size_t paletteBytes = 4u * info.colours;
@@ -80,15 +86,25 @@ IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& p
     if (bytes.size() < info.pixelOffset || bytes.size() - info.pixelOffset < pixelBytes)
         throw ReadBeyondEndOfFile(path);
 
-    IndexedImage image(static_cast<int>(info.width), static_cast<int>(info.height));
-    std::memcpy(image.palette.data(), bytes.data() + paletteAt, paletteBytes);
+    // Every pixel is written below, so a picture of the same size or smaller costs no fill.
+    into.width = static_cast<int>(info.width);
+    into.height = static_cast<int>(info.height);
+    into.pixels.resize(static_cast<std::size_t>(info.width) * info.height);
+    std::memcpy(into.palette.data(), bytes.data() + paletteAt, paletteBytes);
+    std::memset(into.palette.data() + paletteBytes, 0, into.palette.size() - paletteBytes);
     const std::uint8_t* rows = bytes.data() + info.pixelOffset;
     for (std::uint32_t y = 0; y < info.height; ++y) {
         std::uint32_t fileRow = info.topDown ? y : info.height - 1 - y;
-        std::memcpy(image.row(static_cast<int>(y)).data(), rows + static_cast<std::size_t>(fileRow) * info.stride,
+        std::memcpy(into.row(static_cast<int>(y)).data(), rows + static_cast<std::size_t>(fileRow) * info.stride,
                     info.width);
     }
-    return image;
+}
+
+std::uint64_t BmpBytesNeeded(const BmpInfo& info) {
+    const std::uint64_t paletteEnd = kFileHeaderSize + info.headerSize + 4ull * info.colours;
+    const std::uint64_t pixelsEnd = static_cast<std::uint64_t>(info.pixelOffset) +
+                                    static_cast<std::uint64_t>(info.stride) * info.height;
+    return std::max(paletteEnd, pixelsEnd);
 }
 
 IndexedImage ReadBmpFrame(const std::filesystem::path& path) {
@@ -96,10 +112,7 @@ IndexedImage ReadBmpFrame(const std::filesystem::path& path) {
     // than its head says, and bytes after the pixel rows are never read.
     std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader);
     BmpInfo info = ParseBmpHead(head, path.string());
-    const std::uint64_t paletteEnd = kFileHeaderSize + info.headerSize + 4ull * info.colours;
-    const std::uint64_t pixelsEnd = static_cast<std::uint64_t>(info.pixelOffset) +
-                                    static_cast<std::uint64_t>(info.stride) * info.height;
-    std::vector<std::uint8_t> bytes = ReadFilePrefix(path, static_cast<std::size_t>(std::max(paletteEnd, pixelsEnd)));
+    std::vector<std::uint8_t> bytes = ReadFilePrefix(path, static_cast<std::size_t>(BmpBytesNeeded(info)));
     return DecodeBmp(bytes, path.string());
 }
 

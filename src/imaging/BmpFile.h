@@ -17,6 +17,9 @@ inline constexpr std::uint32_t MaxFrameWidth = 65532;
 inline constexpr std::uint32_t MaxFrameHeight = 65535;
 inline constexpr std::uint64_t MaxFramePixelBytes = 256ull * 1024 * 1024;
 
+// The most bytes ParseBmpHead looks at: the file header and the largest information header.
+inline constexpr std::size_t BmpHeadBytes = 14 + 124;
+
 // What the head of an 8-bit BMP says, after it has been checked.
 struct BmpInfo {
     std::uint32_t width = 0;
@@ -38,6 +41,14 @@ BmpInfo ParseBmpHead(std::span<const std::uint8_t> bytes, const std::string& pat
 // not store are black. Raises ToolError naming `path` when the palette or the pixel rows do not
 // fit in the file ("Read beyond end of file") or the head is refused.
 IndexedImage DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path);
+
+// The same into `into`, whose storage is reused when it has room (a compile decodes every frame
+// of a thread into one picture).
+void DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path, IndexedImage& into);
+
+// How many bytes from the start of the file a BMP with this head needs: its palette and its
+// pixel rows. Bytes after them are never used.
+std::uint64_t BmpBytesNeeded(const BmpInfo& info);
 
 // Reads and decodes a frame file (opened for reading only).
 IndexedImage ReadBmpFrame(const std::filesystem::path& path);

@@ -106,6 +106,16 @@ IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::st
     return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels);
 }
 
+void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
+                      std::uint64_t* nearestPixels, IndexedImage& into) {
+    if (KindOf(bytes, path) == Kind::IndexedBmp) {
+        if (nearestPixels) *nearestPixels = 0;
+        DecodeBmp(bytes, path, into);
+        return;
+    }
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels);
+}
+
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
                             std::uint64_t* nearestPixels) {
     return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels);

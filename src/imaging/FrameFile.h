@@ -39,6 +39,10 @@ IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::st
                               const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr);
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
                             std::uint64_t* nearestPixels = nullptr);
+// DecodeFrameImage into `into`, whose storage an 8-bit BMP reuses (a compile decodes every
+// frame of a thread into one picture).
+void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
+                      std::uint64_t* nearestPixels, IndexedImage& into);
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
                             std::uint64_t* nearestPixels = nullptr);
 

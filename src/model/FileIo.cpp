@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <random>
 
 #include "model/ToolError.h"
@@ -98,6 +102,77 @@ std::filesystem::path FollowLinks(const std::filesystem::path& name) {
 
 }  // namespace
 
+PageBuffer::~PageBuffer() { std::free(data_); }
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    return *this;
+}
+
+void PageBuffer::Reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    // At least half again as much as before, so that a buffer growing frame by frame is moved
+    // only a few times; whole pages.
+    std::size_t room = std::max(capacity, capacity_ + capacity_ / 2);
+    if (room > SIZE_MAX - kPage) throw std::bad_alloc();
+    room = (room + kPage - 1) / kPage * kPage;
+    void* fresh = std::aligned_alloc(kPage, room);
+    if (fresh == nullptr) throw std::bad_alloc();
+    if (size_ > 0) std::memcpy(fresh, data_, size_);
+    std::free(data_);
+    data_ = static_cast<std::uint8_t*>(fresh);
+    capacity_ = room;
+}
+
+void PageBuffer::ReserveEmpty(std::size_t capacity) {
+    size_ = 0;
+    Reserve(capacity);
+}
+
+void PageBuffer::Resize(std::size_t size) {
+    Reserve(size);
+    size_ = size;
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()), fd_(OpenForReading(path)) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int e = errno;
+        ::close(fd_);
+        throw IoErrorFromErrno(e, path_);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
+
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoErrorFromErrno(errno, path_);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     return ReadUpTo(path, SIZE_MAX);
 }
@@ -117,6 +192,9 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     struct stat st {};
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
+        // A device, a FIFO or a socket is no file of the user's to replace: renaming over
+        // /dev/null, say, would take it away from every other program.
+        if (!S_ISREG(st.st_mode)) throw IoErrorFromErrno(EACCES, target_.string());
         // The file is replaced only where it could be written in place: a file made read-only
         // stays, as it would for a plain open for writing.
         if (::access(written_.c_str(), W_OK) != 0) throw IoErrorFromErrno(errno, target_.string());
@@ -125,14 +203,16 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = dir / ("." + name + "." + RandomSuffix() + ".part");
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
-            // Only now: the name is ours (O_EXCL), never a file someone else made.
-            tempOnSignal_ = RemovedOnSignal(temp_);
-            break;
-        }
-        if (errno != EEXIST) {
-            int e = errno;
+        // Held for a signal from the moment it exists, and only once the name is ours (O_EXCL),
+        // never a file someone else made.
+        int e = 0;
+        tempOnSignal_ = RemovedOnSignal::Create(temp_, [&] {
+            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            e = errno;
+            return fd_ >= 0;
+        });
+        if (fd_ >= 0) break;
+        if (e != EEXIST) {
             temp_.clear();
             throw IoErrorFromErrno(e, target_.string());
         }

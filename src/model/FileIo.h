@@ -19,12 +19,69 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 // Reads at most `count` bytes from the start of a file (fewer when the file is shorter).
 std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count);
 
+// A byte buffer kept for many files in turn (one per thread of a compile): its storage starts
+// on a page boundary, since reads into a buffer a few bytes past one run several times slower,
+// and it is never zero-filled, so that pages not written are never touched. It only grows.
+class PageBuffer {
+public:
+    static constexpr std::size_t kPage = 4096;
+
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    std::uint8_t* data() noexcept { return data_; }
+    const std::uint8_t* data() const noexcept { return data_; }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    std::span<const std::uint8_t> bytes() const noexcept { return {data_, size_}; }
+
+    // Room for at least `capacity` bytes; the bytes held stay.
+    void Reserve(std::size_t capacity);
+    // Room for at least `capacity` bytes, the bytes held given up: size() becomes 0, nothing is
+    // copied.
+    void ReserveEmpty(std::size_t capacity);
+    // Sets the size, growing the room when needed; bytes past the old size are not set.
+    void Resize(std::size_t size);
+    void Clear() noexcept { size_ = 0; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// A file open for reading, refused as ReadWholeFile refuses it (anything but a regular file, at
+// once). Failures raise ToolError with the tool's I/O text and the path.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // The size when the file was opened.
+    std::uint64_t size() const noexcept { return size_; }
+    // Reads `count` bytes from `offset` into `into`; fewer only where the file ends.
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Writes a file so that it is either wholly replaced or left as it was: the bytes go to a
-// temporary file beside the target, which is renamed over the target on Commit(). Destroying
-// the writer without Commit() removes the temporary file. A target that is a symbolic link is
-// written through: the file the link names is replaced and the link stays as it is. An existing
-// file that may not be written (read-only) is refused ("File access denied"), not replaced.
-// When a signal ends the process meanwhile (see RemoveOnSignals), the temporary file is removed.
+// temporary file beside the target, which is synced and renamed over the target on Commit().
+// Destroying the writer without Commit() removes the temporary file. A target that is a
+// symbolic link is written through: the file the link names is replaced and the link stays as
+// it is. Only a regular file or a new name is written: an existing file that may not be written
+// (read-only), a folder, a device, a FIFO or a socket is refused ("File access denied"), never
+// replaced. When a signal ends the process meanwhile (see RemoveOnSignals), the temporary file
+// is removed.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);

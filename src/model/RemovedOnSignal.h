@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace spriteloom {
 
@@ -21,6 +22,12 @@ public:
     RemovedOnSignal& operator=(RemovedOnSignal&& other) noexcept;
     RemovedOnSignal(const RemovedOnSignal&) = delete;
     RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+
+    // Makes `path` with `create` (which returns whether it made it) and holds it, as one step
+    // for a signal: a signal that comes meanwhile removes the path if `create` made it, never
+    // leaves it behind, and never removes a path that `create` did not make. Returns an empty
+    // holder when `create` made nothing.
+    static RemovedOnSignal Create(const std::filesystem::path& path, const std::function<bool()>& create);
 
     // Forgets the path (it has been removed, or renamed into place): a later signal leaves it.
     void Release() noexcept;

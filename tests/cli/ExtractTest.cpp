@@ -6,6 +6,7 @@
 
 #include "InfoExtractCli.h"
 #include "compiler/DefReader.h"
+#include "imaging/SizePicture.h"
 #include "projects/DefList.h"
 #include "support/BmpBuilder.h"
 
@@ -102,13 +103,16 @@ std::vector<Case> Cases() {
                      [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 70); });
     {
         // Frames of other sizes than the first: one whose picture reaches its bottom row, one
-        // larger than the first, one wholly transparent, one with pixels in column 0 only.
+        // larger than the first (transparent beyond the first's size), one wholly transparent,
+        // one with pixels in column 0 only.
+        imaging::IndexedImage large = RandomImage(90, 70, 3);
+        imaging::SizePicture(large, 120, 80);
         imaging::IndexedImage column0 = MakeImage(50, 30);
         for (int y = 3; y < 30; ++y) column0.at(0, y) = 9;
         add("type 1 with frames of other sizes",
                          {{{"first.bmp", CreatureLikeImage(90, 70, 1)},
                            {"full.bmp", RandomImage(60, 50, 2, 12)},
-                           {"large.bmp", RandomImage(120, 80, 3)}},
+                           {"large.bmp", large}},
                           {{"empty.bmp", MakeImage(40, 30)}, {"column0.bmp", column0}}},
                          [](model::Workspace& ws) { Type(ws, 0); });
     }

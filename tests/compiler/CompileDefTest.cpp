@@ -133,7 +133,7 @@ struct Project {
             else Frame();
         }
     }
-    CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {jobs}, encoder); }
+    CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {jobs, {}}, encoder); }
     std::filesystem::path Def() const { return ws.Resolve(ws.settings.Edit3.text); }
     ParsedDef Read() const { return Parse(testing::ReadBytes(Def())); }
 };
@@ -700,32 +700,48 @@ TEST(CompilePlan, HoldsEveryGroupFrameAndSettingOfTheRun) {
 
 // After the plan, nothing reads the workspace, and the first frame is not read again: a first
 // frame replaced in the middle of the run does not give a DEF with one file's size or palette
-// and another's pixels.
+// and another's pixels. The other frames are read by the run, once each.
 TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
-    Project p;
-    const std::filesystem::path first = p.Frame(8, 6);
-    p.Frame(8, 6);
-    const std::vector<std::uint8_t> firstBytes = testing::ReadBytes(first);
-    CompilePlan plan;
-    {
-        CompileGauge gauge(p.prompter);
-        plan = PlanCompile(p.ws, gauge);
-    }
-    p.ws = model::Workspace();
-    imaging::IndexedImage other = testing::RandomImage(12, 3, 99);
-    other.palette.fill(0x5A);
-    p.dir.Write("frame1.bmp", imaging::EncodeBmp(other));
+    for (int jobs : {1, 8}) {
+        for (bool realEncoder : {false, true}) {
+            SCOPED_TRACE(std::to_string(jobs) + " jobs, " + (realEncoder ? "the tool's encoders" : "a fake encoder"));
+            Project p;
+            const std::filesystem::path first = p.Frame(8, 6);
+            p.Frame(8, 6);
+            p.Frame(8, 6);
+            const std::vector<std::uint8_t> firstBytes = testing::ReadBytes(first);
+            CompilePlan plan;
+            {
+                CompileGauge gauge(p.prompter);
+                plan = PlanCompile(p.ws, gauge);
+            }
+            p.ws = model::Workspace();
+            imaging::IndexedImage other = testing::RandomImage(12, 3, 99);
+            other.palette.fill(0x5A);
+            p.dir.Write("frame1.bmp", imaging::EncodeBmp(other));
+            const imaging::IndexedImage third = testing::RandomImage(8, 6, 77);
+            p.dir.Write("frame3.bmp", imaging::EncodeBmp(third));
 
-    CompileGauge gauge(p.prompter);
-    const CompileResult result = RunCompilePlan(plan, gauge, {1}, p.encoder);
-    ASSERT_TRUE(result.written);
-    const ParsedDef d = Parse(testing::ReadBytes(plan.output));
-    const imaging::IndexedImage original = imaging::DecodeBmp(firstBytes, first.string());
-    EXPECT_EQ(d.width, 8u);
-    EXPECT_EQ(d.height, 6u);
-    EXPECT_EQ(d.palette[0], original.palette[2]) << "red of entry 0, from the file as planned";
-    ASSERT_EQ(d.records.size(), 2u);
-    EXPECT_EQ(std::vector<std::uint8_t>(d.records[0].begin() + 32, d.records[0].end()), original.pixels);
+            CompileGauge gauge(p.prompter);
+            const CompileResult result =
+                RunCompilePlan(plan, gauge, {jobs, {}}, realEncoder ? FrameEncoder(EncodeFrame) : p.encoder);
+            ASSERT_TRUE(result.written);
+            const ParsedDef d = Parse(testing::ReadBytes(plan.output));
+            const imaging::IndexedImage original = imaging::DecodeBmp(firstBytes, first.string());
+            EXPECT_EQ(d.width, 8u);
+            EXPECT_EQ(d.height, 6u);
+            EXPECT_EQ(d.palette[0], original.palette[2]) << "red of entry 0, from the file as planned";
+            ASSERT_EQ(d.records.size(), 3u);
+            const encoders::FrameOptions& options = plan.groups[0].frames[0].options;
+            const std::vector<std::uint8_t> firstRecord =
+                realEncoder ? EncodeFrame(1, original, options) : p.encoder(1, original, options);
+            EXPECT_EQ(d.records[0], firstRecord) << "the first frame's pixels as planned";
+            const std::vector<std::uint8_t> thirdRecord = realEncoder
+                                                              ? EncodeFrame(1, third, plan.groups[0].frames[2].options)
+                                                              : p.encoder(1, third, plan.groups[0].frames[2].options);
+            EXPECT_EQ(d.records[2], thirdRecord) << "a later frame as the run read it";
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
+#include "imaging/SizePicture.h"
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
@@ -105,6 +106,95 @@ TEST(CompileRoundTrip, AFrameTheEncodingCannotHoldIsNamedByPositionAndFile) {
         EXPECT_EQ(e.detail(), odd.string());
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
+}
+
+// A picture of `width` x `height`, transparent but for index 9 over the `w` x `h` at the top left.
+imaging::IndexedImage Figure(int width, int height, int w, int h) {
+    imaging::IndexedImage image = testing::MakeImage(width, height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.at(x, y) = static_cast<std::uint8_t>(9 + (x + y) % 3);
+    return image;
+}
+
+// A type-1 frame larger than the first frame is written only where the part beyond the first
+// frame's size is transparent: the game reads a record that reaches past its canvas as one of an
+// older layout and draws past its surface.
+TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
+    struct Case {
+        std::string name;
+        imaging::IndexedImage second;
+        std::string fixedSize;  // "W H" when "Fixed Size:" is ticked
+        std::string offsetX;    // CB5's offset when ticked
+        std::string refusal;    // the text after "Frame 2 (second.bmp): "; "" when it compiles
+    };
+    const std::string tick = ", or tick \"Fixed Size:\" with 8 x 8 or less";
+    auto beyond = [](const std::string& picture, const std::string& help) {
+        return "the picture is " + picture +
+               " and reaches beyond the DEF's frame size 8 x 8; the game cannot draw it (the first frame sets "
+               "that size): crop the picture to 8 x 8" + help;
+    };
+    const Case cases[] = {
+        {"larger on both sides", testing::RandomImage(16, 16, 5, 200), "", "", beyond("16 x 16", tick)},
+        {"wider, a pixel in column 8", Figure(12, 8, 9, 3), "", "", beyond("12 x 8", tick)},
+        {"taller, a pixel in row 8", Figure(8, 12, 2, 9), "", "", beyond("8 x 12", tick)},
+        {"wider, with absolute offsets", Figure(12, 8, 9, 3), "", "-40", beyond("12 x 8", tick)},
+        {"a fixed size larger than the first frame", Figure(16, 16, 10, 10), "12 12", "",
+         beyond("12 x 12", ", or set \"Fixed Size:\" to 8 x 8 or less")},
+        {"larger, the figure filling the first frame's size", Figure(16, 16, 8, 8), "", "", ""},
+        {"larger, the figure filling it, with absolute offsets", Figure(16, 16, 8, 8), "", "-40", ""},
+        {"taller by one row, the figure on the last row", Figure(8, 9, 8, 8), "", "", ""},
+        {"larger, cropped by the fixed size", testing::RandomImage(16, 16, 5, 200), "8 8", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        model::Workspace ws;
+        ws.FormCreate(dir.path());
+        ws.settings.UserPick(model::Combo::ComboBox2, 0);  // type 1
+        const imaging::IndexedImage first = Figure(8, 8, 5, 6);
+        ws.frames.Append(dir.Write("first.bmp", imaging::EncodeBmp(first)).string());
+        const auto second = dir.Write("second.bmp", imaging::EncodeBmp(c.second));
+        ws.frames.Append(second.string());
+        if (!c.fixedSize.empty()) {
+            ws.settings.SetChecked(model::Check::CB4, true);
+            ws.settings.Edit1.text = c.fixedSize.substr(0, c.fixedSize.find(' '));
+            ws.settings.Edit2.text = c.fixedSize.substr(c.fixedSize.find(' ') + 1);
+        }
+        if (!c.offsetX.empty()) {
+            ws.settings.SetChecked(model::Check::CB5, true);
+            ws.settings.Edit5.text = c.offsetX;
+        }
+        dir.WriteText("Temp.def", "the DEF of an earlier run");
+        const auto before = dir.Snapshot();
+        testing::FakePrompter prompter;
+        if (!c.refusal.empty()) {
+            for (int jobs : {1, 4}) {
+                try {
+                    CompileDef(ws, prompter, {jobs, {}});
+                    ADD_FAILURE() << "no refusal";
+                } catch (const ToolError& e) {
+                    EXPECT_EQ(e.text(), "Frame 2 (second.bmp): " + c.refusal);
+                    EXPECT_EQ(e.detail(), second.string());
+                }
+                EXPECT_EQ(dir.Snapshot(), before) << "the earlier DEF kept, no temporary file";
+            }
+            continue;
+        }
+        const CompileResult result = CompileDef(ws, prompter);
+        ASSERT_TRUE(result.written);
+        const DefFile def = ReadDefFile(result.path);
+        ASSERT_EQ(def.groups.size(), 1u);
+        ASSERT_EQ(def.groups[0].frames.size(), 2u);
+        encoders::DecodedFrame decoded = def.groups[0].frames[1].frame;
+        const encoders::FrameRecordHead& head = decoded.head;
+        EXPECT_LE(head.leftMargin + (c.offsetX.empty() ? 0 : std::stoi(c.offsetX)) + static_cast<int>(head.width), 8);
+        EXPECT_LE(head.topMargin + static_cast<int>(head.height), 8);
+        // On its canvas the frame is the first 8 x 8 of its picture.
+        if (!c.offsetX.empty()) decoded.head.leftMargin += std::stoi(c.offsetX);
+        imaging::IndexedImage expected = c.second;
+        imaging::SizePicture(expected, 8, 8);
+        EXPECT_EQ(encoders::CanvasOf(decoded).pixels, expected.pixels);
+    }
 }
 
 }  // namespace

@@ -140,7 +140,14 @@ Bytes Assemble(const Bytes& head, const Bytes& offs1, std::size_t entryWidth, co
 }
 
 Bytes ReferenceType1(const FileFrame& f, const RunValues& run) {
-    const Bounds b = ScanBounds(f);
+    Bounds b = ScanBounds(f);
+    // One change from the file-based steps: the transparent row that the box takes in below
+    // the figure is not stored where it would lie just past the canvas, so that the record
+    // stays on its canvas (the game draws a record reaching past it beyond its surface).
+    if (b.bottom == static_cast<std::int32_t>(run.fullH) + 1 && b.top < b.bottom - 1) {
+        const Bytes last = ReadRow(f, b.bottom - 1);
+        if (std::all_of(last.begin(), last.begin() + f.W, [](std::uint8_t v) { return v == 0; })) --b.bottom;
+    }
     Bytes file, offs1;
     std::uint32_t running = 0;
     for (std::int32_t y = b.top; y < b.bottom; ++y) {

@@ -127,7 +127,10 @@ TEST(RoundTrip, Type1StoredAreaIsThePreparedPicturesBox) {
             const std::string name = picture.name + ", " + o.name;
 
             const imaging::IndexedImage prepared = PrepareType1Frame(picture.image, opts);
-            const OpaqueBounds box = FindOpaqueBounds(prepared);
+            OpaqueBounds box = FindOpaqueBounds(prepared);
+            // A fixed size larger than the picture pads it; the box's transparent row below the
+            // figure would then lie past the canvas (the picture's own size), and is left out.
+            if (o.fixedHeight > 0 && box.bottom == picture.image.height + 1) box.bottom -= 1;
             const Bytes record = ConverFileBMPtoPCX1(picture.image, opts);
             ASSERT_TRUE(IsCanonicalType1(record)) << name;
             DecodedFrame decoded = DecodeFrameRecord(record);

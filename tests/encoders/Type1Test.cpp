@@ -173,16 +173,26 @@ TEST(Type1, FixedSizeCropsButTheCanvasStaysTheFirstFrameSize) {
 
 TEST(Type1, FixedSizeLargerThanTheFramePadsWithTransparentPixels) {
     imaging::IndexedImage frame(10, 10, 50);
-    FrameOptions options = Canvas(10, 10);
+    FrameOptions options = Canvas(10, 12);
     options.fixedSize = true;
     options.fixedWidth = 16;
     options.fixedHeight = 14;
     const Bytes record = ConverFileBMPtoPCX1(frame, options);
     // The box stays 10 wide; the padding adds one transparent row below the picture.
-    EXPECT_EQ(ReadHead(record.data()), (FrameRecordHead{ReadHead(record.data()).dataSize, 1, 10, 10, 10, 11, 0, 0}));
+    EXPECT_EQ(ReadHead(record.data()), (FrameRecordHead{ReadHead(record.data()).dataSize, 1, 10, 12, 10, 11, 0, 0}));
     const std::vector<Bytes> rows = RowsOf(record);
     EXPECT_EQ(rows.front(), Bytes(10, 50));
     EXPECT_EQ(rows.back(), Bytes(10, 0));
+
+    // On a canvas of the frame's own height that row would lie past the canvas: it is left out,
+    // and the record stays on its canvas.
+    const Bytes onCanvas = ConverFileBMPtoPCX1(frame, [&] {
+        FrameOptions o = options;
+        o.firstFrameHeight = 10;
+        return o;
+    }());
+    EXPECT_EQ(ReadHead(onCanvas.data()), (FrameRecordHead{ReadHead(onCanvas.data()).dataSize, 1, 10, 10, 10, 10, 0, 0}));
+    EXPECT_EQ(RowsOf(onCanvas), std::vector<Bytes>(10, Bytes(10, 50)));
 }
 
 TEST(Type1, RefusesAFixedSizeBeyondTheFrameLimits) {

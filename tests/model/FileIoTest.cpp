@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <set>
@@ -109,6 +110,56 @@ TEST(AtomicFileWriter, FailsWithTheToolsTextsAndThePath) {
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "File access denied");
     }
+}
+
+// Only a regular file or a new name is written: a FIFO, a device or a socket named as the output
+// (or linked to by it) is refused before anything is made, and stays what it was.
+TEST(AtomicFileWriter, RefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    const auto fifo = dir / "pipe.def";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto link = dir / "link.def";
+    std::filesystem::create_symlink("pipe.def", link);
+    std::vector<std::filesystem::path> targets = {fifo, link};
+    // A device of our own, not the system's: needs root.
+    const auto device = dir / "null.def";
+    if (::geteuid() == 0 && ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back(device);
+    for (const auto& target : targets) {
+        try {
+            WriteFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3});
+            ADD_FAILURE() << target << " was written";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), "File access denied") << target;
+            EXPECT_EQ(e.detail(), target.string());
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    if (targets.size() == 3) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, targets.size()) << "no temporary file";
+}
+
+// The buffer every frame of a thread is read into: page-aligned, growing without losing what
+// it holds, and given up without a copy.
+TEST(PageBuffer, StartsOnAPageAndKeepsItsBytesWhenItGrows) {
+    PageBuffer buffer;
+    buffer.Resize(10);
+    for (std::size_t i = 0; i < 10; ++i) buffer.data()[i] = static_cast<std::uint8_t>(i + 1);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % PageBuffer::kPage, 0u);
+    const std::size_t room = buffer.capacity();
+    buffer.Resize(room + 1);
+    EXPECT_GT(buffer.capacity(), room);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % PageBuffer::kPage, 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.data(), buffer.data() + 10),
+              (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    const std::uint8_t* at = buffer.data();
+    buffer.ReserveEmpty(100);
+    EXPECT_EQ(buffer.size(), 0u);
+    EXPECT_EQ(buffer.data(), at) << "room enough: the same storage";
 }
 
 TEST(ReadWholeFile, ReadsEveryByteAndReportsMissingFiles) {

@@ -21,6 +21,8 @@ TEST(RemovedOnSignal, ASignalRemovesWhatIsHeldAndEndsTheProcessByIt) {
         const auto held = dir / "held.part";
         const auto folder = dir / "scratch";
         const auto kept = dir / "kept.def";
+        const auto made = dir / "made.part";
+        const auto notMade = dir / "someone-elses.part";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -31,6 +33,10 @@ TEST(RemovedOnSignal, ASignalRemovesWhatIsHeldAndEndsTheProcessByIt) {
             std::ofstream(kept) << "x";
             RemovedOnSignal a(held), b(folder), c(kept);
             c.Release();
+            // Made and held as one step; a path that `create` did not make is not held.
+            std::ofstream(notMade) << "x";
+            RemovedOnSignal d = RemovedOnSignal::Create(made, [&] { return std::ofstream(made) << "x", true; });
+            RemovedOnSignal e = RemovedOnSignal::Create(notMade, [] { return false; });
             AtomicFileWriter writer(dir / "out.def");  // its temporary file goes too
             writer.Write(std::string("partial"));
             ::kill(::getpid(), sig);
@@ -43,8 +49,10 @@ TEST(RemovedOnSignal, ASignalRemovesWhatIsHeldAndEndsTheProcessByIt) {
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_FALSE(std::filesystem::exists(held));
         EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_FALSE(std::filesystem::exists(made));
         EXPECT_TRUE(std::filesystem::exists(kept));
-        EXPECT_EQ(dir.Snapshot().size(), 1u) << "only kept.def is left";
+        EXPECT_TRUE(std::filesystem::exists(notMade));
+        EXPECT_EQ(dir.Snapshot().size(), 2u) << "only kept.def and the file not made are left";
     }
 }
 

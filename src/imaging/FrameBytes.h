@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "model/FileIo.h"
+
+namespace spriteloom::imaging {
+
+// Reads the frame file at `path` into `buffer` with one read, as a thread of a compile reads
+// frame after frame, and returns its bytes (what the buffer held is given up; its storage is
+// reused). The whole file is read, except that a BMP larger than its head says the picture needs
+// is read only as far as that: a huge file named as a frame costs no more than its picture, and
+// bytes after the rows are never read. Only a regular file is read ("File access denied" for
+// anything else, at once). Failures raise ToolError with the tool's I/O text and the path.
+std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer);
+
+}  // namespace spriteloom::imaging
