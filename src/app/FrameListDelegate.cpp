@@ -32,10 +32,32 @@ void FrameListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
-    QColor rule = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Dark);
+    const QColor rule =
+        selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Dark);
+    const QColor ink = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
     const QRect r = option.rect.adjusted(4, 0, -4, 0);
     const int y = r.center().y();
-    painter->fillRect(QRect(r.left(), y - 1, r.width(), 2), rule);
+    // The group's text in the middle of the rule, a short stretch of rule on its left.
+    const QString group = index.data(GroupTextRole).toString();
+    if (group.isEmpty()) {
+        painter->fillRect(QRect(r.left(), y - 1, r.width(), 2), rule);
+    } else {
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        constexpr int lead = 14, gap = 5;
+        const int room = r.width() - lead - 2 * gap - 10;
+        const QString shown = metrics.elidedText(group, Qt::ElideRight, room);
+        const int textLeft = r.left() + lead + gap;
+        const int textWidth = metrics.horizontalAdvance(shown);
+        painter->fillRect(QRect(r.left(), y - 1, lead, 2), rule);
+        painter->fillRect(QRect(textLeft + textWidth + gap, y - 1, r.right() - (textLeft + textWidth + gap) + 1, 2),
+                          rule);
+        painter->setPen(ink);
+        painter->drawText(QRect(textLeft, option.rect.top(), textWidth + 1, option.rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
     painter->restore();
 }
 

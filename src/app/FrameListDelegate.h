@@ -7,9 +7,13 @@ namespace spriteloom::app {
 // Draws the entries of the frame list. A frame entry is its mark and its path, shortened in the
 // middle when it is wider than the list so that the file name stays in view. A GroupSeparator
 // keeps its text (94 '-') but is drawn as a rule across the whole row, so the list reads as
-// groups.
+// groups, with what the group is (GroupTextRole: "Group 2: id 5, Death, 7 frames") written
+// into the rule.
 class FrameListDelegate : public QStyledItemDelegate {
 public:
+    // The item data role of a separator row's group text.
+    static constexpr int GroupTextRole = Qt::UserRole + 1;
+
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

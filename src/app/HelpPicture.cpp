@@ -93,7 +93,7 @@ void DrawMarker(QPainter& painter, QPoint centre, int number) {
 
 }  // namespace
 
-HelpPicture RenderHelpPicture(QWidget& mainWindow) {
+HelpPicture RenderHelpPicture(QWidget& mainWindow, help::HelpLanguage language) {
     HelpPicture picture;
     picture.image = QImage(HelpPictureWidth, HelpPictureHeight, QImage::Format_RGB32);
     const QPalette palette = mainWindow.palette();
@@ -122,7 +122,7 @@ HelpPicture RenderHelpPicture(QWidget& mainWindow) {
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(QRect(10, below + 10, HelpPictureShownWidth - 20, HelpPictureHeight - below - 20),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     QString::fromUtf8("Номера на рисунке — это номера пунктов справки справа."));
+                     QString::fromStdString(help::PictureNote(language)));
 
     int number = 0;
     for (const MarkerPlace& place : kMarkers) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/SystemLanguage.h"
+
 class QWidget;
 
 namespace spriteloom::app {
@@ -23,8 +25,8 @@ struct HelpPicture {
 // The help window's picture, drawn from the real main window so that it never goes stale: the
 // window as it looks now under a title bar, with a red numbered marker on each control that the
 // help text explains, in the text's order. The help window shows the left 409 pixels of it,
-// which hold every marker.
-HelpPicture RenderHelpPicture(QWidget& mainWindow);
+// which hold every marker. The line under the window is in the help's `language`.
+HelpPicture RenderHelpPicture(QWidget& mainWindow, help::HelpLanguage language = SystemHelpLanguage());
 
 inline constexpr int HelpPictureWidth = 513;
 inline constexpr int HelpPictureHeight = 579;

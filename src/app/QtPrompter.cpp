@@ -26,4 +26,16 @@ bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
     return box.exec() == QMessageBox::Ok;
 }
 
+Prompter::SaveAnswer QtPrompter::askToSave(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, Owner());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: return SaveAnswer::Save;
+        case QMessageBox::Discard: return SaveAnswer::Discard;
+        default: return SaveAnswer::Cancel;
+    }
+}
+
 }  // namespace spriteloom::app

@@ -21,6 +21,7 @@ public:
     void message(const std::string& text, const std::string& caption, const std::string& detail = {}) override;
     bool confirm(const std::string& text, const std::string& caption) override;
     void progress(int) override {}
+    SaveAnswer askToSave(const std::string& text, const std::string& caption) override;
 
 private:
     QWidget* Owner() const;

@@ -9,7 +9,8 @@
 
 namespace spriteloom::app {
 
-TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompter& prompter, QWidget* parent)
+TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompter& prompter, QWidget* parent,
+               help::HelpLanguage language)
     // An ordinary window, not a dialog: window managers keep a dialog above the program's other
     // windows, and this one would hide the main window that the user works in beside it.
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -35,7 +36,7 @@ TForm3::TForm3(std::filesystem::path startFolder, const QImage& picture, Prompte
     QFont font("Arial", 10);
     font.setStyleHint(QFont::SansSerif);
     Memo1->setFont(font);
-    Memo1->setPlainText(QString::fromStdString(help::BuiltInHelpText()));
+    Memo1->setPlainText(QString::fromStdString(help::BuiltInHelpText(language)));
 }
 
 TForm3::~TForm3() = default;

@@ -29,6 +29,7 @@ TForm4::TForm4(FilePicker& picker, QWidget* parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
     ComboBox1->setGeometry(6, 13, 100, 22);
+    ComboBox1->setAccessibleName("BMP folder");
     // The box is narrow; the list that drops down is wide enough to read whole folders.
     ComboBox1->view()->setMinimumWidth(360);
     ComboBox1->view()->setTextElideMode(Qt::ElideMiddle);
@@ -37,6 +38,7 @@ TForm4::TForm4(FilePicker& picker, QWidget* parent)
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     BitBtn1->setToolTip("Choose directory");
+    BitBtn1->setAccessibleName("Choose directory");
     BitBtn1->setAutoDefault(false);
     BitBtn1->setGeometry(110, 12, 24, 24);
 

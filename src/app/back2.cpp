@@ -1,37 +1,47 @@
 #include "app/back2.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QUndoStack>
 #include <functional>
 
 #include "app/CompileRun.h"
 #include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
+#include "app/FrameListView.h"
 #include "app/PreviewPicture.h"
+#include "app/Remembered.h"
 #include "app/Unit4.h"
 #include "app/WindowPlacement.h"
 #include "app/wizard.h"
 #include "compiler/CompileDef.h"
-#include "imaging/BmpFile.h"
+#include "compiler/GroupRows.h"
+#include "imaging/FrameFile.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
+#include "projects/DroppedFiles.h"
+#include "projects/SaveDefListAs.h"
 
 namespace spriteloom::app {
 
@@ -39,8 +49,11 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr const char* kTitle = "Spriteloom Ver 9.99";
+
 // The window's grid: the preview and the button column at the top, two columns of settings
-// below, the list at the right over the whole height.
+// below, the list at the right over the whole height, and the line of the last compile at the
+// bottom.
 constexpr int kClientWidth = 658;
 constexpr int kClientHeight = 469;
 constexpr int kListWidth = 306;
@@ -49,9 +62,20 @@ constexpr int kColumn2 = 203;      // the button column beside the preview
 constexpr int kColumn2Width = 145;
 constexpr int kRight = 225;        // right column of the settings
 constexpr int kRightWidth = 123;
-constexpr int kRowTop = 200;       // first row of the settings
-constexpr int kRowPitch = 26;
-constexpr int kRowHeight = 24;
+constexpr int kRowTop = 198;       // first row of the settings
+constexpr int kRowPitch = 25;
+constexpr int kRowHeight = 23;
+constexpr int kStatusTop = 449;
+
+// Undo steps that merge: typing into one field.
+constexpr int kEditMergeId = 100;
+
+// The question before closing a window whose work is not saved.
+constexpr const char* kSaveQuestion = "The list of bmp or the settings have changed. Save them before closing?";
+constexpr const char* kSaveCaption = "Warning";
+
+// The item data role of a separator's group text (what the delegate writes over the rule).
+constexpr int kGroupTextRole = FrameListDelegate::GroupTextRole;
 
 int Row(int n) { return kRowTop + n * kRowPitch; }
 
@@ -66,7 +90,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = Make<QPushButton>(parent, name);
     button->setText(caption);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -115,6 +140,10 @@ public:
         return target_.confirm(text, caption);
     }
     void progress(int percent) override { target_.progress(percent); }
+    SaveAnswer askToSave(const std::string& text, const std::string& caption) override {
+        redraw_();
+        return target_.askToSave(text, caption);
+    }
 
 private:
     Prompter& target_;
@@ -129,15 +158,22 @@ TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::pa
       prompter_(prompter),
       picker_(picker) {
     setObjectName("TForm1");
-    setWindowTitle("Spriteloom Ver 9.99");
+    setWindowTitle(kTitle);
     setFont(FormFont());
     setFixedSize(kClientWidth, kClientHeight);
+    undoStack_ = new QUndoStack(this);
+    undoStack_->setUndoLimit(100);
     BuildControls();
+    BuildActions();
     Connect();
     FormCreate(startFolder);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The stack's steps hold this window: they go before its members do.
+    undoStack_->disconnect(this);
+    delete undoStack_;
+}
 
 void TForm1::BuildControls() {
     const model::Settings& s = workspace_.settings;
@@ -232,9 +268,9 @@ void TForm1::BuildControls() {
     Gauge1->setPalette(gaugePalette);
 
     // The list, at the right over the whole height.
-    ListBox1 = Make<QListWidget>(this, "ListBox1");
+    ListBox1 = Make<FrameListView>(this, "ListBox1");
     ListBox1->setGeometry(kClientWidth - kListWidth, 0, kListWidth, kClientHeight);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setResizeMode(QListView::Adjust);
     ListBox1->setTextElideMode(Qt::ElideMiddle);
@@ -242,11 +278,124 @@ void TForm1::BuildControls() {
     ListBox1->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
 
+    // What the last compile did, under the settings.
+    StatusLine = MakeLabel(this, "StatusLine", QString(), {kLeft, kStatusTop, kRight + kRightWidth - kLeft, 18});
+    StatusLine->setTextFormat(Qt::PlainText);
+
     // Tab order follows the way the window is read: buttons, settings, list.
     QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, help, ComboBox2, CB4,
                         ComboBox1, Edit1, Edit2, ComboBox3, CB2, Edit3, BitBtn2, Button4, Edit4, BitBtn1,
                         CB3, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::BuildActions() {
+    // Every control has a name for screen readers and for tools that drive the window.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Panel1, "Preview"},
+        {Image1, "Frame preview"},
+        {ListBox1, "Frame list"},
+        {Edit1, "Fixed Size X:"},
+        {Edit2, "Fixed Size Y:"},
+        {Edit3, "DEF file"},
+        {BitBtn2, "Choose the DEF file"},
+        {Edit4, "Frame name mask"},
+        {Edit5, "Absolute offset X:"},
+        {Edit6, "Absolute offset Y:"},
+        {ComboBox1, "Formats"},
+        {ComboBox2, "Type"},
+        {ComboBox3, "Type of monster"},
+        {Gauge1, "Compile progress"},
+        {help, "Help"},
+        {Label7, "Num Item:"},
+        {Label8, "Number Separator:"},
+        {Label1, "Transparent color:"},
+        {StatusLine, "Last compile"},
+    };
+    for (auto [widget, name] : names) widget->setAccessibleName(name);
+
+    auto make = [this](const char* name, const QString& text, QList<QKeySequence> keys, QWidget* scope,
+                       std::function<void()> run) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        // Keys that mean something in the fields and boxes (Alt+Down opens a box's list) work in
+        // the list only.
+        action->setShortcutContext(scope == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        scope->addAction(action);
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        return action;
+    };
+    make("actionNew", "New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, this, [this] { Button6Click(); });
+    make("actionLoad", "Load DefList", {QKeySequence(Qt::CTRL | Qt::Key_O)}, this, [this] { Button4Click(); });
+    make("actionSave", "Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, [this] { Save(); });
+    make("actionHelp", "Help", {QKeySequence(Qt::Key_F1)}, this, [this] { helpClick(); });
+    make("actionCompile", "Create Def File", {QKeySequence(Qt::Key_F9)}, this, [this] { Button1Click(); });
+
+    undoAction_ = undoStack_->createUndoAction(this, "Undo");
+    undoAction_->setObjectName("actionUndo");
+    undoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    redoAction_ = undoStack_->createRedoAction(this, "Redo");
+    redoAction_->setObjectName("actionRedo");
+    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(undoAction_);
+    addAction(redoAction_);
+
+    insertSeparatorAction_ =
+        make("actionInsertSeparator", "Insert separator here",
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, ListBox1,
+             [this] { InsertSeparatorHere(); });
+    moveUpAction_ = make("actionMoveUp", "Move up", {QKeySequence(Qt::ALT | Qt::Key_Up)}, ListBox1,
+                         [this] { MoveSelection(-1); });
+    moveDownAction_ = make("actionMoveDown", "Move down", {QKeySequence(Qt::ALT | Qt::Key_Down)}, ListBox1,
+                           [this] { MoveSelection(+1); });
+    // In the menu only: the list itself takes Delete and Ctrl+A.
+    cutAction_ = new QAction("Cut File (Key: Delete)", this);
+    cutAction_->setObjectName("actionCut");
+    cutAction_->setShortcut(QKeySequence::Delete);
+    cutAction_->setShortcutContext(Qt::WidgetShortcut);
+    connect(cutAction_, &QAction::triggered, this, [this] { Button3Click(); });
+    selectAllAction_ = new QAction("Select all", this);
+    selectAllAction_->setObjectName("actionSelectAll");
+    selectAllAction_->setShortcut(QKeySequence::SelectAll);
+    selectAllAction_->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAllAction_, &QAction::triggered, this, [this] {
+        ListBox1->setFocus();
+        ListBox1->selectAll();
+    });
+
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { RedrawTitle(); });
+}
+
+QMenu* TForm1::ListBox1Menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("ListBox1Menu");
+    const bool selected = !workspace_.frames.selectedRows().empty();
+    cutAction_->setEnabled(selected);
+    moveUpAction_->setEnabled(selected);
+    moveDownAction_->setEnabled(selected);
+    menu->addAction(insertSeparatorAction_);
+    menu->addAction(moveUpAction_);
+    menu->addAction(moveDownAction_);
+    menu->addAction(cutAction_);
+    menu->addAction(selectAllAction_);
+    menu->addSeparator();
+    menu->addAction(undoAction_);
+    menu->addAction(redoAction_);
+    menu->addSeparator();
+    QMenu* recent = menu->addMenu("Recent projects");
+    recent->setObjectName("RecentProjectsMenu");
+    const QStringList projects = remembered::RecentProjects();
+    int number = 0;
+    for (const QString& project : projects) {
+        ++number;
+        const QString label = number < 10 ? QString("&%1 %2").arg(number).arg(project) : QString("1&0 %1").arg(project);
+        QAction* open = recent->addAction(label);
+        open->setData(project);
+        connect(open, &QAction::triggered, this, [this, project] { LoadDefListFile(project.toStdString()); });
+    }
+    recent->setEnabled(!projects.isEmpty());
+    return menu;
 }
 
 void TForm1::Connect() {
@@ -266,8 +415,7 @@ void TForm1::Connect() {
     // without selecting anything.
     connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (redrawing_) return;
-        const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
-        workspace_.frames.SetSelection(selected.isEmpty() ? -1 : selected.front().row());
+        SyncSelectionFromList();
         ListBox1Click();
     });
     // A click on the entry that is already selected runs the preview again (the file is read
@@ -277,6 +425,14 @@ void TForm1::Connect() {
     });
     connect(ListBox1, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { ListBox1ClickCheck(ListBox1->row(item)); });
+    connect(ListBox1, &FrameListView::rowsDropped, this,
+            [this](const QList<int>& rows, int before) { DropRows(rows, before); });
+    connect(ListBox1, &FrameListView::filesDropped, this, [this](const QStringList& files) { DropFiles(files); });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = ListBox1Menu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(ListBox1->viewport()->mapToGlobal(at));
+    });
 
     // Only the user's picks run the change reactions (activated is not sent for changes by code).
     connect(ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2Change(index); });
@@ -294,9 +450,18 @@ void TForm1::Connect() {
         {Edit1, model::Edit::Edit1}, {Edit2, model::Edit::Edit2}, {Edit3, model::Edit::Edit3},
         {Edit4, model::Edit::Edit4}, {Edit5, model::Edit::Edit5}, {Edit6, model::Edit::Edit6}};
     for (auto [edit, which] : edits) {
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, which](const QString& text) { workspace_.settings.edit(which).text = text.toStdString(); });
+        connect(edit, &QLineEdit::textEdited, this, [this, which](const QString& text) { EditChange(which, text); });
+        // The window's undo, not the field's own: the field's steps are the window's steps.
+        edit->installEventFilter(this);
     }
+}
+
+void TForm1::SyncSelectionFromList() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    const int current = ListBox1->currentRow();
+    const bool currentSelected = std::find(rows.begin(), rows.end(), current) != rows.end();
+    workspace_.frames.SetSelection(rows, currentSelected ? current : -1);
 }
 
 // ---- Redrawing from the workspace ------------------------------------------------------------
@@ -308,6 +473,11 @@ void TForm1::Redraw() {
     Label7->setText(numItemText_);
     Label8->setText(Q(workspace_.separatorCountText));
     Label1->setText("0");
+    RedrawTitle();
+}
+
+void TForm1::RedrawTitle() {
+    setWindowTitle(Modified() ? QString(kTitle) + " *" : QString(kTitle));
 }
 
 void TForm1::RedrawList() {
@@ -317,34 +487,62 @@ void TForm1::RedrawList() {
     const int count = static_cast<int>(entries.size());
     while (ListBox1->count() > count) delete ListBox1->takeItem(ListBox1->count() - 1);
     while (ListBox1->count() < count) ListBox1->addItem(new QListWidgetItem);
+    const std::vector<compiler::GroupRow> groups = compiler::GroupRowsOf(workspace_);
+    std::size_t group = 0;
     for (int i = 0; i < count; ++i) {
         QListWidgetItem* item = ListBox1->item(i);
         const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
         const QString text = Q(entry.text);
         if (item->text() != text) item->setText(text);
         if (entry.IsSeparator()) {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            // The row says what its group is; the text stays the separator's.
+            const QString groupText =
+                group < groups.size() ? Q(compiler::GroupRowText(groups[group++])) : QString();
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
             item->setData(Qt::CheckStateRole, QVariant());
-            item->setToolTip(QString());
+            if (item->data(kGroupTextRole).toString() != groupText) {
+                item->setData(kGroupTextRole, groupText);
+                item->setToolTip(groupText);
+                item->setData(Qt::AccessibleTextRole, groupText);
+            }
         } else {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
             item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
-            item->setToolTip(text);
+            if (item->data(kGroupTextRole).isValid()) {
+                item->setData(kGroupTextRole, QVariant());
+                item->setData(Qt::AccessibleTextRole, QVariant());
+            }
+            if (item->toolTip() != text) item->setToolTip(text);
         }
     }
 }
 
 void TForm1::RedrawSelection() {
     const QSignalBlocker block(ListBox1);
+    const QSignalBlocker blockSelection(ListBox1->selectionModel());
     const QScopedValueRollback<bool> redrawing(redrawing_, true);
-    const int selection = workspace_.frames.selection();
-    if (selection < 0) {
+    const model::FrameList& frames = workspace_.frames;
+    const int current = frames.selection();
+    if (frames.selectedRows().empty()) {
         ListBox1->clearSelection();
         ListBox1->setCurrentRow(-1);
+        ListBox1->viewport()->update();
         return;
     }
-    ListBox1->setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollToItem(ListBox1->item(selection));
+    // One range per run of selected rows.
+    QItemSelection selection;
+    const std::vector<int>& rows = frames.selectedRows();
+    QAbstractItemModel* model = ListBox1->model();
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        selection.select(model->index(rows[i], 0), model->index(rows[j], 0));
+        i = j + 1;
+    }
+    ListBox1->selectionModel()->setCurrentIndex(model->index(current, 0), QItemSelectionModel::NoUpdate);
+    ListBox1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollToItem(ListBox1->item(current));
+    ListBox1->viewport()->update();
 }
 
 void TForm1::RedrawSettings() {
@@ -388,6 +586,47 @@ bool TForm1::RunCore(const std::function<void()>& call) {
     return true;
 }
 
+// ---- Undo ------------------------------------------------------------------------------------
+
+SharedState TForm1::CurrentState() {
+    if (!lastState_ || !workspace_.Holds(*lastState_)) {
+        lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
+    }
+    return lastState_;
+}
+
+void TForm1::Record(const QString& what, const SharedState& before, int mergeId) {
+    if (workspace_.HoldsWorkOf(*before)) {
+        RedrawTitle();
+        return;
+    }
+    lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
+    undoStack_->push(
+        new WorkspaceChange(what, before, lastState_, [this](const SharedState& state) { ApplyState(state); }, mergeId));
+    RedrawTitle();
+}
+
+bool TForm1::Change(const QString& what, const std::function<void()>& call, int mergeId) {
+    const SharedState before = CurrentState();
+    const bool done = RunCore(call);
+    Record(what, before, mergeId);
+    return done;
+}
+
+void TForm1::ApplyState(const SharedState& state) {
+    workspace_.Restore(*state);
+    lastState_ = state;
+    Redraw();
+    ListBox1Click();
+}
+
+bool TForm1::Modified() const { return !workspace_.HoldsWorkOf(saved_); }
+
+void TForm1::MarkSaved() {
+    saved_ = workspace_.State();
+    RedrawTitle();
+}
+
 std::filesystem::path TForm1::ResolveEntry(int index) const {
     return workspace_.Resolve(workspace_.frames.at(index).text);
 }
@@ -396,8 +635,15 @@ std::filesystem::path TForm1::ResolveEntry(int index) const {
 
 void TForm1::FormCreate(const std::filesystem::path& startFolder) {
     workspace_.FormCreate(startFolder);
-    addFolder_ = Q(workspace_.workingFolder.string());
+    const QString working = Q(workspace_.workingFolder.string());
+    // The dialogs open where they were last, as long as that folder is still there.
+    const QString lastAdd = remembered::Folder(remembered::AddFilesFolder);
+    addFolder_ = lastAdd.isEmpty() ? working : lastAdd;
+    projectFolder_ = remembered::Folder(remembered::ProjectFolder);
     CheckBox1->setChecked(true);
+    undoStack_->clear();
+    lastState_.reset();
+    MarkSaved();
     Redraw();
 }
 
@@ -415,11 +661,20 @@ SaveFileRequest TForm1::SaveDialog1() const {
     SaveFileRequest request;
     request.initialName = "Temp.def";
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
-    const std::filesystem::path current = workspace_.Resolve(workspace_.settings.Edit3.text);
-    const QFileInfo folder(Q(current.parent_path().string()));
-    request.folder = folder.isDir() ? folder.absoluteFilePath() : Q(workspace_.workingFolder.string());
+    // The folder of the DEF named now; for a name without a folder, the one last chosen here.
+    const std::filesystem::path named(workspace_.settings.Edit3.text);
+    const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
+    const QString last = remembered::Folder(remembered::DefFolder);
+    if (named.is_absolute() && folder.isDir()) {
+        request.folder = folder.absoluteFilePath();
+    } else if (!last.isEmpty()) {
+        request.folder = last;
+    } else {
+        request.folder = folder.isDir() ? folder.absoluteFilePath() : Q(workspace_.workingFolder.string());
+    }
     request.confirmCreate = true;
-    request.confirmOverwrite = false;
+    // A DEF that is there already is replaced only when the user says so.
+    request.confirmOverwrite = true;
     return request;
 }
 
@@ -428,28 +683,38 @@ void TForm1::Button2Click() {
     std::vector<std::string> files;
     if (chosen.accepted) {
         openDialog1FilterIndex_ = chosen.filterIndex;
-        if (!chosen.files.isEmpty()) addFolder_ = QFileInfo(chosen.files.front()).absolutePath();
+        if (!chosen.files.isEmpty()) {
+            addFolder_ = QFileInfo(chosen.files.front()).absolutePath();
+            remembered::SetFolder(remembered::AddFilesFolder, addFolder_);
+        }
         for (const QString& file : chosen.files) files.push_back(file.toStdString());
     }
-    if (RunCore([&] { workspace_.Button2Click(files, imaging::ReadBmpSize); })) ListBox1->setFocus();
+    const bool hadSelection = !workspace_.frames.selectedRows().empty();
+    if (!Change("ADD File", [&] { workspace_.Button2Click(files, imaging::ReadFrameSize); })) return;
+    ListBox1->setFocus();
+    // The new entries are selected: the preview and "Num Item:" follow.
+    if (hadSelection && !files.empty()) ListBox1Click();
 }
 
 void TForm1::Button3Click() {
-    if (!workspace_.Button3Click()) return;
+    bool cut = false;
+    Change("Cut File", [&] { cut = workspace_.Button3Click(); });
+    if (!cut) return;
     ListBox1->setFocus();
-    Redraw();
     // The preview and "Num Item:" follow the entry that is now selected.
     ListBox1Click();
 }
 
 void TForm1::Button5Click() {
-    workspace_.Button5Click();
-    Redraw();
+    Change("AddSeparator", [&] { workspace_.Button5Click(); });
 }
 
 void TForm1::Button6Click() {
-    if (!workspace_.Button6Click(prompter_)) return;
-    Redraw();
+    bool cleared = false;
+    Change("New", [&] { cleared = workspace_.Button6Click(prompter_); });
+    if (!cleared) return;
+    projectFile_.clear();
+    MarkSaved();
     ListBox1Click();
 }
 
@@ -478,69 +743,87 @@ void TForm1::ListBox1Click() {
 
 void TForm1::ListBox1ClickCheck(int index) {
     const QListWidgetItem* item = ListBox1->item(index);
-    if (!item || !workspace_.ListBox1ClickCheck(index, item->checkState() == Qt::Checked)) return;
-    // Only the selection is drawn: the preview and "Num Item:" stay as they are.
-    RedrawSelection();
+    if (!item) return;
+    const bool mark = item->checkState() == Qt::Checked;
+    // Only the list and the selection change: the preview and "Num Item:" stay as they are.
+    Change(mark ? "Mark" : "Unmark", [&] { workspace_.ListBox1ClickCheck(index, mark); });
 }
 
 void TForm1::ComboBox1Change(int index) {
-    workspace_.settings.UserPick(model::Combo::ComboBox1, index);
-    RedrawSettings();
+    Change("Formats", [&] { workspace_.settings.UserPick(model::Combo::ComboBox1, index); });
 }
 
 void TForm1::ComboBox2Change(int index) {
-    workspace_.settings.UserPick(model::Combo::ComboBox2, index);
-    RedrawSettings();
+    Change("Type", [&] { workspace_.settings.UserPick(model::Combo::ComboBox2, index); });
 }
 
 void TForm1::ComboBox3Change(int index) {
-    workspace_.settings.UserPick(model::Combo::ComboBox3, index);
-    RedrawSettings();
+    Change("Type of monster", [&] { workspace_.settings.UserPick(model::Combo::ComboBox3, index); });
 }
 
 void TForm1::CheckClick(model::Check check, bool checked) {
-    workspace_.settings.SetChecked(check, checked);
-    RedrawSettings();
+    Change(Q(workspace_.settings.check(check).caption).trimmed(),
+           [&] { workspace_.settings.SetChecked(check, checked); });
+}
+
+void TForm1::EditChange(model::Edit which, const QString& text) {
+    static const char* const kFields[] = {"Fixed Size X:", "Fixed Size Y:", "DEF file", "Frame name mask",
+                                          "Absolute offset X:", "Absolute offset Y:"};
+    const int field = static_cast<int>(which);
+    Change(kFields[field], [&] { workspace_.settings.edit(which).text = text.toStdString(); }, kEditMergeId + field);
 }
 
 void TForm1::BitBtn2Click() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog1());
     if (!chosen.accepted) return;
-    workspace_.settings.Edit3.text = chosen.file.toStdString();
-    RedrawSettings();
+    remembered::SetFolder(remembered::DefFolder, QFileInfo(chosen.file).absolutePath());
+    Change("DEF file", [&] { workspace_.settings.Edit3.text = chosen.file.toStdString(); });
 }
 
 void TForm1::SetBusy(bool busy) {
     compiling_ = busy;
+    // The keyboard goes back to where it was once the run is over.
+    if (busy) focusBeforeRun_ = QApplication::focusWidget();
     // Everything but the gauge takes no input while the run goes on; the settings get their
     // own enabled states back from the redraw.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child != Gauge1) child->setEnabled(!busy);
     }
+    // No shortcut starts anything meanwhile either.
+    for (QAction* action : actions()) action->setEnabled(!busy);
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
         QApplication::restoreOverrideCursor();
+        undoAction_->setEnabled(undoStack_->canUndo());
+        redoAction_->setEnabled(undoStack_->canRedo());
         Redraw();
+        if (focusBeforeRun_ && focusBeforeRun_->isEnabled() && focusBeforeRun_->window() == this)
+            focusBeforeRun_->setFocus();
     }
 }
 
 void TForm1::Button1Click() {
     if (compiling_) return;
     GuiThreadPrompter prompter(prompter_, Gauge1);
+    // The run appends the closing separator: that is a step of its own.
+    const SharedState before = CurrentState();
     SetBusy(true);
     try {
         RunOffTheGuiThread([&] { compiler::CompileDef(workspace_, prompter); });
     } catch (const ToolError& error) {
         SetBusy(false);
+        Record("Create Def File", before);
         Report(error);
         return;
     } catch (const std::exception& error) {
         SetBusy(false);
+        Record("Create Def File", before);
         prompter_.message(error.what(), "Error");
         return;
     }
     SetBusy(false);
+    Record("Create Def File", before);
 }
 
 OpenFilesRequest TForm1::OpenDialog2() const {
@@ -549,7 +832,7 @@ OpenFilesRequest TForm1::OpenDialog2() const {
     request.filters = {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)"};
     request.filterIndex = openDialog2FilterIndex_;
     request.multiple = false;
-    request.folder = Q(workspace_.workingFolder.string());
+    request.folder = projectFolder_.isEmpty() ? Q(workspace_.workingFolder.string()) : projectFolder_;
     return request;
 }
 
@@ -557,8 +840,10 @@ SaveFileRequest TForm1::SaveDialog2() const {
     SaveFileRequest request;
     request.initialName = "Temp.h3l";
     request.filters = {"DeF List (*.H3l *.h3l *.H3L)"};
-    request.folder = Q(workspace_.workingFolder.string());
+    request.folder = projectFolder_.isEmpty() ? Q(workspace_.workingFolder.string()) : projectFolder_;
     request.confirmCreate = true;
+    // The file written may have another extension than the name chosen: the question comes
+    // from the save itself, about the file it would replace.
     request.confirmOverwrite = false;
     return request;
 }
@@ -567,6 +852,24 @@ std::string TForm1::ChooseBmpFolder() {
     TForm4 dialog(picker_, this);
     dialog.exec();
     return dialog.BmpFolder();
+}
+
+void TForm1::AfterLoad(const std::filesystem::path& file, bool chosen, bool complete, bool current) {
+    if (!chosen) return;
+    // From now on the DefList dialogs follow the working folder, which the load moved.
+    projectFolder_.clear();
+    const QString path = QFileInfo(Q(workspace_.Resolve(file).string())).absoluteFilePath();
+    remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
+    // Only a project read whole, of the current variant, is what Save writes back; after a
+    // failed read the work is what was read so far, and it is not the file.
+    if (complete && current) {
+        projectFile_ = path.toStdString();
+        remembered::AddRecentProject(path);
+        MarkSaved();
+    } else {
+        projectFile_.clear();
+        RedrawTitle();
+    }
 }
 
 void TForm1::Button4Click() {
@@ -578,39 +881,73 @@ void TForm1::Button4Click() {
             chosen.files.front().toStdString(),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
     }
-    RunCore([&] { projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); }); });
+    projects::DefListLoadResult result;
+    Change("Load DefList", [&] {
+        result = projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); });
+    });
+    if (choice)
+        AfterLoad(choice->file, result.chosen, result.complete, choice->variant == projects::DefListVariant::Current);
 }
 
 void TForm1::LoadDefListFile(const std::filesystem::path& file) {
-    RunCore([&] {
-        projects::LoadDefList(workspace_, prompter_, projects::DefListChoice{file, projects::DefListVariant::Current},
-                              {});
+    projects::DefListLoadResult result;
+    Change("Load DefList", [&] {
+        result = projects::LoadDefList(workspace_, prompter_,
+                                       projects::DefListChoice{file, projects::DefListVariant::Current}, {});
     });
+    AfterLoad(file, result.chosen, result.complete, true);
 }
 
-void TForm1::BitBtn1Click() {
-    if (workspace_.frames.empty()) return;
+void TForm1::AfterSave(const std::filesystem::path& written) {
+    const QString path = QFileInfo(Q(written.string())).absoluteFilePath();
+    projectFile_ = path.toStdString();
+    projectFolder_.clear();
+    remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
+    remembered::AddRecentProject(path);
+    MarkSaved();
+}
+
+bool TForm1::SaveAs() {
+    if (workspace_.frames.empty()) return false;
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog2());
-    if (!chosen.accepted) return;
-    RunCore([&] { projects::SaveDefList(workspace_, chosen.file.toStdString()); });
+    if (!chosen.accepted) return false;
+    std::optional<std::filesystem::path> written;
+    Change("Save As DefList",
+           [&] { written = projects::SaveDefListAs(workspace_, prompter_, chosen.file.toStdString()); });
+    if (!written) return false;
+    AfterSave(*written);
+    return true;
+}
+
+void TForm1::BitBtn1Click() { SaveAs(); }
+
+bool TForm1::Save() {
+    if (projectFile_.empty() || workspace_.frames.empty()) return SaveAs();
+    std::optional<std::filesystem::path> written;
+    Change("Save", [&] { written = projects::SaveDefList(workspace_, projectFile_); });
+    if (!written) return false;
+    AfterSave(*written);
+    return true;
 }
 
 void TForm1::WizardButtonClick() {
     if (!workspace_.frames.empty() && !prompter_.confirm(model::ClearListQuestion, model::ClearListCaption)) return;
-    // The wizard changes the list and the options of this window while it is open: each of its
-    // notices and questions is shown over this window as it now stands (the list cleared at the
-    // opening, filled at the end), and so is every change of the fixed-size fields.
-    auto redraw = [this] {
-        workspace_.SeparatorRefresh();
-        Redraw();
-    };
-    RedrawingPrompter prompter(prompter_, redraw);
+    // The wizard replaces the list and the options of this window when it finishes; its last
+    // notice is shown over this window as it then stands.
+    RedrawingPrompter prompter(prompter_, [this] { Redraw(); });
+    const SharedState before = CurrentState();
+    bool finished = false;
     {
         TForm2 wizard(workspace_, prompter, picker_, this);
-        connect(&wizard, &TForm2::workspaceChanged, this, redraw);
         wizard.exec();
+        finished = wizard.steps().finished();
     }
-    redraw();
+    Redraw();
+    if (!finished) return;
+    // The list is new: it belongs to no project file yet.
+    projectFile_.clear();
+    Record("Creature Wizard", before);
+    ListBox1Click();
 }
 
 void TForm1::helpClick() {
@@ -628,24 +965,78 @@ void TForm1::helpClick() {
     helpWindow_->activateWindow();
 }
 
+void TForm1::MoveSelection(int delta) {
+    Change(delta < 0 ? "Move up" : "Move down", [&] { workspace_.MoveSelection(delta); });
+}
+
+void TForm1::InsertSeparatorHere() {
+    Change("Insert separator", [&] { workspace_.InsertSeparatorAfter(workspace_.frames.selection()); });
+}
+
+void TForm1::DropRows(const QList<int>& rows, int before) {
+    const std::vector<int> moved(rows.begin(), rows.end());
+    Change("Move", [&] { workspace_.MoveRows(moved, before); });
+    ListBox1Click();
+}
+
+void TForm1::DropFiles(const QStringList& files) {
+    std::vector<std::filesystem::path> dropped;
+    for (const QString& file : files) dropped.emplace_back(file.toStdString());
+    const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
+    if (sorted.project) {
+        LoadDefListFile(*sorted.project);
+        return;
+    }
+    if (sorted.frames.empty()) return;
+    const bool hadSelection = !workspace_.frames.selectedRows().empty();
+    if (!Change("Drop files", [&] { workspace_.Button2Click(sorted.frames, imaging::ReadFrameSize); })) return;
+    ListBox1->setFocus();
+    if (hadSelection) ListBox1Click();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     // The run ends first; closing the window in the middle of it would pull its state away.
     if (compiling_) {
         event->ignore();
         return;
     }
+    // Work that a project could hold and that is not saved: save it, drop it, or stay.
+    if (Modified() && !workspace_.frames.empty()) {
+        switch (prompter_.askToSave(kSaveQuestion, kSaveCaption)) {
+            case Prompter::SaveAnswer::Save:
+                if (!Save()) {
+                    event->ignore();
+                    return;
+                }
+                break;
+            case Prompter::SaveAnswer::Discard: break;
+            case Prompter::SaveAnswer::Cancel:
+                event->ignore();
+                return;
+        }
+    }
     QWidget::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
-        // The Delete key cuts the selected entry, whatever modifiers are held.
+        // The Delete key cuts the selected entries, whatever modifiers are held.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             Button3Click();
             return true;
         }
     } else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
         rowBeforePress_ = workspace_.frames.selection();
+    } else if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+        // Ctrl+Z and Ctrl+Shift+Z in a field are the window's undo and redo, so that the
+        // field's text and the workspace never part.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = key->keyCombination();
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)) {
+            event->ignore();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

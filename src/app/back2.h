@@ -1,29 +1,40 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "app/Pickers.h"
+#include "app/WorkspaceUndo.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QProgressBar;
 class QPushButton;
+class QUndoStack;
 
 namespace spriteloom::app {
+
+class FrameListView;
 
 // The main window ("Spriteloom Ver 9.99"): a thin view over the Workspace. Every handler turns
 // one user action into one core call, then redraws the controls from the state. Each control
 // carries its tool name as its objectName.
+//
+// Every change of the list or the settings is one step of an undo stack (a snapshot of the
+// workspace before and after it); the title shows a "*" while the work differs from what was
+// last loaded, saved or cleared with "New", and closing the window then asks whether to save it.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -50,11 +61,21 @@ public:
     SaveFileRequest SaveDialog2() const;
 
     // Loads a DefList of the current variant without asking for anything: the project given on
-    // the command line. Its frame paths are used as stored.
+    // the command line, a recent project, a project dropped on the list. Its frame paths are
+    // used as stored.
     void LoadDefListFile(const std::filesystem::path& file);
 
     // True while "Create Def File" runs.
     bool Compiling() const { return compiling_; }
+
+    // The work differs from what was last loaded, saved or cleared ("*" in the title).
+    bool Modified() const;
+    // The project that "Save" (Ctrl+S) writes; empty until one was loaded or saved whole.
+    const std::filesystem::path& ProjectFile() const { return projectFile_; }
+    QUndoStack* UndoStack() const { return undoStack_; }
+
+    // The list's context menu as it would open now (the caller owns it).
+    QMenu* ListBox1Menu();
 
     // Redraws every control from the workspace.
     void Redraw();
@@ -71,12 +92,23 @@ public:
     void ComboBox2Change(int index);
     void ComboBox3Change(int index);
     void CheckClick(model::Check check, bool checked);
+    void EditChange(model::Edit edit, const QString& text);
     void BitBtn2Click();
     void Button1Click();
     void Button4Click();
     void BitBtn1Click();
     void WizardButtonClick();
     void helpClick();
+    // Ctrl+S: the project file when there is one, otherwise "Save As DefList". True when saved.
+    bool Save();
+    // Alt+Up (-1), Alt+Down (+1).
+    void MoveSelection(int delta);
+    // "Insert separator here", Ctrl+Enter: after the current entry.
+    void InsertSeparatorHere();
+    // A drag within the list: `rows` to stand before `before`.
+    void DropRows(const QList<int>& rows, int before);
+    // Files dropped from a file manager.
+    void DropFiles(const QStringList& files);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,18 +116,36 @@ protected:
 
 private:
     void BuildControls();
+    void BuildActions();
     void Connect();
     void RedrawList();
     void RedrawSelection();
     void RedrawSettings();
+    void RedrawTitle();
     void Report(const ToolError& error);
     // Runs one call of the core, then redraws every control from the state. A ToolError is
     // drawn too (what the call changed before it failed), then shown. True when the call
     // succeeded.
     bool RunCore(const std::function<void()>& call);
+    // RunCore as one step of the user's work: when the list, the settings or the group ids
+    // changed, an undo step named `what` (steps of the same `mergeId` merge).
+    bool Change(const QString& what, const std::function<void()>& call, int mergeId = -1);
+    // The state as it is now, shared with the last step when nothing changed since.
+    SharedState CurrentState();
+    // Pushes the step from `before` to the state as it is now, when the work changed.
+    void Record(const QString& what, const SharedState& before, int mergeId = -1);
+    // Undo and redo: puts a state back and redraws.
+    void ApplyState(const SharedState& state);
+    // The work as it is now is what the project file holds (after a load, a save or "New").
+    void MarkSaved();
+    // After a project was loaded: what Save writes and what the window remembers.
+    void AfterLoad(const std::filesystem::path& file, bool chosen, bool complete, bool current);
+    void AfterSave(const std::filesystem::path& written);
+    bool SaveAs();
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;
+    void SyncSelectionFromList();
 
     model::Workspace workspace_;
     Prompter& prompter_;
@@ -105,16 +155,31 @@ private:
     int openDialog1FilterIndex_ = 1;
     int openDialog2FilterIndex_ = 1;
     bool compiling_ = false;
+    QPointer<QWidget> focusBeforeRun_;  // where the keyboard goes back to after a compile
     QString addFolder_;          // where "ADD File" opens: the folder files were last added from
+    QString projectFolder_;      // where the DefList dialogs open until a project was used
     bool redrawing_ = false;     // the controls are being set from the workspace
     int rowBeforePress_ = -1;    // the selection when a mouse press on the list began
     QString numItemText_ = "0";  // "Num Item:", set by the preview handler
+
+    QUndoStack* undoStack_ = nullptr;
+    SharedState lastState_;         // the state after the last step (or at start)
+    model::WorkspaceState saved_;   // the work as last loaded, saved or cleared
+    std::filesystem::path projectFile_;
+
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* insertSeparatorAction_ = nullptr;
+    QAction* moveUpAction_ = nullptr;
+    QAction* moveDownAction_ = nullptr;
+    QAction* cutAction_ = nullptr;
+    QAction* selectAllAction_ = nullptr;
 
     // The controls, by their tool names.
     QFrame* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
+    FrameListView* ListBox1 = nullptr;
     QPushButton* help = nullptr;
     QPushButton* Button6 = nullptr;
     QPushButton* Button5 = nullptr;
@@ -144,6 +209,7 @@ private:
     QCheckBox* CB5 = nullptr;
     QCheckBox* CB6 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    QLabel* StatusLine = nullptr;  // what the last compile did
 };
 
 }  // namespace spriteloom::app

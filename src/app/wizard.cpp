@@ -22,7 +22,7 @@ std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdSt
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    // Enter in the list must not press a button behind the user's back.
+    // Enter is "Next step" wherever the focus is (the default button); no other button takes it.
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setMinimumWidth(112);
@@ -43,7 +43,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, bool b
 }  // namespace
 
 TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& picker, QWidget* parent)
-    : QDialog(parent), workspace_(workspace), prompter_(prompter), picker_(picker), wizard_(workspace, prompter) {
+    : QDialog(parent), prompter_(prompter), picker_(picker), wizard_(workspace, prompter) {
     setObjectName("TForm2");
     setWindowTitle("Create Wizard");
     // A fixed-size dialog with only a close box.
@@ -58,11 +58,13 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     ListBox1->setTextElideMode(Qt::ElideMiddle);
     ListBox1->setUniformItemSizes(true);
     ListBox1->installEventFilter(this);
+    ListBox1->setAccessibleName("Files of this step");
 
     Button3 = MakeButton(this, "Button3", "Add BMP file");
     Button4 = MakeButton(this, "Button4", "Delete file(Del)");
     Button2 = MakeButton(this, "Button2", "Previous step");
     Button1 = MakeButton(this, "Button1", "Next step");
+    Button1->setDefault(true);
     Button6 = MakeButton(this, "Button6", "Abort Wizard");
     {
         QFont font = Button6->font();
@@ -149,7 +151,7 @@ OpenFilesRequest TForm2::OpenDialog1() const {
     request.filters = BmpFileFilters();
     request.filterIndex = openFilterIndex_;
     request.multiple = true;
-    request.folder = FromPath(workspace_.workingFolder.string());
+    request.folder = FromPath(wizard_.Scratch().workingFolder.string());
     return request;
 }
 
@@ -210,12 +212,10 @@ void TForm2::Button3Click() {
         wizard_.AddFiles(chosen);
     } catch (const ToolError& error) {
         ShowList();
-        emit workspaceChanged();
         prompter_.message(error.text(), "Error", error.detail());
         return;
     }
     ShowList();
-    emit workspaceChanged();
     ListBox1->setFocus();
 }
 
@@ -229,7 +229,6 @@ void TForm2::Button4Click() {
     ListBox1->setFocus();
     // Only the caret moves; nothing is selected afterwards.
     if (*caret >= 0) ListBox1->setCurrentRow(*caret, QItemSelectionModel::NoUpdate);
-    emit workspaceChanged();
 }
 
 void TForm2::Button6Click() {

@@ -13,9 +13,10 @@ class QPushButton;
 
 namespace spriteloom::app {
 
-// The creature wizard window ("Create Wizard"). Its creation clears the workspace's frame list
-// and shows the opening message; finishing fills the list, the group-id table and the options.
-// A thin view over wizard::CreatureWizard: each handler makes one call, then redraws from its state.
+// The creature wizard window ("Create Wizard"). Its creation shows the opening message; only
+// finishing changes the workspace (the list, the group-id table and the options), so that
+// "Abort Wizard" and the close box leave it as it was. Enter goes to the next step. A thin view
+// over wizard::CreatureWizard: each handler makes one call, then redraws from its state.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
@@ -28,11 +29,6 @@ public:
     OpenFilesRequest OpenDialog1() const;
 
     void done(int result) override;
-
-signals:
-    // The workspace changed behind the window (the fixed-size fields after adding or removing
-    // files), so that the main window can show it at once.
-    void workspaceChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,7 +44,6 @@ private:
     void Button6Click();
     void ShowList();
 
-    model::Workspace& workspace_;
     Prompter& prompter_;
     FilePicker& picker_;
     wizard::CreatureWizard wizard_;

@@ -7,7 +7,9 @@
 
 namespace spriteloom::help {
 
-const std::vector<std::string>& HelpItems() {
+namespace {
+
+const std::vector<std::string>& RussianItems() {
     static const std::vector<std::string> items = {
         // 1: ComboBox2 "Type"
         "Type — тип кодирования кадров. 1 — кнопки, фоны, существа, заклинания в бою и всё прочее; "
@@ -21,14 +23,14 @@ const std::vector<std::string>& HelpItems() {
         "показывает Number Separator.",
         // 4: Button2
         "ADD File — добавляет файлы BMP, один или сразу несколько. Годятся только 256-цветные BMP "
-        "стандартного вида, без сжатия. Новые файлы встают после выделенной строки, а если ничего "
-        "не выделено — в конец списка. Когда в списке один файл, его ширина и высота попадают в поля "
+        "стандартного вида, без сжатия. Новые файлы встают после выделенных строк в том порядке, в каком "
+        "их перечисляет окно выбора, а если ничего не выделено — в конец списка. Когда в списке один файл, его ширина и высота попадают в поля "
         "X: и Y: фиксированного размера.",
         // 5: CheckBox1
         "Stretch On/Off — растягивать картинку предпросмотра на всё окошко или показывать её в "
         "натуральную величину. Действует со следующего выбора строки в списке.",
         // 6: Button3
-        "Cut File (Key: Delete) — убирает выделенную строку из списка; то же делает клавиша Delete. "
+        "Cut File (Key: Delete) — убирает выделенные строки из списка; то же делает клавиша Delete. "
         "Сами файлы не трогаются.",
         // 7: Button4
         "Load DefList — загружает список (файл .h3l): список BMP-файлов с номерами действий и все "
@@ -36,9 +38,12 @@ const std::vector<std::string>& HelpItems() {
         "пути такие, как записаны в списке.",
         // 8: BitBtn1
         "Save As DefList — сохраняет список BMP-файлов с номерами действий (групп) и настройки окна "
-        "в файл .h3l, чтобы позже собрать DEF заново.",
+        "в файл .h3l, чтобы позже собрать DEF заново. Спрашивает, прежде чем заменить уже существующий "
+        "файл.",
         // 9: Button1
-        "Create Def File — собирает DEF-файл из списка. Ход сборки показывает полоска под кнопкой.",
+        "Create Def File — собирает DEF-файл из списка. Ход сборки показывает полоска под кнопкой, а "
+        "после сборки строка внизу окна называет записанный файл, его размер, группы, кадры и время "
+        "сборки.",
         // 10: Edit3
         "Имя DEF-файла, по умолчанию Temp.def. Имя без папки считается от папки последнего "
         "открытого или сохранённого списка (или файлов, последними выбранных в мастере существ), "
@@ -51,7 +56,8 @@ const std::vector<std::string>& HelpItems() {
         "кадры называются по именам файлов.",
         // 13: WizardButton
         "Creature Wizard — мастер существ: шаг за шагом собирает кадры 22 стандартных анимаций "
-        "существа и готовит список и настройки для сборки.",
+        "существа и готовит список и настройки для сборки. Список заменяется только по кнопке "
+        "Finished; Abort Wizard оставляет его как был.",
         // 14: CheckBox2
         "Check For SolidColor — перед сборкой проверяет, что у всех кадров та же палитра, что у "
         "первого; сообщает о каждом кадре с другой палитрой и спрашивает, продолжать ли.",
@@ -65,7 +71,8 @@ const std::vector<std::string>& HelpItems() {
         "Generate Shadow — создаёт тень: у существ (тип 1) и у объектов на карте (тип 3).",
         // 18: CB4
         "Fixed Size: — фиксированный размер кадра X: на Y:. Кадры больше этого размера обрезаются "
-        "справа и снизу, от правого нижнего угла.",
+        "справа и снизу, от правого нижнего угла; если при этом отрезается часть рисунка, после сборки "
+        "появится предупреждение с именами кадров.",
         // 19: CB3
         "Create Light border (For Check only) — светлая обводка. Рисуется только у файлов, отмеченных "
         "галочкой в списке; предназначена для первых двух анимаций существа.",
@@ -73,13 +80,149 @@ const std::vector<std::string>& HelpItems() {
     return items;
 }
 
-std::string BuiltInHelpText() {
+const std::vector<std::string>& EnglishItems() {
+    static const std::vector<std::string> items = {
+        // 1: ComboBox2 "Type"
+        "Type: how the frames are encoded. 1: buttons, backgrounds, creatures, battle spells and "
+        "everything else; 2: rivers, roads, shadows and the fog of war; 3: objects of the adventure map; "
+        "0: terrain tiles.",
+        // 2: ComboBox1 "Formats"
+        "Formats: the type of the DEF file ($40 to $49). Choosing the encoding type picks one, which you "
+        "can change. $42 (Monsters) is for creatures: it turns on the Type of monster menu (item 15).",
+        // 3: Button5
+        "AddSeparator: adds a separator at the end of the list. A separator closes a group of frames: one "
+        "group is one animation (one action) in the DEF file. Number Separator shows how many separators "
+        "the list has.",
+        // 4: Button2
+        "ADD File: adds BMP files, one or several at once. Only 256-colour BMPs of the standard kind, "
+        "uncompressed, will do. The new files go after the selected rows, in the order the dialog lists "
+        "them, or at the end of the list when nothing is selected. When the list holds one file, its width "
+        "and height go into the X: and Y: fields of the fixed size.",
+        // 5: CheckBox1
+        "Stretch On/Off: the preview picture stretched over the whole box, or shown at its own size. It "
+        "takes effect when a row of the list is next selected.",
+        // 6: Button3
+        "Cut File (Key: Delete): removes the selected rows from the list; the Delete key does the same. "
+        "The files themselves are not touched.",
+        // 7: Button4
+        "Load DefList: loads a list (an .h3l file): the BMP files with the numbers of the actions and every "
+        "setting of the window. After choosing the file you can name the folder the BMPs are in now; "
+        "Default takes the paths as the list holds them.",
+        // 8: BitBtn1
+        "Save As DefList: saves the list of BMP files with the numbers of the actions (groups) and the "
+        "settings of the window into an .h3l file, to build the DEF again later. It asks before it replaces "
+        "a file that is already there.",
+        // 9: Button1
+        "Create Def File: builds the DEF file from the list. The bar under the button shows how far it is; "
+        "then the line at the bottom of the window names the file written, its size, its groups and frames "
+        "and the time it took.",
+        // 10: Edit3
+        "The name of the DEF file, Temp.def at first. A name without a folder is taken from the folder of "
+        "the list last loaded or saved (or of the files last chosen in the creature wizard), and before "
+        "that from the folder the program was started in.",
+        // 11: BitBtn2
+        "The button beside the name: choose where, and under which name, the DEF file is written.",
+        // 12: Edit4
+        "Name mask: renames the frames while building: the frame's name is the mask followed by the last "
+        "two characters of the file's name before its extension (mask ab and file knight07.bmp give "
+        "ab07.pcx). Left empty, the frames are named after their files.",
+        // 13: WizardButton
+        "Creature Wizard: the creature wizard collects, step by step, the frames of the 22 standard "
+        "animations of a creature and prepares the list and the settings for building. The list is "
+        "replaced only when you press Finished; Abort Wizard leaves it as it was.",
+        // 14: CheckBox2
+        "Check For SolidColor: before building, checks that every frame has the palette of the first one; "
+        "it reports each frame with another palette and asks whether to go on.",
+        // 15: ComboBox3
+        "Type of monster: the kind of monster, available for creature DEFs ($42). It decides the numbers "
+        "of the groups (actions) in the DEF file; Custom takes the numbers of the loaded list or of the "
+        "wizard.",
+        // 16: CB5, CB6
+        "Absolute offsets from center, X: and Y:: absolute offsets place the picture relative to the "
+        "top-left corner of the frame. While the box is not ticked the field shows Auto and the offset "
+        "is worked out by itself.",
+        // 17: CB2
+        "Generate Shadow: makes a shadow for creatures (type 1) and for objects of the map (type 3).",
+        // 18: CB4
+        "Fixed Size: the fixed frame size X: by Y:. Larger frames are cut on the right and at the bottom, "
+        "from the bottom-right corner; when that cuts away a part of the picture, a warning after the "
+        "build names the frames.",
+        // 19: CB3
+        "Create Light border (For Check only): a light border, drawn only around the files ticked in the "
+        "list; it is meant for the first two animations of a creature.",
+    };
+    return items;
+}
+
+// The actions that have no marker in the picture: keys, the list's menu and the mouse.
+const char* const kEnglishKeys =
+    "Keys, menu and mouse\n"
+    "- Several rows: click with Shift or Ctrl, Shift with the arrow keys, Ctrl+A for all of them. Delete "
+    "and Cut File remove every selected row.\n"
+    "- Alt+Up and Alt+Down move the selected rows; rows can also be dragged to another place with the "
+    "mouse.\n"
+    "- Files dragged from a file manager onto the list are added after the selection, as ADD File adds "
+    "them; a dragged .h3l project is loaded.\n"
+    "- Ctrl+Enter, or Insert separator here in the list's menu (the right mouse button), puts a "
+    "separator after the current row. AddSeparator still adds it at the end.\n"
+    "- Each separator row tells its group: the group number and id, for a $42 DEF the creature's "
+    "animation, and how many frames the group has.\n"
+    "- Ctrl+Z undoes the last change of the list or of the settings, Ctrl+Shift+Z does it again. A * in "
+    "the title means there are changes not saved yet; closing the window then asks whether to save "
+    "them.\n"
+    "- Ctrl+N New, Ctrl+O Load DefList, Ctrl+S Save (Save As DefList while the list has no file yet), F1 "
+    "this help, F9 Create Def File. Enter presses the button that has the focus.\n"
+    "- The list's menu also holds the last 10 projects; the file dialogs open in the folders used last.";
+
+const char* const kRussianKeys =
+    "Клавиши, меню и мышь\n"
+    "- Несколько строк: щелчок с Shift или Ctrl, Shift со стрелками, Ctrl+A — все. Delete и Cut File "
+    "убирают все выделенные строки.\n"
+    "- Alt+Up и Alt+Down двигают выделенные строки; строки можно и перетащить мышью на другое место.\n"
+    "- Файлы, перетащенные на список из файлового менеджера, встают после выделения, как при ADD File; "
+    "перетащенный проект .h3l загружается.\n"
+    "- Ctrl+Enter или пункт Insert separator here в меню списка (правая кнопка мыши) ставит "
+    "разделитель после текущей строки. AddSeparator по-прежнему добавляет его в конец.\n"
+    "- Строка разделителя говорит о своей группе: номер группы и её id, для DEF типа $42 — анимацию "
+    "существа, и сколько в группе кадров.\n"
+    "- Ctrl+Z отменяет последнее изменение списка или настроек, Ctrl+Shift+Z возвращает его. Звёздочка "
+    "* в заголовке — есть несохранённые изменения; тогда при закрытии окна программа спросит, сохранить "
+    "ли их.\n"
+    "- Ctrl+N — New, Ctrl+O — Load DefList, Ctrl+S — сохранить (Save As DefList, пока у списка нет "
+    "файла), F1 — эта справка, F9 — Create Def File. Enter нажимает кнопку, на которой фокус.\n"
+    "- В меню списка также последние 10 проектов; окна выбора файлов открываются в папках, где были в "
+    "последний раз.";
+
+}  // namespace
+
+HelpLanguage HelpLanguageOf(std::string_view localeName) {
+    // "ru", "ru_RU", "ru-RU", "ru_UA.UTF-8": the language is the part before '_', '-' or '.'.
+    const std::string_view language = localeName.substr(0, localeName.find_first_of("_-.@"));
+    return language == "ru" ? HelpLanguage::Russian : HelpLanguage::English;
+}
+
+const std::vector<std::string>& HelpItems(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? RussianItems() : EnglishItems();
+}
+
+std::string HelpKeysText(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? kRussianKeys : kEnglishKeys;
+}
+
+std::string PictureNote(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? "Номера на рисунке — это номера пунктов справки справа."
+                                             : "The numbers in the picture are the numbers of the items of the "
+                                               "help on the right.";
+}
+
+std::string BuiltInHelpText(HelpLanguage language) {
     std::string text;
-    const auto& items = HelpItems();
+    const auto& items = HelpItems(language);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += "\n\n";
         text += std::to_string(i + 1) + ". " + items[i];
     }
+    text += "\n\n" + HelpKeysText(language);
     return text;
 }
 

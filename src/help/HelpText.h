@@ -5,19 +5,35 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spriteloom::help {
 
-// The built-in help, in Russian, UTF-8: 19 items, one per numbered marker of the help picture,
-// in the marker order (encoding type, DEF type, separator, adding files, stretch, removing a
-// frame, loading and saving a DefList, compiling, the DEF name field and its button, the name
-// mask, the wizard, the palette check, the monster type, the absolute offsets, the shadow, the
-// fixed size, the light border). The item texts carry no numbers.
-const std::vector<std::string>& HelpItems();
+// The languages of the built-in help.
+enum class HelpLanguage { English, Russian };
 
-// The help window's text: the items numbered "1. " to "19. ", a blank line between them.
-std::string BuiltInHelpText();
+// The help's language for the system's locale name ("ru_RU", "en_GB", "de"): Russian for a
+// Russian system, English for any other.
+HelpLanguage HelpLanguageOf(std::string_view localeName);
+
+// The built-in help, UTF-8: 19 items, one per numbered marker of the help picture, in the marker
+// order (encoding type, DEF type, separator, adding files, stretch, removing a frame, loading
+// and saving a DefList, compiling, the DEF name field and its button, the name mask, the
+// wizard, the palette check, the monster type, the absolute offsets, the shadow, the fixed size,
+// the light border). The item texts carry no numbers.
+const std::vector<std::string>& HelpItems(HelpLanguage language);
+
+// The actions without a marker (keys, the list's menu, dragging), a heading and one "- " line
+// each.
+std::string HelpKeysText(HelpLanguage language);
+
+// The line under the help picture that says what its numbers are.
+std::string PictureNote(HelpLanguage language);
+
+// The help window's text: the items numbered "1. " to "19. ", a blank line between them, then
+// the keys.
+std::string BuiltInHelpText(HelpLanguage language);
 
 // The text of a help.txt file as the help window shows it, in UTF-8 with '\n' line breaks.
 // Bytes that are valid UTF-8 are taken as UTF-8 (a leading byte-order mark dropped); anything

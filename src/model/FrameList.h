@@ -18,7 +18,8 @@ struct FrameEntry {
     bool operator==(const FrameEntry&) const = default;
 };
 
-// The ordered frame list of the main window, with its single selection (-1 for none).
+// The ordered frame list of the main window with its selection: any set of entries, and among
+// them the current one (the entry the user last clicked or moved to), -1 for none.
 class FrameList {
 public:
     int size() const { return static_cast<int>(entries_.size()); }
@@ -26,26 +27,53 @@ public:
     const std::vector<FrameEntry>& entries() const { return entries_; }
     const FrameEntry& at(int index) const;
 
+    // The current entry: the one the preview shows; -1 for none.
     int selection() const { return selection_; }
-    // Any value outside the list means no selection.
+    // Every selected entry, in list order (the current one among them).
+    const std::vector<int>& selectedRows() const { return selected_; }
+    bool IsSelected(int index) const;
+
+    // Selects one entry. Any value outside the list means no selection.
     void SetSelection(int index);
+    // Selects `rows` (indexes outside the list are dropped) with `current` as the current one;
+    // a current entry that is not among them is added.
+    void SetSelection(const std::vector<int>& rows, int current);
+    void SelectAll();
 
     void SetMark(int index, bool mark);
 
     // Appends an entry at the end (no reordering).
     void Append(const std::string& text, bool mark = false);
 
-    // Appends `path` as an unmarked entry, then moves its text up to just after the selection by
-    // exchanging neighbouring texts; the marks stay with their positions, so from selection + 1
-    // on each mark belongs to the entry that moved into that place and the last place ends up
-    // unmarked. With no selection the entry stays at the end.
-    void InsertAfterSelection(const std::string& path);
+    // Inserts `paths` as unmarked entries, in their order, right after the last selected entry,
+    // and selects them (the last one current), so that the next files come after them. With no
+    // selection they are appended and nothing is selected.
+    void InsertAfterSelection(const std::vector<std::string>& paths);
 
     // Deletes the entry at `index` together with its mark. The selection is cleared.
     void Delete(int index);
 
+    // Deletes every selected entry with its mark. The entry that moves up into the place of the
+    // first one deleted is selected (none past the end). Returns how many were deleted.
+    int DeleteSelected();
+
+    // Moves every selected entry one place up (`delta` -1) or down (+1), keeping their order;
+    // the selection moves with them. Nothing moves when one of them is already at that end.
+    // Returns whether anything moved.
+    bool MoveSelection(int delta);
+
+    // Moves the entries at `rows` (any order, duplicates and indexes outside the list ignored)
+    // so that they stand, in list order, where the entry `before` stood (an index of the list
+    // before the move; size() for the end). They are selected afterwards. Returns whether the
+    // order changed.
+    bool MoveRows(const std::vector<int>& rows, int before);
+
     // Appends a GroupSeparator at the end, whatever the selection.
     void AddSeparator();
+
+    // Inserts a GroupSeparator right after the entry `index` (at the end for an index outside
+    // the list). The selection stays on the same entries.
+    void InsertSeparatorAfter(int index);
 
     void Clear();
 
@@ -60,7 +88,10 @@ public:
     bool operator==(const FrameList&) const = default;
 
 private:
+    void InsertEntries(int at, std::vector<FrameEntry> added);
+
     std::vector<FrameEntry> entries_;
+    std::vector<int> selected_;  // sorted, no duplicates
     int selection_ = -1;
 };
 

@@ -19,6 +19,13 @@ public:
 
     // The gauge, 0 to 100.
     virtual void progress(int percent) = 0;
+
+    // A question before work that is not saved would be lost (closing the window): save it,
+    // drop it, or go back to it. A face that cannot ask answers Cancel, which loses nothing.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer askToSave(const std::string& /*text*/, const std::string& /*caption*/) {
+        return SaveAnswer::Cancel;
+    }
 };
 
 }  // namespace spriteloom

@@ -11,19 +11,52 @@ void Workspace::FormCreate(const std::filesystem::path& folder) {
     workingFolder = folder;
 }
 
+WorkspaceState Workspace::State() const { return {frames, settings, groupIds, workingFolder}; }
+
+void Workspace::Restore(const WorkspaceState& state) {
+    frames = state.frames;
+    settings = state.settings;
+    groupIds = state.groupIds;
+    workingFolder = state.workingFolder;
+    SeparatorRefresh();
+}
+
+bool Workspace::Holds(const WorkspaceState& state) const {
+    return frames == state.frames && settings == state.settings && groupIds == state.groupIds &&
+           workingFolder == state.workingFolder;
+}
+
+bool Workspace::HoldsWorkOf(const WorkspaceState& state) const {
+    return frames.entries() == state.frames.entries() && settings == state.settings && groupIds == state.groupIds;
+}
+
 void Workspace::Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
-    for (const std::string& file : chosen) frames.InsertAfterSelection(file);
+    frames.InsertAfterSelection(chosen);
     OneFileFillsFixedSize(FrameTexts(), read);
 }
 
 bool Workspace::Button3Click() {
-    const int selected = frames.selection();
-    if (selected < 0) return false;
-    frames.Delete(selected);
-    frames.SetSelection(selected);
+    if (frames.DeleteSelected() == 0) return false;
     SeparatorRefresh();
     EmptyListResetsFixedSize(FrameTexts());
     return true;
+}
+
+bool Workspace::MoveSelection(int delta) {
+    if (!frames.MoveSelection(delta)) return false;
+    SeparatorRefresh();
+    return true;
+}
+
+bool Workspace::MoveRows(const std::vector<int>& rows, int before) {
+    const bool moved = frames.MoveRows(rows, before);
+    SeparatorRefresh();
+    return moved;
+}
+
+void Workspace::InsertSeparatorAfter(int index) {
+    frames.InsertSeparatorAfter(index);
+    SeparatorRefresh();
 }
 
 void Workspace::Button5Click() {

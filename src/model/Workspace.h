@@ -19,6 +19,21 @@ namespace spriteloom::model {
 inline constexpr const char* ClearListQuestion = "list of bmp will be clear, continue?";
 inline constexpr const char* ClearListCaption = "Warning";
 
+// What an undo step restores: the frame list (its selection too), the settings, the group ids
+// and the working folder that relative paths resolve against.
+struct WorkspaceState {
+    FrameList frames;
+    Settings settings;
+    GroupIdTable groupIds{};
+    std::filesystem::path workingFolder;
+
+    // The same list (texts and marks), settings and group ids: the selection and the working
+    // folder are no change of the user's work.
+    bool SameWork(const WorkspaceState& other) const {
+        return frames.entries() == other.frames.entries() && settings == other.settings && groupIds == other.groupIds;
+    }
+};
+
 // The state the main window owns: the frame list, the settings, the group-id table, the folder
 // the tool started in and the working folder that relative paths resolve against. The working
 // folder starts as the start folder; it follows the project and wizard dialogs, which leave it
@@ -42,16 +57,38 @@ struct Workspace {
     // The window's creation: the start-up settings and both folders set to `folder`.
     void FormCreate(const std::filesystem::path& folder);
 
-    // "ADD File" once the file dialog has closed: each of `chosen` (full paths in the dialog's
-    // order, none when the user cancelled) is inserted after the selection, then the one-file
+    WorkspaceState State() const;
+    // Puts a state back and refreshes the separator count.
+    void Restore(const WorkspaceState& state);
+    // Whether the workspace is in `state`, selection and working folder included.
+    bool Holds(const WorkspaceState& state) const;
+    // Whether its list, settings and group ids are those of `state` (WorkspaceState::SameWork).
+    bool HoldsWorkOf(const WorkspaceState& state) const;
+
+    // "ADD File" once the file dialog has closed (and files dropped on the list): `chosen` (full
+    // paths in the dialog's order, none when the user cancelled) is inserted after the
+    // selection in that order and selected (FrameList::InsertAfterSelection), then the one-file
     // rule runs, whether files were chosen or not. A failed read raises ToolError; the inserted
     // entries stay.
     void Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read);
 
-    // "Cut File (Key: Delete)": deletes the selected entry with its mark; the selection stays at
-    // that index (the entry that moved up into it, or none past the end); the count refreshed;
+    // "Cut File (Key: Delete)": deletes every selected entry with its mark; the entry that moved
+    // up into the place of the first one is selected (none past the end); the count refreshed;
     // then the empty-list rule. Returns false, changing nothing, when nothing is selected.
     bool Button3Click();
+
+    // Alt+Up / Alt+Down: the selected entries one place up (-1) or down (+1), the count
+    // refreshed. Returns whether anything moved.
+    bool MoveSelection(int delta);
+
+    // A drag within the list: the entries at `rows` to the place of entry `before` (an index of
+    // the list as it was, size() for the end), selected afterwards. Returns whether the order
+    // changed.
+    bool MoveRows(const std::vector<int>& rows, int before);
+
+    // "Insert separator here" and Ctrl+Enter: a GroupSeparator right after entry `index` (at the
+    // end with no such entry), then the count refreshed.
+    void InsertSeparatorAfter(int index);
 
     // "AddSeparator": a GroupSeparator at the end of the list, then the count refreshed.
     void Button5Click();

@@ -35,6 +35,21 @@ const StepTextTable& CreatureStepTexts() {
     return texts;
 }
 
+std::string CreatureAnimationName(std::uint32_t groupId) {
+    // After the steps' texts: the creature standing (step 1) and under the mouse (step 2), hit
+    // hard (3) or lightly and defending (4), the three attack directions of hand-to-hand, shot
+    // and spell (11 to 19), and the start and end of a move (20, 21).
+    static const char* const kNames[StepCount] = {
+        "Moving",         "Standing",         "Mouse over",        "Hit",
+        "Defending",      "Death",            "Death 2",           "Turn left to front",
+        "Turn right to front", "Turn left to back", "Turn right to back", "Attack up",
+        "Attack straight", "Attack down",     "Shoot up",          "Shoot straight",
+        "Shoot down",     "Cast up",          "Cast straight",     "Cast down",
+        "Start moving",   "Stop moving",
+    };
+    return groupId < static_cast<std::uint32_t>(StepCount) ? kNames[groupId] : std::string();
+}
+
 namespace {
 constexpr std::uint16_t LastStep = StepCount - 1;
 }  // namespace
@@ -43,8 +58,9 @@ CreatureWizard::CreatureWizard(model::Workspace& workspace, Prompter& prompter)
     : workspace_(workspace), prompter_(prompter) {}
 
 void CreatureWizard::Opening() {
-    workspace_.frames.Clear();
-    workspace_.SeparatorRefresh();
+    scratch_ = workspace_;
+    scratch_.frames.Clear();
+    scratch_.SeparatorRefresh();
     for (auto& files : stepFiles_) files.clear();
     listBox1_.clear();
     stepIndex_ = 0;
@@ -88,22 +104,22 @@ void CreatureWizard::Previous() {
 void CreatureWizard::Finish() {
     // One group per step with files, in step order; the step number is the group's id. The
     // frames of steps 1 and 2 (standing, and under the mouse) are marked for the light border.
-    model::FrameList& frames = workspace_.frames;
+    model::FrameList& frames = scratch_.frames;
+    frames.Clear();
     std::size_t group = 0;
     for (int step = 0; step < StepCount; ++step) {
         const auto& files = stepFiles_[static_cast<std::size_t>(step)];
         if (files.empty()) continue;
-        workspace_.groupIds[group++] = static_cast<std::uint8_t>(step);
+        scratch_.groupIds[group++] = static_cast<std::uint8_t>(step);
         const bool marked = step == 1 || step == 2;
         for (const auto& file : files) frames.Append(file, marked);
         frames.AddSeparator();
     }
-    workspace_.SeparatorRefresh();
 
     // The options of a creature DEF: monster type "Custom", encoding type 1, DEF type $42,
     // shadow, light border and a fixed size of 450 x 400. The item indexes are set without
     // their change reactions; the check boxes run their click reactions.
-    model::Settings& settings = workspace_.settings;
+    model::Settings& settings = scratch_.settings;
     settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
     settings.SetItemIndex(model::Combo::ComboBox2, model::kTypeButtons);
     settings.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
@@ -112,6 +128,13 @@ void CreatureWizard::Finish() {
     settings.SetChecked(model::Check::CB2, true);
     settings.SetChecked(model::Check::CB3, true);
     settings.SetChecked(model::Check::CB4, true);
+
+    // The main workspace takes the result in one go.
+    workspace_.frames = scratch_.frames;
+    workspace_.groupIds = scratch_.groupIds;
+    workspace_.settings = scratch_.settings;
+    workspace_.workingFolder = scratch_.workingFolder;
+    workspace_.SeparatorRefresh();
 
     finished_ = true;
     prompter_.message(FinishedText, NoticeCaption);
@@ -124,9 +147,9 @@ void CreatureWizard::AddFiles(const std::vector<std::string>& chosen) {
         listBox1_.insert(listBox1_.end(), chosen.begin(), chosen.end());
         // The file dialog leaves the working folder at the folder of the files chosen.
         std::filesystem::path folder = std::filesystem::path(chosen.front()).parent_path();
-        if (!folder.empty()) workspace_.workingFolder = workspace_.Resolve(folder);
+        if (!folder.empty()) scratch_.workingFolder = scratch_.Resolve(folder);
     }
-    workspace_.OneFileFillsFixedSize(listBox1_, imaging::ReadFrameSize);
+    scratch_.OneFileFillsFixedSize(listBox1_, imaging::ReadFrameSize);
 }
 
 std::optional<int> CreatureWizard::DeleteFiles(const std::vector<int>& selectedRows, int caretRow) {
@@ -148,7 +171,7 @@ std::optional<int> CreatureWizard::DeleteFiles(const std::vector<int>& selectedR
     }
     listBox1_ = std::move(kept);
 
-    workspace_.EmptyListResetsFixedSize(listBox1_);
+    scratch_.EmptyListResetsFixedSize(listBox1_);
     if (listBox1_.empty()) return -1;
     return std::min(caret, static_cast<int>(listBox1_.size()) - 1);
 }

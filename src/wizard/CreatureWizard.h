@@ -36,16 +36,21 @@ inline constexpr const char* AbortQuestion = "Do you want exit from Creature Wiz
 inline constexpr const char* NoticeCaption = "!";
 inline constexpr const char* QuestionCaption = "?";
 
+// A short name for each standard creature animation, by its group id (the wizard's step):
+// "Moving", "Standing", ..., "Stop moving"; empty for an id past the 22.
+std::string CreatureAnimationName(std::uint32_t groupId);
+
 // The creature wizard: 22 steps, each collecting the BMP frames of one animation. The list of
 // the step on screen (the wizard window's ListBox1) lives here too, so that the window only
-// draws it. Finishing turns the collected files into the workspace's frame list, group-id table
-// and creature options.
+// draws it. The wizard works on a copy of the workspace of its own: the main workspace does not
+// change until "Finished", which replaces its frame list, group-id table, creature options and
+// working folder at once. Aborting, or closing the window, leaves it as it was.
 class CreatureWizard {
 public:
     CreatureWizard(model::Workspace& workspace, Prompter& prompter);
 
-    // The window's creation: clears the workspace's frame list, empties every step, goes to
-    // step 0 and shows the opening message. The group-id table is left alone.
+    // The window's creation: the wizard's own copy of the workspace with an empty frame list,
+    // every step emptied, step 0, the opening message. The main workspace is not touched.
     void Opening();
 
     // "Next step" / "Finished": keeps the step's list, goes on one step; on step 21 finishes.
@@ -55,16 +60,16 @@ public:
 
     // "Add BMP file" after the file dialog: `chosen` holds the full paths in the dialog's order,
     // empty when the user cancelled. The paths go to the end of the step's list and the
-    // working folder becomes the folder of the chosen files. Then, chosen or not, the
-    // workspace's one-file rule runs on the step's list (Workspace::OneFileFillsFixedSize);
-    // reading the file's head may raise ToolError, and the added paths stay.
+    // wizard's working folder becomes the folder of the chosen files. Then, chosen or not, the
+    // one-file rule runs on the step's list (Workspace::OneFileFillsFixedSize) over the wizard's
+    // copy; reading the file's head may raise ToolError, and the added paths stay.
     void AddFiles(const std::vector<std::string>& chosen);
 
     // "Delete file(Del)" and the Delete key: removes the rows in `selectedRows` from the step's
     // list. `caretRow` is the row holding the caret (-1 for none). Returns nothing when no row
     // is selected (and changes nothing); otherwise the row the caret moves to, the row before
     // the old caret or the last row, -1 once the list is empty. An emptied list puts "0" into
-    // Edit1 and Edit2 (Workspace::EmptyListResetsFixedSize).
+    // the copy's Edit1 and Edit2 (Workspace::EmptyListResetsFixedSize).
     std::optional<int> DeleteFiles(const std::vector<int>& selectedRows, int caretRow);
 
     // "Abort Wizard": asks, and closes on OK. Returns whether the wizard closed.
@@ -82,6 +87,9 @@ public:
     std::string NextCaption() const;
     const std::vector<std::string>& ListBox1() const { return listBox1_; }
     const StepFileTable& StepFiles() const { return stepFiles_; }
+    // The wizard's copy of the workspace (its fixed size and working folder as the steps left
+    // them).
+    const model::Workspace& Scratch() const { return scratch_; }
 
     bool finished() const { return finished_; }
     bool closed() const { return closed_; }
@@ -92,6 +100,7 @@ private:
     void Finish();
 
     model::Workspace& workspace_;
+    model::Workspace scratch_;
     Prompter& prompter_;
     StepTextTable stepTexts_{};
     StepFileTable stepFiles_{};

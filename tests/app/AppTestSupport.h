@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
 #include <string>
@@ -13,12 +15,21 @@
 
 namespace spriteloom::testing {
 
-// The application object of the window tests (created once, on first use).
+// The application object of the window tests (created once, on first use). What the windows
+// remember between runs (QSettings) goes to a scratch folder of this test program's own, so that
+// no test sees another's folders or recent projects, nor the user's.
 inline QApplication& App() {
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
+    static QTemporaryDir settings;
+    static const bool isolated = [] {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        return true;
+    }();
+    (void)isolated;
     return *qApp;
 }
 

@@ -60,7 +60,24 @@ TEST_F(HelpWindowTest, ShowsThePictureCutAtItsWidthBesideTheBuiltInText) {
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->geometry(), QRect(409, 0, 418, 579));
-    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText());
+    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText(app::SystemHelpLanguage()));
+}
+
+TEST_F(HelpWindowTest, TheBuiltInTextIsInTheLanguageOfTheSystemRussianOrElseEnglish) {
+    const std::pair<help::HelpLanguage, const char*> cases[] = {{help::HelpLanguage::English, "English"},
+                                                                {help::HelpLanguage::Russian, "Russian"}};
+    for (auto [language, what] : cases) {
+        app::TForm3 window(dir.path(), picture.image, prompter, nullptr, language);
+        window.show();
+        EXPECT_EQ(window.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString(),
+                  help::BuiltInHelpText(language))
+            << what;
+    }
+    // A help.txt in the start folder replaces either.
+    dir.WriteText("help.txt", "own help");
+    app::TForm3 russian(dir.path(), picture.image, prompter, nullptr, help::HelpLanguage::Russian);
+    russian.show();
+    EXPECT_EQ(russian.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "own help");
 }
 
 TEST_F(HelpWindowTest, TheMarkersSitOnTheirControlsInTheOrderOfTheText) {
@@ -88,10 +105,10 @@ TEST_F(HelpWindowTest, TheMarkersSitOnTheirControlsInTheOrderOfTheText) {
 
 TEST_F(HelpWindowTest, HelpTxtInTheStartFolderReplacesTheTextAtEachShowing) {
     help.show();
-    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText());
+    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText(app::SystemHelpLanguage()));
 
     dir.WriteText("help.txt", "\xCF\xF3\xED\xEA\xF2 1\r\n\xCF\xF3\xED\xEA\xF2 2\r\n");  // Windows-1251
-    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText());  // read when shown, not before
+    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText(app::SystemHelpLanguage()));  // read when shown, not before
     Reopen();
     EXPECT_EQ(Memo(), QString::fromUtf8("Пункт 1\nПункт 2"));
 
@@ -138,7 +155,7 @@ TEST_F(HelpWindowTest, AnUnreadableHelpTxtIsReportedAndTheTextStays) {
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0],
               (FakePrompter::Call{"message", "File access denied", "Error", (dir / "help.txt").string()}));
-    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText());
+    EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText(app::SystemHelpLanguage()));
 }
 
 }  // namespace

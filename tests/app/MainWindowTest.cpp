@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "app/MainWindowFixture.h"
 #include "wizard/CreatureWizard.h"
@@ -129,9 +130,9 @@ TEST_F(MainWindowTest, ControlsDoNotOverlapOrClipTheirCaptions) {
     }
 }
 
-TEST_F(MainWindowTest, AddFileInsertsAfterTheSelectionOrAppends) {
+TEST_F(MainWindowTest, AddFileInsertsAfterTheSelectionInTheDialogsOrderOrAppends) {
     std::string a = Frame("a.bmp"), b = Frame("b.bmp"), c = Frame("c.bmp"), d = Frame("d.bmp"), e = Frame("e.bmp");
-    std::string x = Frame("x.bmp"), y = Frame("y.bmp"), z = Frame("z.bmp");
+    std::string x = Frame("x.bmp", 9, 4), y = Frame("y.bmp", 10, 4), z = Frame("z.bmp", 11, 4);
 
     Add({a, b, c, d, e});
     EXPECT_EQ(Entries(), (std::vector<std::string>{a, b, c, d, e}));
@@ -142,13 +143,21 @@ TEST_F(MainWindowTest, AddFileInsertsAfterTheSelectionOrAppends) {
     ClickMark(1);  // b is marked; the selection moves on to c
     ClickRow(0);
     Add({x, y, z});
-    EXPECT_EQ(Entries(), (std::vector<std::string>{a, z, y, x, b, c, d, e}));
+    // The files stand after the selected row in the order the dialog gave them, and b keeps
+    // its mark.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, x, y, z, b, c, d, e}));
     EXPECT_EQ(Rows(), Entries());
-    // The mark stays at its place: position 1 is now z's.
-    EXPECT_EQ(List()->item(1)->checkState(), Qt::Checked);
-    EXPECT_EQ(List()->item(4)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(Selected(), 0);
-    EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
+    EXPECT_EQ(List()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(List()->item(4)->checkState(), Qt::Checked);
+    EXPECT_TRUE(form.workspace().frames.at(4).mark);
+    // They are selected, so that the next files come after them; the preview shows the last.
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Selected(), 3);
+    EXPECT_EQ(Text("Label7"), "4");
+    EXPECT_EQ(Picture(), QSize(11, 4));
+    std::string w = Frame("w.bmp");
+    Add({w});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, x, y, z, w, b, c, d, e}));
 }
 
 TEST_F(MainWindowTest, TheOpenDialogOffersThreeTypesAndKeepsTheLastOne) {
@@ -465,7 +474,8 @@ TEST_F(MainWindowTest, TheDefButtonPutsTheChosenNameIntoEdit3) {
     EXPECT_EQ(request.initialName, "Temp.def");
     EXPECT_EQ(request.filters, QStringList({"DeF Files (*.Def *.def *.DEF)"}));
     EXPECT_TRUE(request.confirmCreate);
-    EXPECT_FALSE(request.confirmOverwrite);
+    // Naming a DEF that is there already asks before it is replaced.
+    EXPECT_TRUE(request.confirmOverwrite);
     EXPECT_EQ(request.folder.toStdString(), dir.path().string());
 }
 
@@ -501,7 +511,10 @@ TEST_F(MainWindowTest, TheWizardAsksBeforeTheListIsReplaced) {
     closeWizard();
     Button("WizardButton")->click();
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(Rows(), Entries());
+    // Closed without "Finished": the list is as it was, and nothing is to undo.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a}));
+    EXPECT_EQ(form.UndoStack()->count(), 1);  // the file added
 }
 
 // Notes what the main window's list shows whenever a notice or question comes up.
@@ -520,7 +533,7 @@ public:
     std::vector<int> rowsShown;
 };
 
-TEST(MainWindowWizard, TheMainWindowShowsWhatTheWizardDoesWhileItIsOpen) {
+TEST(MainWindowWizard, TheMainWindowKeepsItsListUntilTheWizardFinishes) {
     App();
     TempDir dir;
     ListWatchingPrompter prompter;
@@ -544,13 +557,15 @@ TEST(MainWindowWizard, TheMainWindowShowsWhatTheWizardDoesWhileItIsOpen) {
     });
     form.findChild<QPushButton*>("WizardButton")->click();
 
-    // Asked over the old list; the opening notice over the cleared list; the final notice over
-    // the finished one (the frame and its separator).
+    // Asked over the old list; the opening notice over it still; the final notice over the
+    // finished one (the frame and its separator). The fixed size the wizard's file gave stays in
+    // the wizard until then.
     ASSERT_EQ(prompter.calls.size(), 3u);
     EXPECT_EQ(prompter.calls[1].text, wizard::OpeningText);
     EXPECT_EQ(prompter.calls[2].text, wizard::FinishedText);
-    EXPECT_EQ(prompter.rowsShown, (std::vector<int>{2, 0, 2}));
-    EXPECT_EQ(widthWhileOpen, "31");
+    EXPECT_EQ(prompter.rowsShown, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(widthWhileOpen, "0");
+    EXPECT_EQ(form.findChild<QLineEdit*>("Edit1")->text(), "450");
     EXPECT_EQ(form.findChild<QLabel*>("Label8")->text(), "1");
 }
 

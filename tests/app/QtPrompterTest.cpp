@@ -63,6 +63,23 @@ TEST(QtPrompter, AQuestionIsOkOrCancel) {
     EXPECT_TRUE(prompter.confirm("Do you wnat continue?", "!Atantion"));
 }
 
+TEST(QtPrompter, TheSaveQuestionHasSaveDiscardAndCancel) {
+    App();
+    app::QtPrompter prompter;
+    const std::pair<QMessageBox::StandardButton, Prompter::SaveAnswer> cases[] = {
+        {QMessageBox::Save, Prompter::SaveAnswer::Save},
+        {QMessageBox::Discard, Prompter::SaveAnswer::Discard},
+        {QMessageBox::Cancel, Prompter::SaveAnswer::Cancel}};
+    for (auto [press, answer] : cases) {
+        Shown shown;
+        AnswerMessageBox(shown, press);
+        EXPECT_EQ(prompter.askToSave("Save the changes?", "Warning"), answer);
+        EXPECT_EQ(shown.title, "Warning");
+        EXPECT_EQ(shown.text, "Save the changes?");
+        EXPECT_EQ(shown.buttons.size(), 3);
+    }
+}
+
 TEST(QtPrompter, ABoxStandsOverTheDialogThatIsOpen) {
     // A box over the main window while the wizard is open hands the keyboard back to a window
     // that is about to close; over the wizard it goes back to the wizard, then to the main window.

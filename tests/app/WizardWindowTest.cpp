@@ -52,6 +52,7 @@ protected:
         workspace.FormCreate(dir.path());
         workspace.groupIds.fill(77);
         workspace.frames.Append("/earlier/frame.bmp");
+        before = workspace.State();
     }
 
     std::string Frame(const std::string& name, int width = 6, int height = 5) {
@@ -96,6 +97,7 @@ protected:
 
     testing::TempDir dir;
     model::Workspace workspace;
+    model::WorkspaceState before;
     FakePrompter prompter;
     testing::ScriptedFilePicker picker;
 };
@@ -103,7 +105,8 @@ protected:
 TEST_F(WizardWindowTest, OpensOnStepZeroWithItsControls) {
     TForm2 form(workspace, prompter, picker);
 
-    EXPECT_TRUE(workspace.frames.empty());
+    // The main list stays as it is until "Finished".
+    EXPECT_EQ(workspace.frames.size(), 1);
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{{"message", OpeningText, "!", ""}}));
     EXPECT_EQ(form.windowTitle(), "Create Wizard");
     EXPECT_EQ(form.size(), QSize(502, 433));
@@ -143,8 +146,9 @@ TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
     EXPECT_EQ(Text(form, "General"), "Creature animation. When mouse go on the creature");
     EXPECT_EQ(Text(form, "General2"), "The behemot open and close the mouth");
     Add(form, {c});
-    EXPECT_EQ(workspace.settings.Edit1.text, "6");
-    EXPECT_EQ(workspace.settings.Edit2.text, "5");
+    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "6");
+    EXPECT_EQ(form.steps().Scratch().settings.Edit2.text, "5");
+    EXPECT_EQ(workspace.settings.Edit1.text, "0");
     Next(form);
     Next(form);
     Next(form);
@@ -195,7 +199,8 @@ TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolde
     // The second time: the type last picked, in the folder of the files chosen.
     EXPECT_EQ(picker.openRequests[1].filterIndex, 3);
     EXPECT_EQ(picker.openRequests[1].folder, QString::fromStdString((dir.path() / "art").string()));
-    EXPECT_EQ(workspace.workingFolder, dir.path() / "art");
+    EXPECT_EQ(form.steps().Scratch().workingFolder, dir.path() / "art");
+    EXPECT_EQ(workspace.workingFolder, dir.path());  // until "Finished"
     EXPECT_EQ(workspace.startFolder, dir.path());
     EXPECT_EQ(Rows(form), Q({a}));
 }
@@ -220,12 +225,11 @@ TEST_F(WizardWindowTest, DeleteKeyRemovesEverySelectedEntry) {
     EXPECT_EQ(Rows(form), Q({b, d}));
 
     // Emptying the step through the button resets the fixed size.
-    workspace.settings.Edit1.text = "12";
     list->selectAll();
     Button(form, "Button4")->click();
     EXPECT_TRUE(Rows(form).isEmpty());
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
-    EXPECT_EQ(workspace.settings.Edit2.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.Edit2.text, "0");
 }
 
 TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
@@ -235,10 +239,25 @@ TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
 
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", "File not found", "Error", missing}));
     EXPECT_EQ(Rows(form), Q({missing}));
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "0");
 }
 
-TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheListEmpty) {
+TEST_F(WizardWindowTest, EnterGoesToTheNextStepWhereverTheFocusIs) {
+    std::string a = Frame("a.bmp");
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Add(form, {a});
+    ASSERT_TRUE(List(form)->hasFocus());
+    QTest::keyClick(List(form), Qt::Key_Return);
+    EXPECT_EQ(form.steps().StepIndex(), 1);
+    Button(form, "Button3")->setFocus();
+    QTest::keyClick(Button(form, "Button3"), Qt::Key_Enter);
+    EXPECT_EQ(form.steps().StepIndex(), 2);
+    EXPECT_EQ(picker.openRequests.size(), 1u);  // "Add BMP file" was not pressed
+}
+
+TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheMainWindowAsItWas) {
     std::string a = Frame("a.bmp");
     TForm2 form(workspace, prompter, picker);
     form.show();
@@ -259,11 +278,11 @@ TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheListEmpty) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>(3, {"confirm", AbortQuestion, "?", ""})));
-    EXPECT_TRUE(workspace.frames.empty());
-    for (auto id : workspace.groupIds) EXPECT_EQ(id, 77);
+    EXPECT_TRUE(workspace.State().SameWork(before));
+    EXPECT_EQ(workspace.workingFolder, dir.path());
 }
 
-TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheListEmpty) {
+TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsItWas) {
     std::string a = Frame("a.bmp");
     TForm2 form(workspace, prompter, picker);
     form.show();
@@ -276,8 +295,7 @@ TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheListEmpty) {
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(form.steps().closed());
-    EXPECT_TRUE(workspace.frames.empty());
-    for (auto id : workspace.groupIds) EXPECT_EQ(id, 77);
+    EXPECT_TRUE(workspace.State().SameWork(before));
 }
 
 TEST_F(WizardWindowTest, RendersTidily) {

@@ -1,6 +1,8 @@
 #include "help/HelpText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,28 +14,75 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(HelpText, NineteenItemsInTheOrderOfTheMarkers) {
-    // Each item names the control its marker sits on.
-    const char* subjects[] = {"Type",           "Formats",          "AddSeparator",    "ADD File",
-                              "Stretch On/Off", "Delete",           "Load DefList",    "Save As DefList",
-                              "Create Def File", "Temp.def",        "Кнопка рядом с именем", "Маска",
-                              "Creature Wizard", "Check For SolidColor", "Type of monster", "Absolute offsets",
-                              "Generate Shadow", "Fixed Size",      "Light border"};
-    const auto& items = HelpItems();
-    ASSERT_EQ(items.size(), 19u);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_NE(items[i].find(subjects[i]), std::string::npos) << "item " << i + 1 << ": " << items[i];
-        EXPECT_TRUE(IsValidUtf8(Bytes(items[i]))) << i + 1;
-    }
-    const std::string text = BuiltInHelpText();
+// The numbered items of a help text, in order, each from its "N. " to the blank line after it.
+void ExpectNumberedItems(const std::string& text, std::size_t count) {
     EXPECT_EQ(text.rfind("1. Type", 0), 0u);
     std::size_t at = 0;
-    for (int n = 2; n <= 19; ++n) {
+    for (std::size_t n = 2; n <= count; ++n) {
         const std::size_t next = text.find("\n\n" + std::to_string(n) + ". ", at);
         ASSERT_NE(next, std::string::npos) << n;
         at = next + 1;
     }
-    EXPECT_NE(text.find("существ"), std::string::npos);  // the help is in Russian
+    EXPECT_EQ(text.find("\n\n" + std::to_string(count + 1) + ". "), std::string::npos);
+}
+
+TEST(HelpText, NineteenItemsInTheOrderOfTheMarkersInBothLanguages) {
+    // Each item names the control its marker sits on.
+    struct Case {
+        HelpLanguage language;
+        std::vector<const char*> subjects;
+        const char* word;  // a word that shows the language
+    };
+    const Case cases[] = {
+        {HelpLanguage::Russian,
+         {"Type", "Formats", "AddSeparator", "ADD File", "Stretch On/Off", "Delete", "Load DefList",
+          "Save As DefList", "Create Def File", "Temp.def", "Кнопка рядом с именем", "Маска", "Creature Wizard",
+          "Check For SolidColor", "Type of monster", "Absolute offsets", "Generate Shadow", "Fixed Size",
+          "Light border"},
+         "существ"},
+        {HelpLanguage::English,
+         {"Type", "Formats", "AddSeparator", "ADD File", "Stretch On/Off", "Delete", "Load DefList",
+          "Save As DefList", "Create Def File", "Temp.def", "The button beside the name", "Name mask",
+          "Creature Wizard", "Check For SolidColor", "Type of monster", "Absolute offsets", "Generate Shadow",
+          "Fixed Size", "Light border"},
+         "creature"},
+    };
+    for (const Case& c : cases) {
+        const auto& items = HelpItems(c.language);
+        ASSERT_EQ(items.size(), 19u);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_NE(items[i].find(c.subjects[i]), std::string::npos) << "item " << i + 1 << ": " << items[i];
+            EXPECT_TRUE(IsValidUtf8(Bytes(items[i]))) << i + 1;
+        }
+        const std::string text = BuiltInHelpText(c.language);
+        ExpectNumberedItems(text, 19);
+        EXPECT_NE(text.find(c.word), std::string::npos);
+    }
+    // The English text is English through and through.
+    const std::string english = BuiltInHelpText(HelpLanguage::English);
+    EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }));
+}
+
+TEST(HelpText, BothLanguagesNameTheKeysAndTheListsActions) {
+    for (HelpLanguage language : {HelpLanguage::English, HelpLanguage::Russian}) {
+        const std::string text = BuiltInHelpText(language);
+        EXPECT_NE(text.find(HelpKeysText(language)), std::string::npos);
+        for (const char* key : {"Ctrl+A", "Alt+Up", "Alt+Down", "Ctrl+Enter", "Insert separator here", "Ctrl+Z",
+                                "Ctrl+Shift+Z", "Ctrl+N", "Ctrl+O", "Ctrl+S", "F1", "F9", "Enter", ".h3l", "10"}) {
+            EXPECT_NE(text.find(key), std::string::npos) << key;
+        }
+    }
+}
+
+TEST(HelpText, TheLanguageFollowsTheSystemsLocale) {
+    const std::pair<const char*, HelpLanguage> cases[] = {
+        {"ru_RU", HelpLanguage::Russian},  {"ru", HelpLanguage::Russian},      {"ru-UA", HelpLanguage::Russian},
+        {"ru_RU.UTF-8", HelpLanguage::Russian}, {"en_US", HelpLanguage::English}, {"de_DE", HelpLanguage::English},
+        {"uk_UA", HelpLanguage::English},  {"C", HelpLanguage::English},       {"", HelpLanguage::English},
+        {"rus", HelpLanguage::English},
+    };
+    for (auto [locale, language] : cases) EXPECT_EQ(HelpLanguageOf(locale), language) << locale;
+    EXPECT_NE(PictureNote(HelpLanguage::English), PictureNote(HelpLanguage::Russian));
 }
 
 TEST(HelpText, DecodesUtf8AsItIsAndAnythingElseAsWindows1251) {

@@ -34,28 +34,149 @@ TEST(GroupSeparator, IsExactly94Hyphens) {
 
 TEST(FrameList, InsertionWithoutSelectionAppendsInDialogOrder) {
     FrameList list = ListOf({"e0", "e1"});
-    for (const char* f : {"A", "B", "C"}) list.InsertAfterSelection(f);
+    list.InsertAfterSelection({"A", "B", "C"});
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "e1", "A", "B", "C"}));
+    EXPECT_EQ(list.selection(), -1);
+    EXPECT_TRUE(list.selectedRows().empty());
 }
 
-TEST(FrameList, InsertionAfterSelectionLandsInReverseOrderAndMarksStayInPlace) {
+TEST(FrameList, InsertionAfterSelectionKeepsTheDialogOrderAndEveryMarkWithItsEntry) {
     FrameList list = ListOf({"e0", "e1", "e2", "e3", "e4"});
     list.SetMark(1, true);
     list.SetMark(4, true);
     list.SetSelection(0);
-    for (const char* f : {"A", "B", "C"}) list.InsertAfterSelection(f);
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "C", "B", "A", "e1", "e2", "e3", "e4"}));
-    // The marks belong to positions 1 and 4, whatever moved there; the last place is unmarked.
-    EXPECT_EQ(Marks(list), (std::vector<bool>{false, true, false, false, true, false, false, false}));
-    EXPECT_EQ(list.selection(), 0);
+    list.InsertAfterSelection({"A", "B", "C"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "A", "B", "C", "e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(Marks(list), (std::vector<bool>{false, false, false, false, true, false, false, true}));
+    // The new entries are selected, so that the next files follow them in order too.
+    EXPECT_EQ(list.selectedRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.selection(), 3);
+    list.InsertAfterSelection({"D"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "A", "B", "C", "D", "e1", "e2", "e3", "e4"}));
 }
 
-TEST(FrameList, InsertionAfterTheLastEntryStaysAtTheEnd) {
-    FrameList list = ListOf({"e0", "e1"});
-    list.SetSelection(1);
-    list.InsertAfterSelection("A");
-    list.InsertAfterSelection("B");
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "e1", "B", "A"}));
+TEST(FrameList, InsertionGoesAfterTheLastSelectedEntry) {
+    FrameList list = ListOf({"e0", "e1", "e2", "e3"});
+    list.SetSelection({2, 0}, 0);
+    list.InsertAfterSelection({"A", "B"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "e1", "e2", "A", "B", "e3"}));
+    list.SetSelection(5);
+    list.InsertAfterSelection({"C"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e0", "e1", "e2", "A", "B", "e3", "C"}));
+}
+
+TEST(FrameList, SelectionHoldsAnySetOfEntriesAndACurrentOne) {
+    FrameList list = ListOf({"a", "b", "c", "d"});
+    list.SetSelection({3, 1, 9, 1, -2}, 2);
+    EXPECT_EQ(list.selectedRows(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.selection(), 2);
+    EXPECT_TRUE(list.IsSelected(3));
+    EXPECT_FALSE(list.IsSelected(0));
+    list.SetSelection({0, 1}, -1);  // no current entry given: the last one selected
+    EXPECT_EQ(list.selection(), 1);
+    list.SelectAll();
+    EXPECT_EQ(list.selectedRows(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(list.selection(), 1);
+    list.SetSelection(7);
+    EXPECT_TRUE(list.selectedRows().empty());
+    EXPECT_EQ(list.selection(), -1);
+}
+
+TEST(FrameList, DeleteSelectedTakesEverySelectedEntryWithItsMark) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        std::vector<std::string> expected;
+        std::vector<bool> marks;
+        int selectionAfter;
+    };
+    const Case cases[] = {
+        {"one entry", {1}, {"a", "c", "|", "d"}, {false, false, false, true}, 1},
+        {"scattered entries", {0, 2, 4}, {"b", "|"}, {true, false}, 0},
+        {"a run at the end", {3, 4}, {"a", "b", "c"}, {false, true, false}, -1},
+        {"everything", {0, 1, 2, 3, 4}, {}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        FrameList list = ListOf({"a", "b", "c", "|", "d"});
+        list.SetMark(1, true);
+        list.SetMark(4, true);
+        list.SetSelection(c.rows, c.rows.front());
+        EXPECT_EQ(list.DeleteSelected(), static_cast<int>(c.rows.size())) << c.name;
+        EXPECT_EQ(Texts(list), c.expected) << c.name;
+        EXPECT_EQ(Marks(list), c.marks) << c.name;
+        EXPECT_EQ(list.selection(), c.selectionAfter) << c.name;
+    }
+    FrameList none = ListOf({"a"});
+    EXPECT_EQ(none.DeleteSelected(), 0);
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"a"}));
+}
+
+TEST(FrameList, MovingTheSelectionUpAndDownKeepsItsOrderAndStopsAtTheEnds) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        int delta;
+        bool moved;
+        std::vector<std::string> expected;
+        std::vector<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {"one entry up", {2}, -1, true, {"a", "c", "b", "d", "e"}, {1}},
+        {"a run down", {1, 2}, +1, true, {"a", "d", "b", "c", "e"}, {2, 3}},
+        {"scattered entries up", {1, 3}, -1, true, {"b", "a", "d", "c", "e"}, {0, 2}},
+        {"the top entry cannot go up", {0, 2}, -1, false, {"a", "b", "c", "d", "e"}, {0, 2}},
+        {"the last entry cannot go down", {4}, +1, false, {"a", "b", "c", "d", "e"}, {4}},
+    };
+    for (const Case& c : cases) {
+        FrameList list = ListOf({"a", "b", "c", "d", "e"});
+        list.SetMark(c.rows.front(), true);
+        list.SetSelection(c.rows, c.rows.back());
+        EXPECT_EQ(list.MoveSelection(c.delta), c.moved) << c.name;
+        EXPECT_EQ(Texts(list), c.expected) << c.name;
+        EXPECT_EQ(list.selectedRows(), c.selectedAfter) << c.name;
+        EXPECT_EQ(list.selection(), c.selectedAfter.back()) << c.name;
+        EXPECT_TRUE(list.at(c.selectedAfter.front()).mark) << c.name;  // the mark went along
+    }
+}
+
+TEST(FrameList, MovingRowsPutsThemTogetherWhereTheTargetStood) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        int before;
+        bool changed;
+        std::vector<std::string> expected;
+        std::vector<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {"one entry to the top", {3}, 0, true, {"d", "a", "b", "c", "e"}, {0}},
+        {"one entry to the end", {0}, 5, true, {"b", "c", "d", "e", "a"}, {4}},
+        {"two entries down past others", {0, 1}, 4, true, {"c", "d", "a", "b", "e"}, {2, 3}},
+        {"scattered entries gather before the target", {0, 4, 2}, 2, true, {"b", "a", "c", "e", "d"}, {1, 2, 3}},
+        {"onto its own place", {1, 2}, 2, false, {"a", "b", "c", "d", "e"}, {1, 2}},
+        {"just below itself", {1}, 2, false, {"a", "b", "c", "d", "e"}, {1}},
+        {"a target past the end", {1}, 99, true, {"a", "c", "d", "e", "b"}, {4}},
+    };
+    for (const Case& c : cases) {
+        FrameList list = ListOf({"a", "b", "c", "d", "e"});
+        EXPECT_EQ(list.MoveRows(c.rows, c.before), c.changed) << c.name;
+        EXPECT_EQ(Texts(list), c.expected) << c.name;
+        EXPECT_EQ(list.selectedRows(), c.selectedAfter) << c.name;
+    }
+    FrameList list = ListOf({"a", "b"});
+    EXPECT_FALSE(list.MoveRows({5, -1}, 0));
+}
+
+TEST(FrameList, ASeparatorInsertedAfterAnEntryKeepsTheSelectionOnItsEntries) {
+    FrameList list = ListOf({"a", "b", "c"});
+    list.SetSelection({1, 2}, 2);
+    list.InsertSeparatorAfter(0);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "|", "b", "c"}));
+    EXPECT_EQ(list.selectedRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(list.selection(), 3);
+    list.InsertSeparatorAfter(3);
+    list.InsertSeparatorAfter(-1);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "|", "b", "c", "|", "|"}));
 }
 
 TEST(FrameList, AddSeparatorAppendsAtTheEndWhateverTheSelection) {

@@ -67,31 +67,32 @@ protected:
     FakePrompter prompter;
 };
 
-TEST_F(WorkspaceTest, AddedFilesGoAfterTheSelectionAndTheMarksKeepTheirPlaces) {
+TEST_F(WorkspaceTest, AddedFilesGoAfterTheSelectionInTheDialogsOrder) {
     struct Case {
         const char* name;
         std::vector<std::string> list;
         int selection;
         std::vector<std::string> chosen;
         std::vector<std::string> expected;
+        std::vector<int> selectedAfter;
     };
     const Case cases[] = {
         {"no selection: appended in the dialog's order", {"e0", "e1"}, -1, {"A", "B", "C"},
-         {"e0", "e1", "A", "B", "C"}},
-        {"selection: each lands right after it, so in reverse", {"e0", "*e1", "e2", "e3", "*e4"}, 0, {"A", "B", "C"},
-         {"e0", "*C", "B", "A", "*e1", "e2", "e3", "e4"}},
-        {"selection on the last entry", {"e0", "*e1"}, 1, {"A", "B"}, {"e0", "*e1", "B", "A"}},
-        {"selection on a separator", {"e0", "|", "e1"}, 1, {"A"}, {"e0", "|", "A", "e1"}},
-        {"empty list", {}, -1, {"A", "B"}, {"A", "B"}},
-        {"the dialog cancelled", {"*e0", "e1"}, 0, {}, {"*e0", "e1"}},
-        {"the same file twice", {"e0"}, -1, {"A", "A"}, {"e0", "A", "A"}},
+         {"e0", "e1", "A", "B", "C"}, {}},
+        {"selection: after it in the dialog's order, marks with their entries", {"e0", "*e1", "e2", "e3", "*e4"}, 0,
+         {"A", "B", "C"}, {"e0", "A", "B", "C", "*e1", "e2", "e3", "*e4"}, {1, 2, 3}},
+        {"selection on the last entry", {"e0", "*e1"}, 1, {"A", "B"}, {"e0", "*e1", "A", "B"}, {2, 3}},
+        {"selection on a separator", {"e0", "|", "e1"}, 1, {"A"}, {"e0", "|", "A", "e1"}, {2}},
+        {"empty list", {}, -1, {"A", "B"}, {"A", "B"}, {}},
+        {"the dialog cancelled", {"*e0", "e1"}, 0, {}, {"*e0", "e1"}, {0}},
+        {"the same file twice", {"e0"}, -1, {"A", "A"}, {"e0", "A", "A"}, {}},
     };
     for (const Case& c : cases) {
         ws.frames = ListOf(c.list);
         ws.frames.SetSelection(c.selection);
         ws.Button2Click(c.chosen, files.reader());
         EXPECT_EQ(Shown(ws.frames), c.expected) << c.name;
-        EXPECT_EQ(ws.frames.selection(), c.selection) << c.name;
+        EXPECT_EQ(ws.frames.selectedRows(), c.selectedAfter) << c.name;
     }
 }
 
@@ -184,6 +185,67 @@ TEST_F(WorkspaceTest, CutKeepsTheSelectionAtItsIndex) {
         EXPECT_EQ(ws.separatorCountText, c.separators) << c.name;
         EXPECT_EQ(FixedSize(), c.fixedSize) << c.name;
     }
+}
+
+TEST_F(WorkspaceTest, CutTakesEverySelectedEntry) {
+    ws.frames = ListOf({"a", "*b", "|", "c", "d", "|"});
+    ws.frames.SetSelection({1, 2, 4}, 4);
+    EXPECT_TRUE(ws.Button3Click());
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "c", "|"}));
+    EXPECT_EQ(ws.frames.selectedRows(), (std::vector<int>{1}));
+    EXPECT_EQ(ws.separatorCountText, "1");
+    EXPECT_EQ(FixedSize(), (std::vector<std::string>{"7", "9"}));
+
+    ws.frames.SelectAll();
+    EXPECT_TRUE(ws.Button3Click());
+    EXPECT_TRUE(ws.frames.empty());
+    EXPECT_EQ(FixedSize(), (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(WorkspaceTest, MovesAndInsertedSeparatorsRefreshTheCount) {
+    ws.frames = ListOf({"a", "b", "|", "c"});
+    ws.separatorCountText = "?";
+    ws.frames.SetSelection(2);
+    EXPECT_TRUE(ws.MoveSelection(+1));
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "b", "c", "|"}));
+    EXPECT_EQ(ws.separatorCountText, "1");
+    EXPECT_FALSE(ws.MoveSelection(+1));
+
+    EXPECT_TRUE(ws.MoveRows({3}, 1));
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "|", "b", "c"}));
+    ws.InsertSeparatorAfter(2);
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "|", "b", "|", "c"}));
+    EXPECT_EQ(ws.separatorCountText, "2");
+}
+
+TEST_F(WorkspaceTest, AStateRestoresTheListTheSettingsTheIdsAndTheFolder) {
+    ws.frames = ListOf({"a", "*b", "|"});
+    ws.frames.SetSelection({0, 1}, 1);
+    ws.groupIds[0] = 4;
+    const WorkspaceState before = ws.State();
+
+    ws.frames.Clear();
+    ws.settings.UserPick(Combo::ComboBox1, kFormatsMonsters);
+    ws.settings.SetChecked(Check::CB5, true);
+    ws.groupIds.fill(0);
+    ws.workingFolder = "/elsewhere";
+    EXPECT_FALSE(ws.State().SameWork(before));
+
+    ws.Restore(before);
+    EXPECT_EQ(ws.frames, before.frames);
+    EXPECT_EQ(ws.frames.selectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ws.settings, before.settings);
+    EXPECT_EQ(ws.groupIds, before.groupIds);
+    EXPECT_EQ(ws.workingFolder, "/art");
+    EXPECT_EQ(ws.separatorCountText, "1");
+
+    // The selection and the working folder alone are no change of the work.
+    WorkspaceState moved = before;
+    moved.frames.SetSelection(2);
+    moved.workingFolder = "/elsewhere";
+    EXPECT_TRUE(moved.SameWork(before));
+    moved.frames.SetMark(0, true);
+    EXPECT_FALSE(moved.SameWork(before));
 }
 
 TEST_F(WorkspaceTest, CutWithNothingSelectedChangesNothing) {

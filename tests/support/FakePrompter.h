@@ -12,7 +12,7 @@ namespace spriteloom::testing {
 class FakePrompter : public Prompter {
 public:
     struct Call {
-        std::string kind;  // "message" or "confirm"
+        std::string kind;  // "message", "confirm" or "askToSave"
         std::string text;
         std::string caption;
         std::string detail;
@@ -30,9 +30,17 @@ public:
         return answer;
     }
     void progress(int percent) override { gauge.push_back(percent); }
+    SaveAnswer askToSave(const std::string& text, const std::string& caption) override {
+        calls.push_back({"askToSave", text, caption, {}});
+        if (saveAnswers.empty()) return SaveAnswer::Cancel;
+        SaveAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
 
     std::vector<Call> calls;
     std::deque<bool> answers;  // the answers to the next questions, in order
+    std::deque<SaveAnswer> saveAnswers;  // the answers to askToSave (Cancel when empty)
     std::vector<int> gauge;    // every progress value reported
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
@@ -21,6 +22,20 @@ protected:
     CreatureWizardTest() {
         workspace.FormCreate(dir.path());
         workspace.groupIds.fill(99);
+        // The main list holds the work of before, which only "Finished" replaces.
+        workspace.frames.Append("/old/a.bmp", true);
+        workspace.frames.AddSeparator();
+        workspace.SeparatorRefresh();
+        workspace.frames.SetSelection(0);
+        before = workspace.State();
+    }
+
+    // The main workspace is as it was before the wizard opened.
+    void ExpectUntouched() {
+        EXPECT_TRUE(workspace.State().SameWork(before));
+        EXPECT_EQ(workspace.frames, before.frames);
+        EXPECT_EQ(workspace.workingFolder, before.workingFolder);
+        EXPECT_EQ(workspace.separatorCountText, "1");
     }
 
     // A BMP frame of the given size in the test folder.
@@ -46,6 +61,7 @@ protected:
 
     testing::TempDir dir;
     model::Workspace workspace;
+    model::WorkspaceState before;
     FakePrompter prompter;
     CreatureWizard wizard{workspace, prompter};
 };
@@ -66,18 +82,24 @@ TEST(CreatureStepTexts, KeepTheToolsSpellingAndFillEveryStep) {
     }
 }
 
-TEST_F(CreatureWizardTest, OpeningClearsTheListKeepsTheTableAndGreets) {
-    workspace.frames.Append("/old/a.bmp", true);
-    workspace.frames.AddSeparator();
-    workspace.SeparatorRefresh();
-    workspace.frames.SetSelection(0);
+TEST(CreatureAnimationName, NamesEachStepShortlyAndNothingPastThem) {
+    EXPECT_EQ(CreatureAnimationName(0), "Moving");
+    EXPECT_EQ(CreatureAnimationName(2), "Mouse over");
+    EXPECT_EQ(CreatureAnimationName(15), "Shoot straight");
+    EXPECT_EQ(CreatureAnimationName(21), "Stop moving");
+    EXPECT_EQ(CreatureAnimationName(22), "");
+    std::set<std::string> names;
+    for (std::uint32_t id = 0; id < StepCount; ++id) names.insert(CreatureAnimationName(id));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(StepCount));
+    EXPECT_FALSE(names.contains(""));
+}
 
+TEST_F(CreatureWizardTest, OpeningLeavesTheMainListAloneAndGreets) {
     wizard.Opening();
 
-    EXPECT_TRUE(workspace.frames.empty());
-    EXPECT_EQ(workspace.frames.selection(), -1);
-    EXPECT_EQ(workspace.separatorCountText, "0");
-    EXPECT_EQ(workspace.groupIds[0], 99);
+    ExpectUntouched();
+    EXPECT_TRUE(wizard.Scratch().frames.empty());
+    EXPECT_EQ(wizard.Scratch().groupIds[0], 99);
     EXPECT_EQ(wizard.StepIndex(), 0);
     EXPECT_EQ(wizard.StepTexts(), CreatureStepTexts());
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{{"message", OpeningText, "!", ""}}));
@@ -157,8 +179,8 @@ TEST_F(CreatureWizardTest, MovingBackAndForthKeepsEachStepsFiles) {
     wizard.Next();
     EXPECT_EQ(wizard.StepIndex(), 3);
     EXPECT_EQ(wizard.ListBox1(), (std::vector<std::string>{a, b, a}));
-    // Nothing reaches the frame list before the end.
-    EXPECT_TRUE(workspace.frames.empty());
+    // Nothing reaches the main workspace before the end.
+    ExpectUntouched();
 }
 
 TEST_F(CreatureWizardTest, AbortAsksAndLeavesNoTrace) {
@@ -179,10 +201,10 @@ TEST_F(CreatureWizardTest, AbortAsksAndLeavesNoTrace) {
     EXPECT_TRUE(wizard.closed());
     EXPECT_FALSE(wizard.finished());
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>(2, {"confirm", AbortQuestion, "?", ""})));
-    EXPECT_TRUE(workspace.frames.empty());
-    for (auto id : workspace.groupIds) EXPECT_EQ(id, 99);
     for (const auto& files : wizard.StepFiles()) EXPECT_TRUE(files.empty());
-    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, 2);  // no creature options either
+    // The list, the table, the options (no creature options, no fixed size from the file) and
+    // the working folder are all as they were.
+    ExpectUntouched();
 }
 
 TEST_F(CreatureWizardTest, ClosingWithTheCloseBoxLeavesNoTraceWithoutAsking) {
@@ -196,8 +218,7 @@ TEST_F(CreatureWizardTest, ClosingWithTheCloseBoxLeavesNoTraceWithoutAsking) {
     wizard.Next();  // a closed wizard does nothing more
 
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_TRUE(workspace.frames.empty());
-    for (auto id : workspace.groupIds) EXPECT_EQ(id, 99);
+    ExpectUntouched();
     EXPECT_FALSE(wizard.finished());
 }
 
@@ -235,7 +256,7 @@ TEST_F(CreatureWizardTest, FinishingKeepsAnEnabledMonsterBoxAndAlreadyTickedBoxe
     EXPECT_FALSE(workspace.settings.Edit1.enabled);  // CB4 did not change, so no click reaction
 }
 
-TEST_F(CreatureWizardTest, FinishingWithNoFilesLeavesTheListEmptyAndTheTableButSetsTheOptions) {
+TEST_F(CreatureWizardTest, FinishingWithNoFilesEmptiesTheListKeepsTheTableButSetsTheOptions) {
     wizard.Opening();
     FinishWith({});
 
@@ -255,35 +276,41 @@ TEST_F(CreatureWizardTest, AddingFilesAppendsInDialogOrderAndMovesTheWorkingFold
     wizard.AddFiles({b, a});
     wizard.AddFiles({b});
     EXPECT_EQ(wizard.ListBox1(), (std::vector<std::string>{b, a, b}));
-    EXPECT_EQ(workspace.workingFolder, dir.path() / "frames");
-    EXPECT_EQ(workspace.startFolder, dir.path());
+    EXPECT_EQ(wizard.Scratch().workingFolder, dir.path() / "frames");
 
     wizard.AddFiles({});  // cancelled: the folder stays
+    EXPECT_EQ(wizard.Scratch().workingFolder, dir.path() / "frames");
+    // The main window's folder follows on "Finished" only.
+    EXPECT_EQ(workspace.workingFolder, dir.path());
+    GoTo(StepCount - 1);
+    wizard.Next();
     EXPECT_EQ(workspace.workingFolder, dir.path() / "frames");
+    EXPECT_EQ(workspace.startFolder, dir.path());
 }
 
-TEST_F(CreatureWizardTest, TheOnlyFileOfAStepGivesTheFixedSize) {
+TEST_F(CreatureWizardTest, TheOnlyFileOfAStepGivesTheFixedSizeOfTheWizardsCopy) {
     std::string big = Frame("big.bmp", 123, 45), small = Frame("small.bmp", 8, 9);
     wizard.Opening();
+    const model::Settings& s = wizard.Scratch().settings;
 
     wizard.AddFiles({big, small});  // two at once: no size
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+    EXPECT_EQ(s.Edit1.text, "0");
     wizard.Next();
 
     wizard.AddFiles({big});
-    EXPECT_EQ(workspace.settings.Edit1.text, "123");
-    EXPECT_EQ(workspace.settings.Edit2.text, "45");
+    EXPECT_EQ(s.Edit1.text, "123");
+    EXPECT_EQ(s.Edit2.text, "45");
 
     wizard.AddFiles({small});  // now two entries: unchanged
-    EXPECT_EQ(workspace.settings.Edit1.text, "123");
+    EXPECT_EQ(s.Edit1.text, "123");
 
     // A step whose one file was added earlier: Cancel in the dialog reads it again.
     wizard.Next();
     wizard.AddFiles({small});
-    workspace.settings.Edit1.text = "typed";
     wizard.AddFiles({});
-    EXPECT_EQ(workspace.settings.Edit1.text, "8");
-    EXPECT_EQ(workspace.settings.Edit2.text, "9");
+    EXPECT_EQ(s.Edit1.text, "8");
+    EXPECT_EQ(s.Edit2.text, "9");
+    ExpectUntouched();
 }
 
 TEST_F(CreatureWizardTest, AnUnreadableOnlyFileRaisesTheIoErrorAndStaysListed) {
@@ -299,7 +326,7 @@ TEST_F(CreatureWizardTest, AnUnreadableOnlyFileRaisesTheIoErrorAndStaysListed) {
         EXPECT_EQ(e.detail(), missing);
     }
     EXPECT_EQ(wizard.ListBox1(), std::vector<std::string>{missing});
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+    EXPECT_EQ(wizard.Scratch().settings.Edit1.text, "0");
 
     wizard.Next();
     try {
@@ -338,18 +365,19 @@ TEST_F(CreatureWizardTest, DeletingRemovesTheSelectedRowsAndPlacesTheCaret) {
 TEST_F(CreatureWizardTest, EmptyingAStepPutsZeroIntoTheFixedSize) {
     std::string a = Frame("a.bmp", 30, 40);
     wizard.Opening();
+    const model::Settings& s = wizard.Scratch().settings;
     wizard.AddFiles({a});
-    ASSERT_EQ(workspace.settings.Edit1.text, "30");
+    ASSERT_EQ(s.Edit1.text, "30");
 
     EXPECT_EQ(wizard.DeleteFiles({0}, 0), -1);
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
-    EXPECT_EQ(workspace.settings.Edit2.text, "0");
+    EXPECT_EQ(s.Edit1.text, "0");
+    EXPECT_EQ(s.Edit2.text, "0");
 
     // Removing some but not all leaves the fields alone.
     wizard.AddFiles({a});
     wizard.AddFiles({a});
     wizard.DeleteFiles({1}, 1);
-    EXPECT_EQ(workspace.settings.Edit1.text, "30");
+    EXPECT_EQ(s.Edit1.text, "30");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "projects/DroppedFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace spriteloom::projects {
+
+bool IsProjectFile(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".h3l";
+}
+
+DroppedFiles SortDroppedFiles(const std::vector<std::filesystem::path>& dropped) {
+    DroppedFiles sorted;
+    for (const auto& file : dropped) {
+        if (IsProjectFile(file)) {
+            sorted.project = file;
+            sorted.frames.clear();
+            return sorted;
+        }
+    }
+    for (const auto& file : dropped) {
+        std::error_code error;
+        if (std::filesystem::is_directory(file, error)) continue;
+        sorted.frames.push_back(file.string());
+    }
+    return sorted;
+}
+
+}  // namespace spriteloom::projects

@@ -1,0 +1,666 @@
+// The main window as an editor: work that is not lost (asking before a project is replaced or
+// the window closes with changes), several rows at once, moving rows by keys and by dragging,
+// files dropped on the list, separators inserted where the user is, group rows that say what
+// the group is, undo and redo of every change, the keys, what is remembered between runs and
+// the names that screen readers read.
+
+#include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <functional>
+
+#include "app/FrameListView.h"
+#include "app/MainWindowFixture.h"
+#include "app/Remembered.h"
+#include "app/Unit4.h"
+#include "app/wizard.h"
+#include "projects/DefList.h"
+
+namespace spriteloom::testing {
+namespace {
+
+class EditingTest : public MainWindowTest {
+protected:
+    EditingTest() {
+        // Keys reach their shortcuts only in the active window.
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    // A frame the compile can take: a figure on a transparent ground.
+    std::string CreatureFrame(const std::string& name, int width = 20, int height = 16) {
+        return dir.Write(name, BmpBytes(CreatureLikeImage(width, height))).string();
+    }
+
+    model::WorkspaceState State() { return form.workspace().State(); }
+    QAction* Action(const char* name) {
+        QAction* action = form.findChild<QAction*>(name);
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    QUndoStack* Undo() { return form.UndoStack(); }
+    app::FrameListView* View() { return static_cast<app::FrameListView*>(List()); }
+
+    // Clicks a row with the keyboard modifiers held.
+    void ClickRowWith(int row, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = List()->visualItemRect(List()->item(row));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    // Drops `data` on the list at row `row`, in its upper or lower half; past the rows for -1.
+    void DropOn(QMimeData* data, int row, bool upperHalf = true) {
+        QPoint at;
+        if (row < 0) {
+            const QRect last = List()->visualItemRect(List()->item(List()->count() - 1));
+            at = QPoint(last.center().x(), last.bottom() + 20);
+        } else {
+            const QRect rect = List()->visualItemRect(List()->item(row));
+            at = rect.center() + QPoint(0, upperHalf ? -rect.height() / 4 : rect.height() / 4);
+        }
+        // As a drag does: it enters (which makes the list the drop's target), then drops.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(List()->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(List()->viewport(), &drop);
+        delete data;
+    }
+    QMimeData* Files(const std::vector<std::string>& files) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const auto& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        data->setUrls(urls);
+        return data;
+    }
+    QMimeData* OwnRows(const QList<int>& rows) { return View()->RowsMimeData(rows); }
+
+    // The widgets show `state`: the rows with their marks, every setting's control.
+    void ExpectShown(const model::WorkspaceState& state, const std::string& what) {
+        std::vector<std::string> texts;
+        for (const auto& entry : state.frames.entries()) texts.push_back(entry.text);
+        EXPECT_EQ(Rows(), texts) << what;
+        for (int i = 0; i < List()->count() && i < state.frames.size(); ++i) {
+            if (state.frames.at(i).IsSeparator()) continue;
+            EXPECT_EQ(List()->item(i)->checkState() == Qt::Checked, state.frames.at(i).mark) << what << " row " << i;
+        }
+        const model::Settings& s = state.settings;
+        const std::pair<const char*, const model::ComboSetting*> combos[] = {
+            {"ComboBox1", &s.ComboBox1}, {"ComboBox2", &s.ComboBox2}, {"ComboBox3", &s.ComboBox3}};
+        for (auto [name, setting] : combos) {
+            EXPECT_EQ(Combo(name)->currentIndex(), setting->itemIndex) << what << " " << name;
+            EXPECT_EQ(Combo(name)->isEnabled(), setting->enabled) << what << " " << name;
+        }
+        const std::pair<const char*, const model::CheckSetting*> checks[] = {
+            {"CB2", &s.CB2}, {"CB3", &s.CB3}, {"CB4", &s.CB4}, {"CB5", &s.CB5}, {"CB6", &s.CB6}, {"CheckBox2", &s.CheckBox2}};
+        for (auto [name, setting] : checks) EXPECT_EQ(Check(name)->isChecked(), setting->checked) << what << " " << name;
+        const std::pair<const char*, const model::EditSetting*> edits[] = {
+            {"Edit1", &s.Edit1}, {"Edit2", &s.Edit2}, {"Edit3", &s.Edit3}, {"Edit4", &s.Edit4}, {"Edit5", &s.Edit5}, {"Edit6", &s.Edit6}};
+        for (auto [name, setting] : edits) {
+            EXPECT_EQ(Edit(name)->text().toStdString(), setting->text) << what << " " << name;
+            EXPECT_EQ(Edit(name)->isEnabled(), setting->enabled) << what << " " << name;
+        }
+        EXPECT_EQ(Text("Label8").toStdString(), std::to_string(state.frames.SeparatorCount())) << what;
+    }
+
+    // Runs `modal` on the modal dialog that the next action opens.
+    static void WhenModal(std::function<void(QWidget*)> modal) {
+        QTimer::singleShot(0, [modal] { modal(QApplication::activeModalWidget()); });
+    }
+
+    bool Close() { return form.close(); }
+};
+
+// ---- Fault: a project replaced without a question ---------------------------------------------
+
+TEST_F(EditingTest, SaveAsAsksBeforeItReplacesAProjectThatIsThere) {
+    const std::string old(677, 'p');
+    const auto project = dir.WriteText("proj.h3l", old);
+    Add({Frame("a.bmp")});
+
+    picker.Save(project.string());
+    prompter.answers = {false};
+    Button("BitBtn1")->click();
+    EXPECT_EQ(ReadText(project), old);
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0],
+              (FakePrompter::Call{"confirm", "proj.h3l already exists.\nDo you want to replace it?", "Warning", ""}));
+    EXPECT_EQ(Rows().size(), 1u);  // nothing changed, not even the closing separator
+    EXPECT_TRUE(form.ProjectFile().empty());
+
+    picker.Save(project.string());
+    prompter.answers = {true};
+    Button("BitBtn1")->click();
+    EXPECT_NE(ReadText(project), old);
+    EXPECT_EQ(form.ProjectFile(), project);
+
+    // A name whose file is another: the question is about the file that would be replaced.
+    dir.WriteText("other.H3L", "old");
+    picker.Save((dir / "other.txt").string());
+    prompter.answers = {false};
+    prompter.calls.clear();
+    Button("BitBtn1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, "other.H3L already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadText(dir / "other.H3L"), "old");
+}
+
+// ---- Fault: closing drops the work without a word ---------------------------------------------
+
+TEST_F(EditingTest, ClosingWithWorkNotSavedAsksSaveDiscardOrCancel) {
+    // Nothing changed: no question.
+    EXPECT_TRUE(Close());
+    EXPECT_TRUE(prompter.calls.empty());
+    form.show();
+
+    Add({Frame("a.bmp")});
+    const FakePrompter::Call question{
+        "askToSave", "The list of bmp or the settings have changed. Save them before closing?", "Warning", ""};
+    prompter.saveAnswers = {Prompter::SaveAnswer::Cancel};
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{question}));
+
+    // Save with no project yet is Save As; cancelling its dialog keeps the window open.
+    prompter.saveAnswers = {Prompter::SaveAnswer::Save};
+    picker.CancelSave();
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(picker.saveRequests.size(), 1u);
+
+    prompter.saveAnswers = {Prompter::SaveAnswer::Save};
+    picker.Save((dir / "work.h3l").string());
+    EXPECT_TRUE(Close());
+    EXPECT_TRUE(std::filesystem::exists(dir / "work.h3l"));
+    form.show();
+
+    // Saved: closing asks nothing. A change after it: Save writes the project without a dialog.
+    prompter.calls.clear();
+    EXPECT_TRUE(Close());
+    EXPECT_TRUE(prompter.calls.empty());
+    form.show();
+    Button("Button5")->click();
+    const std::string before = ReadText(dir / "work.h3l");
+    prompter.saveAnswers = {Prompter::SaveAnswer::Save};
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(picker.saveRequests.size(), 2u);
+    EXPECT_NE(ReadText(dir / "work.h3l"), before);
+    form.show();
+
+    // Discard closes and writes nothing.
+    Check("CB2")->click();
+    const std::string saved = ReadText(dir / "work.h3l");
+    prompter.saveAnswers = {Prompter::SaveAnswer::Discard};
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(ReadText(dir / "work.h3l"), saved);
+}
+
+TEST_F(EditingTest, AfterALoadOrNewTheWorkCountsAsSaved) {
+    Add({Frame("a.bmp")});
+    picker.Save((dir / "p.h3l").string());
+    Button("BitBtn1")->click();
+    Button("Button5")->click();
+    EXPECT_TRUE(form.Modified());
+
+    form.LoadDefListFile(dir / "p.h3l");
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.ProjectFile(), dir / "p.h3l");
+
+    Check("CB3")->click();
+    EXPECT_TRUE(form.Modified());
+    prompter.answers = {true};
+    Button("Button6")->click();
+    EXPECT_FALSE(form.Modified());
+    EXPECT_TRUE(form.ProjectFile().empty());  // Save asks for a name again
+
+    // Settings changed on an empty list: nothing a project could hold, no question.
+    Check("CB2")->click();
+    prompter.calls.clear();
+    EXPECT_TRUE(Close());
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
+    const std::string frame = Frame("a.bmp");
+    const auto broken = dir.WriteText("broken.h3l", "0\r\nnot a number\r\n");
+    form.LoadDefListFile(broken);
+    EXPECT_TRUE(form.ProjectFile().empty());
+    EXPECT_EQ(ReadText(broken), "0\r\nnot a number\r\n");
+}
+
+// ---- The title -------------------------------------------------------------------------------
+
+TEST_F(EditingTest, TheTitleShowsAStarWhileTheWorkIsNotSaved) {
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+    Add({Frame("a.bmp")});
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
+    Undo()->undo();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+    Undo()->redo();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
+    picker.Save((dir / "t.h3l").string());
+    Button("BitBtn1")->click();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+    // Changed and changed back by hand: nothing to save.
+    Check("CB2")->click();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
+    Check("CB2")->click();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+}
+
+// ---- Undo and redo ---------------------------------------------------------------------------
+
+TEST_F(EditingTest, UndoAfterEachKindOfChangeRestoresTheExactListAndSettings) {
+    const std::string a = CreatureFrame("a.bmp"), b = CreatureFrame("b.bmp"), c = CreatureFrame("c.bmp");
+    const std::string x = CreatureFrame("x.bmp"), y = CreatureFrame("y.bmp");
+    // A project to load: other frames, other settings.
+    model::Workspace other;
+    other.FormCreate(dir.path());
+    other.frames.Append(x, true);
+    other.Button5Click();
+    other.settings.UserPick(model::Combo::ComboBox2, 2);
+    other.settings.SetChecked(model::Check::CB6, true);
+    other.groupIds[0] = 9;
+    const auto project = *projects::SaveDefList(other, dir / "other.h3l");
+
+    model::Workspace start;
+    start.FormCreate(dir.path());
+    start.frames.Append(a);
+    start.frames.Append(b, true);
+    start.frames.AddSeparator();
+    start.frames.Append(c);
+    start.groupIds[0] = 3;
+    start.settings.Edit1.text = "20";
+    start.settings.Edit2.text = "16";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"ADD File after the selection",
+         [&] {
+             ClickRow(0);
+             Add({x, y});
+         }},
+        {"Cut File of two rows",
+         [&] {
+             ClickRow(0);
+             ClickRowWith(1, Qt::ShiftModifier);
+             Button("Button3")->click();
+         }},
+        {"AddSeparator", [&] { Button("Button5")->click(); }},
+        {"New",
+         [&] {
+             prompter.answers = {true};
+             Button("Button6")->click();
+         }},
+        {"a mark", [&] { ClickMark(3); }},
+        {"Type", [&] { emit Combo("ComboBox2")->activated(3); }},
+        {"Formats $42", [&] { emit Combo("ComboBox1")->activated(7); }},
+        {"Type of monster", [&] { emit Combo("ComboBox3")->activated(14); }},
+        {"Fixed Size:", [&] { Check("CB4")->click(); }},
+        {"absolute X offset", [&] { Check("CB5")->click(); }},
+        {"Check For SolidColor", [&] { Check("CheckBox2")->click(); }},
+        {"typing a mask", [&] { QTest::keyClicks(Edit("Edit4"), "zz"); }},
+        {"the DEF button",
+         [&] {
+             picker.Save((dir / "out.def").string());
+             Button("BitBtn2")->click();
+         }},
+        {"Load DefList", [&] { form.LoadDefListFile(project); }},
+        {"Save As DefList closes the last group",
+         [&] {
+             picker.Save((dir / "saved.h3l").string());
+             Button("BitBtn1")->click();
+         }},
+        {"Create Def File closes the last group", [&] { Button("Button1")->click(); }},
+        {"Creature Wizard",
+         [&] {
+             prompter.answers = {true};
+             WhenModal([&](QWidget* wizard) {
+                 ASSERT_NE(wizard, nullptr);
+                 picker.Open({y});
+                 wizard->findChild<QPushButton*>("Button3")->click();
+                 for (int step = 0; step < 22; ++step) wizard->findChild<QPushButton*>("Button1")->click();
+             });
+             Button("WizardButton")->click();
+             QApplication::setActiveWindow(&form);  // the keyboard back to the window
+         }},
+        {"Alt+Up",
+         [&] {
+             ClickRow(3);
+             QTest::keyClick(List(), Qt::Key_Up, Qt::AltModifier);
+         }},
+        {"dragging a row", [&] { DropOn(OwnRows({3}), 0); }},
+        {"dropping files",
+         [&] {
+             ClickRow(1);
+             DropOn(Files({x, y}), 0);
+         }},
+        {"Ctrl+Enter",
+         [&] {
+             ClickRow(0);
+             QTest::keyClick(List(), Qt::Key_Return, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.workspace().Restore(start.State());
+        Undo()->clear();
+        form.Redraw();
+        const model::WorkspaceState before = State();
+        c.change();
+        const model::WorkspaceState after = State();
+        ASSERT_FALSE(after.SameWork(before)) << c.what;
+        EXPECT_EQ(Undo()->count(), 1) << c.what;  // one change, one step
+        ExpectShown(after, c.what);
+
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(form.workspace().HoldsWorkOf(before)) << c.what;
+        EXPECT_EQ(form.workspace().frames.entries(), before.frames.entries()) << c.what;
+        EXPECT_EQ(form.workspace().settings, before.settings) << c.what;
+        EXPECT_EQ(form.workspace().groupIds, before.groupIds) << c.what;
+        ExpectShown(before, c.what);
+
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(form.workspace().HoldsWorkOf(after)) << c.what;
+        ExpectShown(after, c.what);
+    }
+}
+
+TEST_F(EditingTest, UndoInAFieldIsTheWindowsUndo) {
+    Edit("Edit3")->setFocus();
+    Edit("Edit3")->selectAll();
+    QTest::keyClicks(Edit("Edit3"), "x.def");
+    Check("CB2")->click();
+    EXPECT_EQ(Undo()->count(), 2);
+    Edit("Edit3")->setFocus();
+    QTest::keyClick(Edit("Edit3"), Qt::Key_Z, Qt::ControlModifier);  // the check box's step
+    EXPECT_FALSE(form.workspace().settings.CB2.checked);
+    EXPECT_EQ(Edit("Edit3")->text(), "x.def");
+    QTest::keyClick(Edit("Edit3"), Qt::Key_Z, Qt::ControlModifier);  // the whole name typed
+    EXPECT_EQ(Edit("Edit3")->text(), "Temp.def");
+    EXPECT_EQ(form.workspace().settings.Edit3.text, "Temp.def");
+}
+
+TEST_F(EditingTest, ACallThatChangesNothingLeavesNoStep) {
+    Button("Button3")->click();  // nothing selected
+    Button("Button6")->click();  // an empty list
+    picker.CancelOpen();
+    Button("Button2")->click();
+    EXPECT_EQ(Undo()->count(), 0);
+    EXPECT_FALSE(form.Modified());
+}
+
+// ---- Several rows ----------------------------------------------------------------------------
+
+TEST_F(EditingTest, SeveralRowsAreSelectedWithShiftCtrlAndCtrlAAndCutTogether) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) files.push_back(Frame("f" + std::to_string(i) + ".bmp", 10 + i, 3));
+    Add(files);
+
+    ClickRow(1);
+    ClickRowWith(3, Qt::ShiftModifier);
+    EXPECT_EQ(form.workspace().frames.selectedRows(), (std::vector<int>{1, 2, 3}));
+    ClickRowWith(5, Qt::ControlModifier);
+    EXPECT_EQ(form.workspace().frames.selectedRows(), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(Selected(), 5);
+    EXPECT_EQ(Picture(), QSize(15, 3));  // the preview shows the row clicked last
+    EXPECT_EQ(Text("Label7"), "6");
+
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{files[0], files[4]}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
+
+    ClickRow(0);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(form.workspace().frames.selectedRows(), (std::vector<int>{0, 1}));
+
+    Add({files[1], files[2]});
+    QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.workspace().frames.selectedRows(), (std::vector<int>{0, 1, 2, 3}));
+    Button("Button3")->click();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Edit("Edit1")->text(), "0");
+}
+
+// ---- Moving rows -----------------------------------------------------------------------------
+
+TEST_F(EditingTest, AltUpAndAltDownMoveTheSelectedRows) {
+    std::string a = Frame("a.bmp"), b = Frame("b.bmp"), c = Frame("c.bmp"), d = Frame("d.bmp");
+    Add({a, b, c, d});
+    ClickRow(1);
+    ClickRowWith(2, Qt::ShiftModifier);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, d, b, c}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3}));
+    QTest::keyClick(List(), Qt::Key_Down, Qt::AltModifier);  // at the bottom: nothing moves
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, d, b, c}));
+    QTest::keyClick(List(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(List(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{b, c, a, d}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Undo()->count(), 4);  // the add and three moves
+
+    // In a combo box Alt+Down opens its list, as it always does: the rows stay.
+    Combo("ComboBox2")->setFocus();
+    QTest::keyClick(Combo("ComboBox2"), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{b, c, a, d}));
+    Combo("ComboBox2")->hidePopup();
+}
+
+TEST_F(EditingTest, RowsDraggedWithinTheListMoveToWhereTheyAreDropped) {
+    std::string a = Frame("a.bmp"), b = Frame("b.bmp"), c = Frame("c.bmp"), d = Frame("d.bmp");
+    Add({a, b, c, d});
+    DropOn(OwnRows({2, 3}), 0, true);  // above the first row
+    EXPECT_EQ(Rows(), (std::vector<std::string>{c, d, a, b}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1}));
+    DropOn(OwnRows({0}), 2, false);  // the lower half of row 2: after it
+    EXPECT_EQ(Rows(), (std::vector<std::string>{d, a, c, b}));
+    DropOn(OwnRows({1}), -1);  // below the rows: to the end
+    EXPECT_EQ(Rows(), (std::vector<std::string>{d, c, b, a}));
+
+    // Rows dragged from another window's list are no rows of this one.
+    app::FrameListView elsewhere;
+    DropOn(elsewhere.RowsMimeData({0}), 3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{d, c, b, a}));
+}
+
+// ---- Dropped files ---------------------------------------------------------------------------
+
+TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
+    std::string a = Frame("a.bmp", 13, 5), b = Frame("b.bmp"), c = Frame("c.bmp");
+    std::filesystem::create_directory(dir / "folder");
+    DropOn(Files({a}), -1);  // an empty list: wherever it is dropped
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a}));
+    EXPECT_EQ(Edit("Edit1")->text(), "13");  // one file: the fixed size, as ADD File does
+
+    Button("Button5")->click();
+    ClickRow(0);
+    DropOn(Files({c, (dir / "folder").string(), b}), 1);  // the drop's place does not matter
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2}));
+
+    picker.Save((dir / "dropped.h3l").string());
+    Button("BitBtn1")->click();
+    prompter.answers = {true};
+    Button("Button6")->click();
+    DropOn(Files({b, (dir / "dropped.h3l").string()}), -1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    EXPECT_EQ(form.ProjectFile(), dir / "dropped.h3l");
+    EXPECT_TRUE(picker.openRequests.empty());  // no dialog at all
+}
+
+// ---- Separators ------------------------------------------------------------------------------
+
+TEST_F(EditingTest, ASeparatorGoesAfterTheCurrentRowWithCtrlEnterOrTheMenu) {
+    std::string a = Frame("a.bmp"), b = Frame("b.bmp"), c = Frame("c.bmp");
+    Add({a, b, c});
+    ClickRow(0);
+    QTest::keyClick(List(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, Sep, b, c}));
+    EXPECT_EQ(Text("Label8"), "1");
+
+    ClickRow(2);
+    std::unique_ptr<QMenu> menu(form.ListBox1Menu());
+    QAction* insert = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Insert separator here") insert = action;
+    ASSERT_NE(insert, nullptr);
+    insert->trigger();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, Sep, b, Sep, c}));
+
+    // "AddSeparator" still adds at the end, whatever is selected.
+    ClickRow(0);
+    Button("Button5")->click();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, Sep, b, Sep, c, Sep}));
+}
+
+TEST_F(EditingTest, EachSeparatorRowSaysWhatItsGroupIs) {
+    std::string a = Frame("a.bmp"), b = Frame("b.bmp"), c = Frame("c.bmp");
+    Add({a, b});
+    Button("Button5")->click();
+    Add({c});
+    Button("Button5")->click();
+    auto groupText = [&](int row) { return List()->item(row)->data(Qt::AccessibleTextRole).toString(); };
+    EXPECT_EQ(groupText(2), "Group 1: id 0, 2 frames");
+    EXPECT_EQ(groupText(4), "Group 2: id 1, 1 frame");
+    EXPECT_EQ(List()->item(2)->toolTip(), groupText(2));
+    EXPECT_EQ(List()->item(2)->text().toStdString(), Sep);  // the entry is still the separator
+
+    // A creature DEF names the animation of each id, and follows the settings as they change.
+    emit Combo("ComboBox1")->activated(7);
+    EXPECT_EQ(groupText(2), "Group 1: id 0, Moving, 2 frames");
+    EXPECT_EQ(groupText(4), "Group 2: id 1, Standing, 1 frame");
+    form.workspace().groupIds = {0, 5};
+    emit Combo("ComboBox3")->activated(14);
+    EXPECT_EQ(groupText(4), "Group 2: id 5, Death, 1 frame");
+    ClickRow(0);
+    Button("Button3")->click();
+    EXPECT_EQ(groupText(1), "Group 1: id 0, Moving, 1 frame");
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
+    QWidget helpWindow;
+    form.SetHelpWindow(&helpWindow);
+    QTest::keyClick(&form, Qt::Key_F1);
+    EXPECT_TRUE(helpWindow.isVisible());
+    helpWindow.hide();
+    QApplication::processEvents();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QTest::keyClick(&form, Qt::Key_F9);
+    EXPECT_EQ(prompter.calls.back().text, "Please enter files for compile");
+    // The run gave the keyboard back to where it was.
+    EXPECT_EQ(QApplication::focusWidget(), Button("Button2"));
+
+    picker.CancelOpen();
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(picker.openRequests.size(), 1u);
+    EXPECT_EQ(picker.openRequests[0].initialName, "*.h3l");
+
+    Add({Frame("a.bmp")});
+    prompter.answers = {false};
+    QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(prompter.calls.back().text, "list of bmp will be clear, continue?");
+
+    // Ctrl+S: Save As the first time, then the project without a dialog.
+    picker.Save((dir / "keys.h3l").string());
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(picker.saveRequests.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "keys.h3l"));
+    Check("CB2")->click();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(picker.saveRequests.size(), 1u);
+    EXPECT_FALSE(form.Modified());
+
+    // Enter presses the button that has the focus.
+    Button("Button5")->setFocus();
+    QTest::keyClick(Button("Button5"), Qt::Key_Return);
+    EXPECT_EQ(Text("Label8"), "2");
+}
+
+// ---- Remembered between runs -----------------------------------------------------------------
+
+TEST_F(EditingTest, TheLastFoldersAndTenRecentProjectsAreRememberedForTheNextRun) {
+    const std::string a = Frame("art/a.bmp");
+    Add({a});
+    picker.Save((dir / "projects/one.h3l").string());
+    std::filesystem::create_directories(dir / "projects");
+    Button("BitBtn1")->click();
+    std::filesystem::create_directories(dir / "out");
+    picker.Save((dir / "out/x.def").string());
+    Button("BitBtn2")->click();
+    for (int i = 0; i < 11; ++i) app::remembered::AddRecentProject(QString("/old/p%1.h3l").arg(i));
+    app::remembered::AddRecentProject(QString::fromStdString((dir / "projects/one.h3l").string()));
+
+    // The next run opens each dialog where it was left.
+    TempDir elsewhere;
+    ScriptedFilePicker nextPicker;
+    TForm1 next(prompter, nextPicker, elsewhere.path());
+    nextPicker.CancelOpen();
+    next.findChild<QPushButton*>("Button2")->click();
+    nextPicker.CancelOpen();
+    next.findChild<QPushButton*>("Button4")->click();
+    nextPicker.CancelSave();
+    next.findChild<QPushButton*>("BitBtn2")->click();
+    ASSERT_EQ(nextPicker.openRequests.size(), 2u);
+    EXPECT_EQ(nextPicker.openRequests[0].folder.toStdString(), (dir / "art").string());
+    EXPECT_EQ(nextPicker.openRequests[1].folder.toStdString(), (dir / "projects").string());
+    EXPECT_EQ(nextPicker.saveRequests[0].folder.toStdString(), (dir / "out").string());
+    // Relative names still go to the working folder of this run.
+    EXPECT_EQ(next.workspace().workingFolder, elsewhere.path());
+
+    // The recent projects are in the list's menu, the last one first; one loads it.
+    std::unique_ptr<QMenu> menu(next.ListBox1Menu());
+    auto* recent = menu->findChild<QMenu*>("RecentProjectsMenu");
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 10);
+    EXPECT_EQ(recent->actions()[0]->data().toString().toStdString(), (dir / "projects/one.h3l").string());
+    EXPECT_EQ(recent->actions()[1]->data().toString(), "/old/p10.h3l");
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(next.workspace().frames.size(), 2);
+    EXPECT_EQ(next.ProjectFile(), dir / "projects/one.h3l");
+
+    // A folder that is gone is not offered.
+    std::filesystem::remove_all(dir / "out");
+    nextPicker.CancelSave();
+    TForm1 third(prompter, nextPicker, elsewhere.path());
+    third.findChild<QPushButton*>("BitBtn2")->click();
+    EXPECT_EQ(nextPicker.saveRequests.back().folder.toStdString(), elsewhere.path().string());
+}
+
+// ---- Names for screen readers ----------------------------------------------------------------
+
+void ExpectEveryControlNamed(QWidget& window) {
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith("qt_")) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(accessible, nullptr) << control->objectName().toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control->objectName().toStdString();
+    }
+}
+
+TEST_F(EditingTest, EveryControlHasAnAccessibleName) {
+    ExpectEveryControlNamed(form);
+    EXPECT_EQ(Button("BitBtn2")->accessibleName(), "Choose the DEF file");
+    EXPECT_EQ(Edit("Edit1")->accessibleName(), "Fixed Size X:");
+    EXPECT_EQ(Edit("Edit3")->accessibleName(), "DEF file");
+
+    model::Workspace workspace;
+    workspace.FormCreate(dir.path());
+    app::TForm2 wizard(workspace, prompter, picker);
+    ExpectEveryControlNamed(wizard);
+    app::TForm4 folder(picker);
+    ExpectEveryControlNamed(folder);
+}
+
+}  // namespace
+}  // namespace spriteloom::testing
