@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,37 @@ TEST(WindowPictures, MainWindow) {
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
     Save(form, "TForm1");
+}
+
+TEST(WindowPictures, MainWindowWithGroupRows) {
+    // A creature in four groups (standing, mouse over, hit, death), its DEF type $42 with the
+    // wizard's ids, two rows selected.
+    App();
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    const std::pair<const char*, int> groups[] = {{"stand", 3}, {"mouse", 2}, {"hit", 2}, {"death", 3}};
+    int n = 0;
+    for (auto [name, frames] : groups) {
+        std::vector<std::string> files;
+        for (int i = 0; i < frames; ++i) {
+            files.push_back(dir.Write(std::string("zealot/") + name + "_0" + std::to_string(i + 1) + ".bmp",
+                                      BmpBytes(CreatureLikeImage(60 + 6 * n, 80, ++n)))
+                                .string());
+        }
+        picker.Open(files);
+        form.findChild<QPushButton*>("Button2")->click();
+        form.findChild<QPushButton*>("Button5")->click();
+    }
+    form.workspace().groupIds = {1, 2, 3, 5};
+    emit form.findChild<QComboBox*>("ComboBox1")->activated(7);
+    emit form.findChild<QComboBox*>("ComboBox3")->activated(14);
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
+    list->setCurrentRow(5, QItemSelectionModel::Select);
+    Save(form, "TForm1-groups");
 }
 
 TEST(WindowPictures, MainWindowWithTheExampleProject) {
