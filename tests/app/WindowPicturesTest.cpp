@@ -64,9 +64,9 @@ TEST(WindowPictures, MainWindowWithGroupRows) {
     int n = 0;
     for (auto [name, frames] : groups) {
         std::vector<std::string> files;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i, ++n) {
             files.push_back(dir.Write(std::string("zealot/") + name + "_0" + std::to_string(i + 1) + ".bmp",
-                                      BmpBytes(CreatureLikeImage(60 + 6 * n, 80, ++n)))
+                                      BmpBytes(CreatureLikeImage(60 + 6 * n, 80, n + 1)))
                                 .string());
         }
         picker.Open(files);
