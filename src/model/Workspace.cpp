@@ -11,13 +11,14 @@ void Workspace::FormCreate(const std::filesystem::path& folder) {
     workingFolder = folder;
 }
 
-WorkspaceState Workspace::State() const { return {frames, settings, groupIds, workingFolder}; }
+WorkspaceState Workspace::State() const { return {frames, settings, groupIds, workingFolder, source}; }
 
 void Workspace::Restore(const WorkspaceState& state) {
     frames = state.frames;
     settings = state.settings;
     groupIds = state.groupIds;
     workingFolder = state.workingFolder;
+    source = state.source;
     SeparatorRefresh();
 }
 

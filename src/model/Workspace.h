@@ -26,6 +26,7 @@ struct WorkspaceState {
     Settings settings;
     GroupIdTable groupIds{};
     std::filesystem::path workingFolder;
+    ProjectSource source;  // where the list and settings were read from
 
     // The same list (texts and marks), settings and group ids: the selection and the working
     // folder are no change of the user's work.

@@ -81,7 +81,7 @@ TEST(ProjectSource, AnEntryHasItsLineWhileItAndTheEntriesAboveAreAsRead) {
     EXPECT_EQ(ws.EntryLine(3), 18);
 
     ws.frames.SetSelection(0);
-    ws.frames.InsertAfterSelection("new.bmp");  // now a, new, b, |, c, |
+    ws.frames.InsertAfterSelection({"new.bmp"});  // now a, new, b, |, c, |
     EXPECT_EQ(ws.EntryLine(0), 16) << "nothing changed above it";
     EXPECT_EQ(ws.EntryLine(1), 0);
     EXPECT_EQ(ws.EntryLine(2), 0) << "b moved: its position no longer tells its line";
