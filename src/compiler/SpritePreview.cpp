@@ -1,0 +1,160 @@
+#include "compiler/SpritePreview.h"
+
+#include <array>
+#include <utility>
+
+#include "compiler/FrameGroups.h"
+#include "compiler/FrameRecords.h"
+#include "encoders/FrameDecoder.h"
+#include "model/Settings.h"
+#include "model/ToolError.h"
+
+namespace spriteloom::compiler {
+
+namespace {
+
+constexpr std::uint32_t kCreatureDefType = 0x42;
+
+// The creature animations by group id.
+constexpr std::array<const char*, 22> kCreatureAnimations = {
+    "Moving",           "Mouse over",        "Standing",         "Getting hit",      "Defending",
+    "Dying",            "Dying (ranged)",    "Turn left (front)", "Turn right (front)", "Turn left (back)",
+    "Turn right (back)", "Attack up",        "Attack straight",  "Attack down",      "Shoot up",
+    "Shoot straight",   "Shoot down",        "Cast up",          "Cast straight",    "Cast down",
+    "Start moving",     "Stop moving",
+};
+
+// Answers nothing: the plan's gauge goes nowhere.
+class SilentPrompter : public Prompter {
+public:
+    void message(const std::string&, const std::string&, const std::string&) override {}
+    bool confirm(const std::string&, const std::string&) override { return false; }
+    void progress(int) override {}
+};
+
+std::string NameText(const FrameName& name) {
+    std::size_t length = 0;
+    while (length < name.size() && name[length] != 0) ++length;
+    return std::string(reinterpret_cast<const char*>(name.data()), length);
+}
+
+imaging::BmpPalette BmpPaletteOf(const DefPalette& rgb) {
+    imaging::BmpPalette bmp{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        bmp[4 * i] = rgb[3 * i + 2];
+        bmp[4 * i + 1] = rgb[3 * i + 1];
+        bmp[4 * i + 2] = rgb[3 * i];
+    }
+    return bmp;
+}
+
+void CheckGroup(const PreviewSprite& sprite, std::size_t group) {
+    if (group >= sprite.groups.size()) {
+        throw ToolError("There is no group " + std::to_string(group + 1) + ": the DEF has " +
+                        std::to_string(sprite.groups.size()) + (sprite.groups.size() == 1 ? " group" : " groups"));
+    }
+}
+
+// The frame on its canvas, in the DEF's palette.
+PreviewFrame Preview(std::string name, encoders::DecodedFrame decoded, const imaging::BmpPalette& palette,
+                     std::uint32_t recordSize, std::optional<std::uint32_t> offset) {
+    decoded.stored.palette = palette;
+    PreviewFrame frame;
+    frame.name = std::move(name);
+    frame.head = decoded.head;
+    frame.recordSize = recordSize;
+    frame.offset = offset;
+    frame.canvas = encoders::CanvasOf(decoded);
+    return frame;
+}
+
+}  // namespace
+
+std::size_t PreviewSprite::FrameCount() const {
+    std::size_t n = 0;
+    for (const PreviewGroup& g : groups) n += g.frameCount;
+    return n;
+}
+
+std::string CreatureAnimationName(std::uint32_t groupId) {
+    return groupId < kCreatureAnimations.size() ? kCreatureAnimations[groupId] : "";
+}
+
+std::string GroupName(std::uint32_t defType, std::uint32_t groupId) {
+    return defType == kCreatureDefType ? CreatureAnimationName(groupId) : "";
+}
+
+int GroupOfEntry(const model::FrameList& frames, int index) {
+    if (index < 0 || index >= frames.size()) return -1;
+    int group = 0;
+    for (int i = 0; i < index; ++i) {
+        if (frames.at(i).IsSeparator()) ++group;
+    }
+    return group;
+}
+
+// ---- What the compile makes ------------------------------------------------------------------
+
+CompilePreview::CompilePreview(const model::Workspace& workspace, FrameEncoder encoder, int jobs)
+    : encoder_(std::move(encoder)), jobs_(jobs) {
+    if (workspace.frames.empty()) throw ToolError("The frame list is empty: there is nothing to compile");
+    CheckListShape(workspace.frames);
+    if (workspace.settings.ComboBox1.itemIndex < 0 || workspace.settings.ComboBox2.itemIndex < 0)
+        throw ToolError("Choose a Formats and a Type item: the compile needs both");
+    model::Workspace copy = workspace;
+    SilentPrompter silent;
+    CompileGauge gauge(silent);
+    plan_ = PlanCompile(copy, gauge);
+
+    sprite_.defType = plan_.header.defType;
+    sprite_.width = plan_.header.defWidth;
+    sprite_.height = plan_.header.defHeight;
+    sprite_.palette = BmpPaletteOf(plan_.header.palette);
+    for (const PlannedGroup& group : plan_.groups)
+        sprite_.groups.push_back({group.id, group.frames.size(), GroupName(sprite_.defType, group.id)});
+}
+
+std::vector<std::vector<std::uint8_t>> CompilePreview::GroupRecords(std::size_t group) const {
+    CheckGroup(sprite_, group);
+    std::vector<FrameJob> jobs;
+    for (const PlannedFrame& frame : plan_.groups[group].frames) {
+        // The plan has read the first frame of the list whole; the compile does not read it again.
+        const bool first = group == 0 && jobs.empty();
+        jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr});
+    }
+    return EncodeFrameRecords(jobs, plan_.encodingType, encoder_, WorkerCount(jobs_, jobs.size()), [](std::size_t) {});
+}
+
+std::vector<PreviewFrame> CompilePreview::GroupFrames(std::size_t group) const {
+    const std::vector<std::vector<std::uint8_t>> records = GroupRecords(group);
+    const std::vector<PlannedFrame>& planned = plan_.groups[group].frames;
+    std::vector<PreviewFrame> frames;
+    frames.reserve(records.size());
+    for (std::size_t f = 0; f < records.size(); ++f) {
+        frames.push_back(Preview(NameText(planned[f].name), encoders::DecodeFrameRecord(records[f]), sprite_.palette,
+                                 static_cast<std::uint32_t>(records[f].size()), std::nullopt));
+    }
+    return frames;
+}
+
+// ---- A DEF read back -------------------------------------------------------------------------
+
+DefPreview::DefPreview(const std::filesystem::path& file) : file_(file), def_(ReadDefFile(file)) {
+    sprite_.defType = def_.defType;
+    sprite_.width = def_.width;
+    sprite_.height = def_.height;
+    sprite_.fileSize = def_.fileSize;
+    sprite_.palette = def_.palette;
+    for (const DefGroup& group : def_.groups)
+        sprite_.groups.push_back({group.id, group.frames.size(), GroupName(def_.defType, group.id)});
+}
+
+std::vector<PreviewFrame> DefPreview::GroupFrames(std::size_t group) const {
+    CheckGroup(sprite_, group);
+    std::vector<PreviewFrame> frames;
+    for (const DefFrame& frame : def_.groups[group].frames)
+        frames.push_back(Preview(frame.name, frame.frame, sprite_.palette, frame.recordSize, frame.offset));
+    return frames;
+}
+
+}  // namespace spriteloom::compiler

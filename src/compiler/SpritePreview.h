@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/CompilePlan.h"
+#include "compiler/DefReader.h"
+#include "compiler/FrameEncoder.h"
+#include "encoders/FrameRecordHead.h"
+#include "imaging/IndexedImage.h"
+#include "model/FrameList.h"
+#include "model/Workspace.h"
+
+namespace spriteloom::compiler {
+
+// One frame as the game will draw it: its record's head and the record decoded onto its
+// canvas (fullWidth x fullHeight, the stored area at the margins), in the DEF's palette.
+struct PreviewFrame {
+    std::string name;                     // the frame name's bytes up to the first zero
+    encoders::FrameRecordHead head;
+    std::uint32_t recordSize = 0;         // 32 + dataSize
+    std::optional<std::uint32_t> offset;  // of the record in the file, for a DEF read back
+    imaging::IndexedImage canvas;
+};
+
+struct PreviewGroup {
+    std::uint32_t id = 0;
+    std::size_t frameCount = 0;
+    std::string name;  // the animation it is for (creature DEFs), or empty
+};
+
+// What a DEF holds, or will hold: its header and its groups.
+struct PreviewSprite {
+    std::uint32_t defType = 0;
+    std::uint32_t width = 0;  // defWidth / defHeight of the header
+    std::uint32_t height = 0;
+    std::uint64_t fileSize = 0;  // 0 for a DEF not yet written
+    imaging::BmpPalette palette{};
+    std::vector<PreviewGroup> groups;
+
+    std::size_t FrameCount() const;
+};
+
+// The frames of a DEF's groups, one group at a time.
+class SpriteSource {
+public:
+    virtual ~SpriteSource() = default;
+    virtual const PreviewSprite& sprite() const = 0;
+    // Every frame of group `group` (counted from 0). Raises ToolError for a group the sprite
+    // does not have and for a frame that cannot be made or read.
+    virtual std::vector<PreviewFrame> GroupFrames(std::size_t group) const = 0;
+};
+
+// The name of a creature animation by its group id ("Standing", "Attack straight", ...), or
+// empty for an id the game gives no animation.
+std::string CreatureAnimationName(std::uint32_t groupId);
+
+// The name shown for a group: its creature animation in a creature DEF ($42), else empty.
+std::string GroupName(std::uint32_t defType, std::uint32_t groupId);
+
+// The group (counted from 0) that entry `index` of the list belongs to: the group its
+// separator closes, a separator belonging to the group before it. -1 for an index outside the
+// list.
+int GroupOfEntry(const model::FrameList& frames, int index);
+
+// What "Create Def File" will make of the workspace as it stands: planned on a copy, so the
+// workspace itself does not change (not even the closing separator). Each group's frames are
+// read, prepared and encoded by the compile's own steps (`encoder`, on `jobs` threads, 0 for
+// one per processor) and the records decoded back, so that they are what the DEF will hold.
+// The palette check is not run: it asks a question and changes no frame.
+class CompilePreview : public SpriteSource {
+public:
+    // Raises ToolError when the workspace cannot be compiled as it is: an empty list, a list
+    // of the wrong shape, no Formats or Type item, or whatever the compile's plan refuses.
+    explicit CompilePreview(const model::Workspace& workspace, FrameEncoder encoder = EncodeFrame, int jobs = 0);
+
+    const PreviewSprite& sprite() const override { return sprite_; }
+    std::vector<PreviewFrame> GroupFrames(std::size_t group) const override;
+
+    // The frame records of the group as the compile makes them.
+    std::vector<std::vector<std::uint8_t>> GroupRecords(std::size_t group) const;
+
+    const CompilePlan& plan() const { return plan_; }
+
+private:
+    CompilePlan plan_;
+    PreviewSprite sprite_;
+    FrameEncoder encoder_;
+    int jobs_ = 0;
+};
+
+// A DEF file read back.
+class DefPreview : public SpriteSource {
+public:
+    // Reads the file; a damaged one raises ToolError as the DEF reader does.
+    explicit DefPreview(const std::filesystem::path& file);
+
+    const PreviewSprite& sprite() const override { return sprite_; }
+    std::vector<PreviewFrame> GroupFrames(std::size_t group) const override;
+
+private:
+    std::filesystem::path file_;
+    DefFile def_;
+    PreviewSprite sprite_;
+};
+
+}  // namespace spriteloom::compiler

@@ -1,0 +1,181 @@
+// GIFs written, then decoded back with giflib's reader.
+#include "imaging/GifWriter.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "model/ToolError.h"
+
+namespace spriteloom::imaging {
+namespace {
+
+struct DecodedGif {
+    int width = 0;
+    int height = 0;
+    bool loops = false;
+    bool globalTable = false;
+    std::vector<int> delays;
+    std::vector<ArgbImage> frames;  // each frame's pixels through its colour table
+};
+
+struct Reader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at = 0;
+};
+
+int ReadBytes(GifFileType* gif, GifByteType* into, int count) {
+    auto* reader = static_cast<Reader*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), reader->bytes->size() - reader->at);
+    std::memcpy(into, reader->bytes->data() + reader->at, n);
+    reader->at += n;
+    return static_cast<int>(n);
+}
+
+DecodedGif Decode(const std::vector<std::uint8_t>& bytes) {
+    DecodedGif out;
+    Reader reader{&bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, ReadBytes, &error);
+    if (!gif) {
+        ADD_FAILURE() << "DGifOpen: " << GifErrorString(error);
+        return out;
+    }
+    if (DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "DGifSlurp: " << GifErrorString(gif->Error);
+        DGifCloseFile(gif, &error);
+        return out;
+    }
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    out.globalTable = gif->SColorMap != nullptr;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+                out.loops = true;
+        }
+        GraphicsControlBlock control{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "frame " << i + 1 << " has its delay";
+        out.delays.push_back(control.DelayTime);
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        ArgbImage frame(image.ImageDesc.Width, image.ImageDesc.Height);
+        for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
+            const GifColorType c = map->Colors[image.RasterBits[p]];
+            frame.pixels[p] = OpaqueRgb(c.Red, c.Green, c.Blue);
+        }
+        out.frames.push_back(frame);
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+// Frame k: a gradient of `colours` colours that differs from frame to frame.
+ArgbImage Gradient(int width, int height, int colours, int k) {
+    ArgbImage image(width, height);
+    for (std::size_t p = 0; p < image.pixels.size(); ++p) {
+        const int c = static_cast<int>(p) % colours;
+        image.pixels[p] = OpaqueRgb(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                    static_cast<std::uint8_t>(k * 40));
+    }
+    return image;
+}
+
+GifAnimation Animation(int width, int height, int frames, int colours, int fps) {
+    GifAnimation animation;
+    animation.width = width;
+    animation.height = height;
+    animation.frameCount = frames;
+    animation.frame = [=](int k) { return Gradient(width, height, colours, k); };
+    animation.delays = GifDelays(frames, fps);
+    return animation;
+}
+
+TEST(GifWriter, FramesDelaysSizeAndLoopComeBack) {
+    GifAnimation animation = Animation(7, 5, 4, 6, 30);
+    const DecodedGif gif = Decode(EncodeGif(animation));
+    EXPECT_EQ(gif.width, 7);
+    EXPECT_EQ(gif.height, 5);
+    EXPECT_TRUE(gif.loops);
+    EXPECT_TRUE(gif.globalTable) << "24 colours in all share one table";
+    EXPECT_EQ(gif.delays, (std::vector<int>{3, 4, 3, 3}));
+    ASSERT_EQ(gif.frames.size(), 4u);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], Gradient(7, 5, 6, k)) << k;
+
+    animation.loop = false;
+    EXPECT_FALSE(Decode(EncodeGif(animation)).loops) << "played once";
+}
+
+TEST(GifWriter, AZoomMakesEveryPixelASquare) {
+    GifAnimation animation = Animation(3, 2, 2, 5, 10);
+    animation.zoom = 4;
+    const DecodedGif gif = Decode(EncodeGif(animation));
+    EXPECT_EQ(gif.width, 12);
+    EXPECT_EQ(gif.height, 8);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[1], ScaledUp(Gradient(3, 2, 5, 1), 4));
+}
+
+TEST(GifWriter, FramesOfManyColours) {
+    // 200 colours a frame, 400 in all: each frame gets its own exact table.
+    {
+        const DecodedGif gif = Decode(EncodeGif(Animation(20, 20, 2, 200, 10)));
+        EXPECT_FALSE(gif.globalTable);
+        ASSERT_EQ(gif.frames.size(), 2u);
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], Gradient(20, 20, 200, k)) << k;
+    }
+    // 1000 colours in one frame: reduced to at most 256, each pixel near its colour.
+    {
+        const DecodedGif gif = Decode(EncodeGif(Animation(40, 25, 1, 1000, 10)));
+        ASSERT_EQ(gif.frames.size(), 1u);
+        const ArgbImage source = Gradient(40, 25, 1000, 0);
+        std::set<Argb> used(gif.frames[0].pixels.begin(), gif.frames[0].pixels.end());
+        EXPECT_LE(used.size(), 256u);
+        for (std::size_t p = 0; p < source.pixels.size(); ++p) {
+            const auto channel = [](Argb c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+            for (int shift : {16, 8, 0})
+                ASSERT_LE(std::abs(channel(source.pixels[p], shift) - channel(gif.frames[0].pixels[p], shift)), 16)
+                    << "pixel " << p;
+        }
+    }
+}
+
+TEST(GifWriter, Delays) {
+    struct Case {
+        int fps;
+        std::vector<int> delays;
+    };
+    const Case cases[] = {
+        {10, {10, 10, 10}},
+        {30, {3, 4, 3, 3, 4, 3}},  // 10 cs every 3 frames
+        {7, {14, 15, 14, 14}},
+        {1, {100, 100}},
+        {50, {2, 2, 2}},
+        {60, {2, 2, 2}},  // the shortest delay viewers keep
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GifDelays(static_cast<int>(c.delays.size()), c.fps), c.delays) << c.fps << " fps";
+}
+
+TEST(GifWriter, RefusesWhatAGifCannotHold) {
+    EXPECT_THROW(EncodeGif(GifAnimation{}), ToolError) << "no frames";
+    GifAnimation wrongSize = Animation(4, 4, 2, 3, 10);
+    wrongSize.frame = [](int k) { return ArgbImage(k == 0 ? 4 : 5, 4); };
+    EXPECT_THROW(EncodeGif(wrongSize), ToolError);
+    GifAnimation tooLarge = Animation(10000, 1, 1, 3, 10);
+    tooLarge.zoom = 8;
+    try {
+        EncodeGif(tooLarge);
+        ADD_FAILURE() << "80000 pixels wide";
+    } catch (const ToolError& e) {
+        EXPECT_NE(e.text().find("65535"), std::string::npos) << e.text();
+    }
+}
+
+}  // namespace
+}  // namespace spriteloom::imaging
