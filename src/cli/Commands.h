@@ -11,5 +11,6 @@ namespace spriteloom::cli {
 void AddCompileCommand(CLI::App& app, int& exitCode);
 void AddInfoCommand(CLI::App& app, int& exitCode);
 void AddExtractCommand(CLI::App& app, int& exitCode);
+void AddPreviewCommand(CLI::App& app, int& exitCode);
 
 }  // namespace spriteloom::cli

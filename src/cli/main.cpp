@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     spriteloom::cli::AddCompileCommand(app, exitCode);
     spriteloom::cli::AddInfoCommand(app, exitCode);
     spriteloom::cli::AddExtractCommand(app, exitCode);
+    spriteloom::cli::AddPreviewCommand(app, exitCode);
 
     try {
         app.parse(argc, argv);

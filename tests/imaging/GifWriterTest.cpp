@@ -1,79 +1,18 @@
 // GIFs written, then decoded back with giflib's reader.
 #include "imaging/GifWriter.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "model/ToolError.h"
+#include "support/GifDecode.h"
 
 namespace spriteloom::imaging {
 namespace {
 
-struct DecodedGif {
-    int width = 0;
-    int height = 0;
-    bool loops = false;
-    bool globalTable = false;
-    std::vector<int> delays;
-    std::vector<ArgbImage> frames;  // each frame's pixels through its colour table
-};
-
-struct Reader {
-    const std::vector<std::uint8_t>* bytes;
-    std::size_t at = 0;
-};
-
-int ReadBytes(GifFileType* gif, GifByteType* into, int count) {
-    auto* reader = static_cast<Reader*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), reader->bytes->size() - reader->at);
-    std::memcpy(into, reader->bytes->data() + reader->at, n);
-    reader->at += n;
-    return static_cast<int>(n);
-}
-
-DecodedGif Decode(const std::vector<std::uint8_t>& bytes) {
-    DecodedGif out;
-    Reader reader{&bytes};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, ReadBytes, &error);
-    if (!gif) {
-        ADD_FAILURE() << "DGifOpen: " << GifErrorString(error);
-        return out;
-    }
-    if (DGifSlurp(gif) != GIF_OK) {
-        ADD_FAILURE() << "DGifSlurp: " << GifErrorString(gif->Error);
-        DGifCloseFile(gif, &error);
-        return out;
-    }
-    out.width = gif->SWidth;
-    out.height = gif->SHeight;
-    out.globalTable = gif->SColorMap != nullptr;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        for (int e = 0; e < image.ExtensionBlockCount; ++e) {
-            const ExtensionBlock& block = image.ExtensionBlocks[e];
-            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
-                out.loops = true;
-        }
-        GraphicsControlBlock control{};
-        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK) << "frame " << i + 1 << " has its delay";
-        out.delays.push_back(control.DelayTime);
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        ArgbImage frame(image.ImageDesc.Width, image.ImageDesc.Height);
-        for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
-            const GifColorType c = map->Colors[image.RasterBits[p]];
-            frame.pixels[p] = OpaqueRgb(c.Red, c.Green, c.Blue);
-        }
-        out.frames.push_back(frame);
-    }
-    DGifCloseFile(gif, &error);
-    return out;
-}
+using testing::DecodedGif;
 
 // Frame k: a gradient of `colours` colours that differs from frame to frame.
 ArgbImage Gradient(int width, int height, int colours, int k) {
@@ -98,7 +37,7 @@ GifAnimation Animation(int width, int height, int frames, int colours, int fps) 
 
 TEST(GifWriter, FramesDelaysSizeAndLoopComeBack) {
     GifAnimation animation = Animation(7, 5, 4, 6, 30);
-    const DecodedGif gif = Decode(EncodeGif(animation));
+    const DecodedGif gif = testing::DecodeGif(EncodeGif(animation));
     EXPECT_EQ(gif.width, 7);
     EXPECT_EQ(gif.height, 5);
     EXPECT_TRUE(gif.loops);
@@ -108,13 +47,13 @@ TEST(GifWriter, FramesDelaysSizeAndLoopComeBack) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], Gradient(7, 5, 6, k)) << k;
 
     animation.loop = false;
-    EXPECT_FALSE(Decode(EncodeGif(animation)).loops) << "played once";
+    EXPECT_FALSE(testing::DecodeGif(EncodeGif(animation)).loops) << "played once";
 }
 
 TEST(GifWriter, AZoomMakesEveryPixelASquare) {
     GifAnimation animation = Animation(3, 2, 2, 5, 10);
     animation.zoom = 4;
-    const DecodedGif gif = Decode(EncodeGif(animation));
+    const DecodedGif gif = testing::DecodeGif(EncodeGif(animation));
     EXPECT_EQ(gif.width, 12);
     EXPECT_EQ(gif.height, 8);
     ASSERT_EQ(gif.frames.size(), 2u);
@@ -124,14 +63,14 @@ TEST(GifWriter, AZoomMakesEveryPixelASquare) {
 TEST(GifWriter, FramesOfManyColours) {
     // 200 colours a frame, 400 in all: each frame gets its own exact table.
     {
-        const DecodedGif gif = Decode(EncodeGif(Animation(20, 20, 2, 200, 10)));
+        const DecodedGif gif = testing::DecodeGif(EncodeGif(Animation(20, 20, 2, 200, 10)));
         EXPECT_FALSE(gif.globalTable);
         ASSERT_EQ(gif.frames.size(), 2u);
         for (int k = 0; k < 2; ++k) EXPECT_EQ(gif.frames[static_cast<std::size_t>(k)], Gradient(20, 20, 200, k)) << k;
     }
     // 1000 colours in one frame: reduced to at most 256, each pixel near its colour.
     {
-        const DecodedGif gif = Decode(EncodeGif(Animation(40, 25, 1, 1000, 10)));
+        const DecodedGif gif = testing::DecodeGif(EncodeGif(Animation(40, 25, 1, 1000, 10)));
         ASSERT_EQ(gif.frames.size(), 1u);
         const ArgbImage source = Gradient(40, 25, 1000, 0);
         std::set<Argb> used(gif.frames[0].pixels.begin(), gif.frames[0].pixels.end());

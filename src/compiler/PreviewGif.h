@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compiler/SpritePreview.h"
+#include "imaging/GameDrawing.h"
+
+namespace spriteloom::compiler {
+
+// How a group is drawn: what lies behind it and how the special indices show.
+struct PreviewLook {
+    imaging::GameBackground background;
+    imaging::GameDrawOptions drawing;
+};
+
+// The area a group is shown in: its largest canvas (frames of one DEF normally share it).
+struct ViewArea {
+    int width = 0;
+    int height = 0;
+};
+ViewArea ViewAreaOf(const std::vector<PreviewFrame>& frames);
+
+// The most pixels a view area may have: every frame is drawn in true colour over it.
+inline constexpr std::uint64_t MaxViewPixels = std::uint64_t{64} << 20;
+
+// Raises ToolError for an empty view area or one of more than MaxViewPixels.
+void CheckViewArea(const ViewArea& area);
+
+// Frame `frame` drawn as the game does over `background` (the look's background over the view
+// area, drawn once for all frames).
+imaging::ArgbImage DrawPreviewFrame(const PreviewFrame& frame, const PreviewLook& look,
+                                    const imaging::ArgbImage& background);
+
+// The group as an animated GIF: every frame drawn with `look` over the view area, `fps`
+// frames per second (see imaging::GifDelays), looping or played once, each pixel `zoom` x
+// `zoom`. Raises ToolError for a group without frames and for what a GIF cannot hold.
+std::vector<std::uint8_t> GroupGif(const std::vector<PreviewFrame>& frames, const PreviewLook& look, int fps,
+                                   bool loop, int zoom);
+
+}  // namespace spriteloom::compiler
