@@ -518,6 +518,7 @@ void TForm1::RedrawList() {
 }
 
 void TForm1::RedrawSelection() {
+    emit workspaceChanged();
     const QSignalBlocker block(ListBox1);
     const QSignalBlocker blockSelection(ListBox1->selectionModel());
     const QScopedValueRollback<bool> redrawing(redrawing_, true);
@@ -569,6 +570,7 @@ void TForm1::RedrawSettings() {
         edit->setEnabled(setting->enabled);
         edit->setReadOnly(setting->readOnly);
     }
+    emit workspaceChanged();
 }
 
 void TForm1::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
@@ -739,6 +741,7 @@ void TForm1::ListBox1Click() {
     }
     numItemText_ = QString::number(selected + 1);
     Label7->setText(numItemText_);
+    emit workspaceChanged();
 }
 
 void TForm1::ListBox1ClickCheck(int index) {

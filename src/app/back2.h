@@ -110,6 +110,10 @@ public:
     // Files dropped from a file manager.
     void DropFiles(const QStringList& files);
 
+signals:
+    // The list, its selection or a setting may have changed (the viewer follows them).
+    void workspaceChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -5,10 +5,11 @@
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
 #include "app/Unit3.h"
+#include "app/ViewerWindow.h"
 #include "app/back2.h"
 
-// spriteloom [PROJECT.h3l]: the main window, then the help window (hidden); a project named on
-// the command line is loaded at start.
+// spriteloom [PROJECT.h3l | FILE.def]: the main window, then the help window (hidden); a project
+// named on the command line is loaded at start, a DEF file is opened in the viewer beside it.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spriteloom");
@@ -25,8 +26,19 @@ int main(int argc, char** argv) {
     form3.setAttribute(Qt::WA_QuitOnClose, false);
     form1.SetHelpWindow(&form3);
 
+    // The viewer, beside the main window when it is asked for.
+    const spriteloom::imaging::SteadyPlaybackClock clock;
+    spriteloom::app::ViewerWindow viewer(prompter, picker, clock);
+    viewer.setAttribute(Qt::WA_QuitOnClose, false);
+    viewer.FollowFrameList(form1);
+    spriteloom::app::AddViewerShortcuts(form1, viewer);
+
     form1.show();
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) form1.LoadDefListFile(arguments.at(1).toStdString());
+    if (arguments.size() > 1 && spriteloom::app::IsDefFileName(arguments.at(1))) {
+        if (viewer.OpenDef(arguments.at(1).toStdString())) viewer.ShowBeside(&form1);
+    } else if (arguments.size() > 1) {
+        form1.LoadDefListFile(arguments.at(1).toStdString());
+    }
     return application.exec();
 }

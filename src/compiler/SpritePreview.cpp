@@ -76,6 +76,21 @@ std::size_t PreviewSprite::FrameCount() const {
     return n;
 }
 
+std::string PrintableFrameName(const std::string& name) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string CreatureAnimationName(std::uint32_t groupId) {
     return groupId < kCreatureAnimations.size() ? kCreatureAnimations[groupId] : "";
 }

@@ -56,6 +56,10 @@ public:
     virtual std::vector<PreviewFrame> GroupFrames(std::size_t group) const = 0;
 };
 
+// A frame name for the eye: the name is single-byte text of no known code page, so printable
+// ASCII shows as it is and every other byte (and the backslash) as \xhh, as `info` shows it.
+std::string PrintableFrameName(const std::string& name);
+
 // The name of a creature animation by its group id ("Standing", "Attack straight", ...), or
 // empty for an id the game gives no animation.
 std::string CreatureAnimationName(std::uint32_t groupId);

@@ -199,6 +199,12 @@ TEST(SpritePreview, GroupNamesAreCreatureAnimationsInCreatureDefs) {
     EXPECT_EQ(GroupName(0x47, 2), "") << "not a creature";
 }
 
+TEST(SpritePreview, FrameNamesForTheEye) {
+    EXPECT_EQ(PrintableFrameName("knight07.pcx"), "knight07.pcx");
+    EXPECT_EQ(PrintableFrameName("\xCD\xCD\xCDwalk1.pcx"), "\\xcd\\xcd\\xcdwalk1.pcx");
+    EXPECT_EQ(PrintableFrameName("a\\b\n"), "a\\x5cb\\x0a");
+}
+
 TEST(SpritePreview, ADamagedDefIsRefusedAsTheReaderRefusesIt) {
     TempDir dir;
     const auto path = dir.Write("cut.def", std::vector<std::uint8_t>(100, 0));
