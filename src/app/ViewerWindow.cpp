@@ -370,6 +370,7 @@ void ViewerWindow::Connect() {
         {Qt::Key_Home, [this] { First(); }},
         {Qt::Key_End, [this] { Last(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenDefDialog(); }},
+        {Qt::Key_F5, [this] { Reload(); }},
     };
     for (const auto& [key, run] : keys) {
         auto* shortcut = new QShortcut(key, this);
@@ -413,13 +414,25 @@ void ViewerWindow::ShowFrameList() {
     if (!form_) SourceChanged();
 }
 
+void ViewerWindow::Reload() {
+    if (def_) {
+        const int group = group_;
+        if (OpenDef(defFile_)) ShowGroup(group);
+        return;
+    }
+    listState_.reset();
+    Refresh();
+}
+
 void ViewerWindow::WorkspaceChanged() {
     if (!def_) changed_.start();
 }
 
 void ViewerWindow::Refresh() {
     changed_.stop();
-    if (def_ || !form_) return;
+    // While "Create Def File" runs, its thread owns the workspace; the main window says when
+    // it is done.
+    if (def_ || !form_ || form_->Compiling()) return;
     const model::Workspace& ws = form_->workspace();
     ListState state{ws.frames.entries(), ws.settings, ws.groupIds, ws.workingFolder};
     const int selectionGroup = compiler::GroupOfEntry(ws.frames, ws.frames.selection());

@@ -106,6 +106,8 @@ public:
     void WorkspaceChanged();
     // Looks at the followed window's state now.
     void Refresh();
+    // F5: the frames read again from their files (the list's frames, or the DEF file).
+    void Reload();
 
     // Playback, as the keys and buttons run it.
     void TogglePlay();

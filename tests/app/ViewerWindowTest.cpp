@@ -134,6 +134,23 @@ TEST_F(ViewerTest, PlaysStepsAndDrawsEachFrameOnce) {
     QTest::keyClick(&viewer, Qt::Key_Home);
     EXPECT_EQ(viewer.playback().frame(), 0);
 
+    // The keys work whatever has the focus in the viewer.
+    for (const char* name : {"GroupList", "FrameTable"}) {
+        QWidget* focus = Child<QWidget>(name);
+        viewer.activateWindow();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_End);
+        EXPECT_EQ(viewer.playback().frame(), 2) << name;
+        QTest::keyClick(focus, Qt::Key_Left);
+        EXPECT_EQ(viewer.playback().frame(), 1) << name;
+        QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_TRUE(viewer.playback().playing()) << name;
+        QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_FALSE(viewer.playback().playing()) << name;
+        QTest::keyClick(focus, Qt::Key_Home);
+        EXPECT_EQ(viewer.playback().frame(), 0) << name;
+    }
+
     // Once, at 30 fps: it stops on the last frame.
     Child<QCheckBox>("LoopBox")->click();
     Child<QSpinBox>("FpsBox")->setValue(30);
