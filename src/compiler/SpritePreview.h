@@ -76,7 +76,9 @@ int GroupOfEntry(const model::FrameList& frames, int index);
 // workspace itself does not change (not even the closing separator). Each group's frames are
 // read, prepared and encoded by the compile's own steps (`encoder`, on `jobs` threads, 0 for
 // one per processor) and the records decoded back, so that they are what the DEF will hold.
-// The palette check is not run: it asks a question and changes no frame.
+// True-colour frames go onto the DEF's palette as in the compile, and a colour the palette
+// lacks is refused as "Create Def File" refuses it. The palette check is not run: it asks a
+// question and changes no frame.
 class CompilePreview : public SpriteSource {
 public:
     // Raises ToolError when the workspace cannot be compiled as it is: an empty list, a list

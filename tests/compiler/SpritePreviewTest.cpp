@@ -11,6 +11,7 @@
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
+#include "support/PngBuilder.h"
 #include "support/TempDir.h"
 
 namespace spriteloom::compiler {
@@ -27,6 +28,7 @@ struct Options {
     bool border = false;
     bool fixedSize = false;
     bool offsets = false;
+    bool trueColour = false;  // frames 3 and 5 as true-colour PNG files
 };
 
 // Two groups (3 and 2 frames) of differing pictures, some marked, in a fresh folder.
@@ -45,8 +47,15 @@ struct Project {
             imaging::IndexedImage picture =
                 i % 2 ? RandomImage(width, height, static_cast<std::uint32_t>(i), 12) : CreatureLikeImage(width, height, i + 1);
             picture.palette = CreatureLikeImage(1, 1).palette;
-            ws.frames.Append(dir.Write("frame_0" + std::to_string(i) + ".bmp", imaging::EncodeBmp(picture)).string(),
-                             i == 1 || i == 3);
+            std::string name = "frame_0" + std::to_string(i) + ".bmp";
+            std::vector<std::uint8_t> bytes = imaging::EncodeBmp(picture);
+            if (o.trueColour && i % 2 == 0 && i > 0) {
+                // Colours of entries 8 and up only: the DEF's palette holds each of them.
+                for (std::uint8_t& p : picture.pixels) p = p > 0 && p < 8 ? 8 : p;
+                name = "frame_0" + std::to_string(i) + ".png";
+                bytes = testing::TrueColourPngBytes(testing::InTrueColour(picture));
+            }
+            ws.frames.Append(dir.Write(name, bytes).string(), i == 1 || i == 3);
             if (i == 2) ws.frames.AddSeparator();
         }
         ws.settings.SetChecked(model::Check::CB2, o.shadow);
@@ -71,6 +80,7 @@ TEST(SpritePreview, WhatTheCompileMakesIsTheDefFrameForFrame) {
         {"type 3, shadow and fixed size", 2, true, false, true},
         {"type 3, offsets", 2, false, false, false, true},
         {"type 0", 3},
+        {"type 1, true-colour frames, shadow", 0, true, false, false, false, true},
     };
     for (const Options& o : cases) {
         SCOPED_TRACE(o.name);
