@@ -100,7 +100,7 @@ TEST_F(ViewerTest, FollowsTheListAndTheSettingsAndMakesTheFramesOncePerChange) {
     form.Redraw();
     QApplication::processEvents();
     EXPECT_TRUE(viewer.frames().empty());
-    EXPECT_EQ(viewer.StatusText().toStdString(), "'abc' is not a valid integer value");
+    EXPECT_EQ(viewer.StatusText().toStdString(), "'abc' is not a valid integer value (\"Fixed Size:\" X, the fixed width)");
     EXPECT_TRUE(prompter.calls.empty()) << "no message box: the viewer shows it";
 }
 

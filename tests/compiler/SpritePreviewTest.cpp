@@ -166,7 +166,7 @@ TEST(SpritePreview, WhatCannotBeCompiledIsRefused) {
             CompilePreview{p.ws};
             ADD_FAILURE() << "a fixed size that is no number";
         } catch (const ToolError& e) {
-            EXPECT_EQ(e.text(), "'abc' is not a valid integer value");
+            EXPECT_EQ(e.text(), "'abc' is not a valid integer value (\"Fixed Size:\" X, the fixed width)");
         }
     }
     {
