@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
+#include "projects/AnimationJson.h"
 #include "projects/BmpFolderChoice.h"
 #include "projects/DefList.h"
 
@@ -30,7 +32,29 @@ struct CompileArgs {
     bool quiet = false;
     bool nearest = false;
     int jobs = 0;
+    std::string defType;  // "$42", "0x42" or "42"; empty: the project's
+    int encoding = -1;    // 0 to 3; -1: the project's
 };
+
+// The DEF type of --def-type: two hexadecimal digits of 40 to 49, with or without "$" or "0x".
+std::optional<std::uint32_t> ParseDefType(std::string text) {
+    if (text.starts_with("$")) text.erase(0, 1);
+    else if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
+    if (text.size() != 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(text[1])))
+        return std::nullopt;
+    const std::uint32_t code = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    if (code < 0x40 || code > 0x49) return std::nullopt;
+    return code;
+}
+
+// --def-type and --encoding over what the project or animation file set. Set as the project's
+// own values are set when it is loaded: neither changes any other setting.
+void OverrideSettings(const CompileArgs& args, model::Settings& settings) {
+    if (!args.defType.empty())
+        settings.SetItemIndex(model::Combo::ComboBox1, model::FormatsItemOf(*ParseDefType(args.defType)));
+    if (args.encoding >= 0) settings.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(args.encoding));
+}
 
 // The person at the terminal: notices go to stderr, questions are answered by --yes (OK) or
 // Cancel, and the gauge is a bar on stderr when stderr is a terminal.
@@ -125,15 +149,25 @@ int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnosti
     const projects::DefListChoice choice{
         project, args.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
 
-    // The load reports "Error read from H3l file" itself and keeps what it read; a project read
-    // only in part is never compiled.
-    projects::DefListLoadResult load =
-        projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
-    if (!load.complete) {
-        std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
-        diagnostics.Notice(where + load.failure + "; nothing compiled");
-        return 1;
+    if (projects::HasJsonEnding(project)) {
+        // The game engine's animation file: frames and group ids, the rest the start values.
+        if (!args.bmpFolder.empty() || args.oldFormat) {
+            diagnostics.Notice("--bmp-folder and --old-format are for .h3l projects, not animation files; nothing compiled");
+            return 1;
+        }
+        projects::LoadAnimationJson(workspace, project);
+    } else {
+        // The load reports "Error read from H3l file" itself and keeps what it read; a project
+        // read only in part is never compiled.
+        projects::DefListLoadResult load =
+            projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
+        if (!load.complete) {
+            std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
+            diagnostics.Notice(where + load.failure + "; nothing compiled");
+            return 1;
+        }
     }
+    OverrideSettings(args, workspace.settings);
 
     if (!args.output.empty()) workspace.settings.Edit3.text = AbsolutePath(args.output).string();
 
@@ -186,7 +220,17 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
         "compile",
         "Load a .h3l project as \"Load DefList\" does and compile it as \"Create Def File\" does. "
         "Writes Temp.def in the project's folder unless -o names another file.");
-    compile->add_option("project", args->project, "The project file (.h3l)")->required();
+    compile->add_option("project", args->project,
+                        "The project file (.h3l), or the game engine's animation file (.json: its frames and group "
+                        "ids, every other setting the window's start values; the DEF is NAME.def beside it)")
+        ->required();
+    compile->add_option("--def-type", args->defType, "The DEF type, 40 to 49 in hexadecimal (\"$42\", \"0x42\" or "
+                                                     "\"42\"), over the project's \"Formats\"")
+        ->check([](const std::string& text) {
+            return ParseDefType(text) ? std::string() : "--def-type takes 40 to 49 (hexadecimal), with or without $ or 0x";
+        });
+    compile->add_option("--encoding", args->encoding, "The frame encoding type, 0 to 3, over the project's \"Type\"")
+        ->check(CLI::Range(0, 3));
     compile->add_option("-o,--output", args->output, "The DEF file to write (default: Temp.def beside the project)");
     compile->add_option("--bmp-folder", args->bmpFolder,
                         "Look for every frame in this folder instead of the folders the project names")
