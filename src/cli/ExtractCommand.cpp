@@ -32,6 +32,8 @@ struct ExtractArgs {
     bool force = false;
     bool noCheck = false;
     bool quiet = false;
+    bool png = false;
+    bool animJson = false;
 };
 
 // Every file of the plan, the pictures first and the project last.
@@ -68,20 +70,41 @@ void Write(const compiler::ExtractPlan& plan) {
     }
 }
 
+// A word of a shell command, quoted when it needs to be.
+std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                "0123456789/._-+,:@%") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     const fs::path defPath = args.file;
     const fs::path outDir = AbsolutePath(args.outDir);
     const std::vector<std::uint8_t> original = ReadWholeFile(defPath);
     const compiler::DefFile def = compiler::ReadDef(original, defPath.string());
-    const compiler::ExtractPlan plan = compiler::PlanExtract(def, defPath, outDir);
+    compiler::ExtractForm form;
+    if (args.png || args.animJson) form.pictures = compiler::ExtractPictures::Png;
+    if (args.animJson) form.project = compiler::ExtractProject::AnimationJson;
+    const compiler::ExtractPlan plan = compiler::PlanExtract(def, defPath, outDir, form);
     RefuseToReplace(plan, args.force);
     Write(plan);
 
     std::ostringstream out;
     out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of " << defPath.string()
         << " into " << outDir.string() << "\n";
-    out << "  pictures: " << plan.pictures.size() << (plan.pictures.size() == 1 ? " BMP file\n" : " BMP files\n");
+    const char* kind = form.pictures == compiler::ExtractPictures::Png ? " PNG file" : " BMP file";
+    out << "  pictures: " << plan.pictures.size() << kind << (plan.pictures.size() == 1 ? "\n" : "s\n");
     out << "  project:  " << plan.PathOf(plan.project).string() << "\n";
+    if (!plan.compileFlags.empty()) {
+        // The animation file holds the frames and ids; the command gives it the rest.
+        out << "  rebuild:  spriteloom-cli compile " << ShellWord(plan.PathOf(plan.project).string()) << " -o "
+            << ShellWord((outDir / defPath.filename()).string());
+        for (const std::string& flag : plan.compileFlags) out << " " << ShellWord(flag);
+        out << "\n";
+    }
     compiler::RebuildCheck check;
     if (!args.noCheck) {
         check = compiler::CheckRebuild(plan, original);
@@ -111,6 +134,11 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
                       "Replace files of the same names in OUTDIR (without it, extract writes nothing when one exists)");
     extract->add_flag("--no-check", args->noCheck, "Do not compile the project to check that it rebuilds the DEF");
     extract->add_flag("--quiet", args->quiet, "Print nothing but warnings and errors");
+    extract->add_flag("--png", args->png,
+                      "Write the frames as 8-bit indexed PNG (the DEF's whole palette, indices unchanged) instead of BMP");
+    extract->add_flag("--anim-json", args->animJson,
+                      "Write OUTDIR/NAME.json, the game engine's animation file, with the PNG frames under OUTDIR/NAME/ "
+                      "(instead of a .h3l project), and print the command that compiles it back");
     extract->callback([args, &exitCode] { exitCode = RunExtract(*args); });
 }
 

@@ -9,6 +9,7 @@
 #include "model/FileIo.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
+#include "projects/AnimationJson.h"
 #include "projects/DefList.h"
 
 namespace spriteloom::compiler {
@@ -99,9 +100,16 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan, std::span<const std::uint8_t>
     model::Workspace loaded;
     loaded.FormCreate(plan.outDir);
     QuietPrompter prompter;
-    projects::LoadDefList(loaded, prompter,
-                          projects::DefListChoice{plan.PathOf(plan.project), projects::DefListVariant::Current},
-                          [] { return std::string(); });
+    if (plan.form.project == ExtractProject::AnimationJson) {
+        // As the printed command compiles it: the JSON, then its flags (the DEF type, the encoding).
+        projects::LoadAnimationJson(loaded, plan.PathOf(plan.project));
+        loaded.settings.SetItemIndex(model::Combo::ComboBox1, plan.workspace.settings.ComboBox1.itemIndex);
+        loaded.settings.SetItemIndex(model::Combo::ComboBox2, plan.workspace.settings.ComboBox2.itemIndex);
+    } else {
+        projects::LoadDefList(loaded, prompter,
+                              projects::DefListChoice{plan.PathOf(plan.project), projects::DefListVariant::Current},
+                              [] { return std::string(); });
+    }
     const Comparison check = CompileAndCompare(loaded, original, scratch.path());
     if (check.same) {
         out.rebuilt = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,8 +12,10 @@
 #include "compiler/GroupIds.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
+#include "imaging/PngFile.h"
 #include "model/Settings.h"
 #include "model/ToolError.h"
+#include "projects/AnimationJson.h"
 #include "projects/DefList.h"
 
 namespace spriteloom::compiler {
@@ -34,18 +37,21 @@ std::string NameOf(const FrameName& bytes) {
 }
 
 // A file name that a project can list and a file system can hold: no folder separators, no
-// drive colon, no control characters, and the "bmp" ending the project file writes anyway.
-bool UsableFileName(const std::string& n) {
+// drive colon, no control characters, and the "bmp" ending the project file writes anyway (or,
+// for PNG pictures, "png", which it keeps).
+// `ending` is the pictures' own: ".bmp" or ".png".
+bool UsableFileName(const std::string& n, const std::string& ending) {
     if (n.size() < 4 || n == "." || n == "..") return false;
     for (unsigned char c : n)
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-    return n.compare(n.size() - 3, 3, "bmp") == 0;
+    return n.compare(n.size() - 3, 3, "bmp") == 0 || n.compare(n.size() - 4, 4, ending) == 0;
 }
 
 // File names that give the frame name `name` under `mask`, the preferred first. `variant` 0
 // asks for the plain names; 2, 3, ... for further names that give the same frame name (for
 // frames whose plain name is taken), or none when the rule leaves no freedom.
-std::vector<std::string> NameCandidates(const std::string& name, const std::string& mask, int variant) {
+std::vector<std::string> NameCandidates(const std::string& name, const std::string& mask, int variant,
+                                        const std::string& ending) {
     std::vector<std::string> out;
     if (name.size() < 5 || name.compare(name.size() - 4, 4, ".pcx") != 0) return out;
     const std::string x = name.substr(0, name.size() - 4);
@@ -56,10 +62,10 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
             while (pad < 3 && static_cast<unsigned char>(x[pad]) == 0xCD) ++pad;
             // Only the first 8 characters count when the file name has 12 or more.
             if (variant == 0) {
-                if (pad > 0) out.push_back(x.substr(pad) + ".bmp");  // 9 to 11 characters, padded
-                out.push_back(x + ".bmp");
+                if (pad > 0) out.push_back(x.substr(pad) + ending);  // 9 to 11 characters, padded
+                out.push_back(x + ending);
             } else {
-                out.push_back(x + "-" + v + ".bmp");
+                out.push_back(x + "-" + v + ending);
             }
         } else if (variant == 0) {
             out.push_back(x);  // a name of 8 characters or fewer is the whole file name
@@ -70,11 +76,11 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
         std::vector<std::string> pairs;
         for (std::size_t i = 0; i + 2 <= x.size(); ++i) pairs.push_back(x.substr(i, 2));
         pairs.push_back("00");
-        for (const std::string& two : pairs) out.push_back((variant ? v + "-" : "") + mask + two + ".bmp");
+        for (const std::string& two : pairs) out.push_back((variant ? v + "-" : "") + mask + two + ending);
     }
     std::vector<std::string> usable;
     for (const std::string& n : out)
-        if (UsableFileName(n) && NameOf(MakeFrameName(n, mask)) == name &&
+        if (UsableFileName(n, ending) && NameOf(MakeFrameName(n, mask)) == name &&
             std::find(usable.begin(), usable.end(), n) == usable.end())
             usable.push_back(n);
     return usable;
@@ -82,11 +88,11 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
 
 // The mask that lets the most frames keep their names: none, unless short names that only a
 // mask can give call for one.
-std::string ChooseMask(const DefFile& def) {
+std::string ChooseMask(const DefFile& def, const std::string& ending) {
     std::vector<std::string> masks = {""};
     for (const DefGroup& g : def.groups)
         for (const DefFrame& f : g.frames) {
-            if (!NameCandidates(f.name, "", 0).empty()) continue;
+            if (!NameCandidates(f.name, "", 0, ending).empty()) continue;
             if (f.name.size() < 7 || f.name.compare(f.name.size() - 4, 4, ".pcx") != 0) continue;
             std::string mask = f.name.substr(0, f.name.size() - 6);
             if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
@@ -96,7 +102,7 @@ std::string ChooseMask(const DefFile& def) {
     for (const std::string& mask : masks) {
         std::size_t score = 0;
         for (const DefGroup& g : def.groups)
-            for (const DefFrame& f : g.frames) score += NameCandidates(f.name, mask, 0).empty() ? 0 : 1;
+            for (const DefFrame& f : g.frames) score += NameCandidates(f.name, mask, 0, ending).empty() ? 0 : 1;
         if (score > bestScore || (mask.empty() && score == bestScore)) {
             best = mask;
             bestScore = score;
@@ -187,8 +193,14 @@ int ChooseMonsterType(const std::vector<std::uint32_t>& ids, model::GroupIdTable
 
 }  // namespace
 
-ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::path& outDir) {
+ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::path& outDir, const ExtractForm& form) {
     ExtractPlan plan;
+    plan.form = form;
+    const bool png = form.pictures == ExtractPictures::Png;
+    const bool json = form.project == ExtractProject::AnimationJson;
+    const std::string ending = png ? ".png" : ".bmp";
+    // An animation JSON names its pictures under NAME/ and holds no mask.
+    const std::string folder = json ? defPath.stem().string() + "/" : std::string();
     plan.def = defPath;
     plan.outDir = outDir;
     model::Workspace& ws = plan.workspace;
@@ -230,7 +242,7 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
     s.Edit1.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
     s.Edit2.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
 
-    const std::string mask = ChooseMask(def);
+    const std::string mask = json ? std::string() : ChooseMask(def, ending);
     s.Edit4.text = mask;
 
     // Group ids.
@@ -262,24 +274,25 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
             imaging::IndexedImage picture = PictureOf(frame, first, plan.fixedSize);
             first = false;
             picture.palette = def.palette;
-            Bytes bytes = imaging::EncodeBmp(picture);
+            Bytes bytes = png ? imaging::EncodePng(picture) : imaging::EncodeBmp(picture);
 
-            std::vector<std::string> plain = NameCandidates(frame.name, mask, 0);
+            std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
             if (plain.empty()) {
                 // Named as close to its frame name as a file can be.
                 const std::size_t dot = frame.name.rfind('.');
-                std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ".bmp";
-                if (!UsableFileName(fallback))
-                    fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ".bmp";
+                std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ending;
+                if (!UsableFileName(fallback, ending))
+                    fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ending;
                 plain.push_back(fallback);
                 if (unnamed++ == 0)
                     firstUnnamed = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
             }
             std::optional<std::string> chosen;
             for (int variant = 0; !chosen; variant = variant == 0 ? 2 : variant + 1) {
-                std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant);
+                std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
                 if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
-                for (const std::string& n : names) {
+                for (std::string& n : names) {
+                    n = folder + n;
                     auto it = taken.find(Lower(n));
                     if (it == taken.end()) {
                         taken.emplace(Lower(n), plan.pictures.size());
@@ -303,6 +316,16 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
         plan.warnings.push_back(std::to_string(unnamed) + (unnamed == 1 ? " frame name" : " frame names") +
                                 " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
                                 "names those frames differently (the first: " + firstUnnamed + ")");
+    if (json) {
+        // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
+        plan.project.relative = defPath.stem().string() + ".json";
+        const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));
+        plan.project.bytes.assign(text.begin(), text.end());
+        char defType[8];
+        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.ComboBox1.itemIndex)));
+        plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(type)};
+        return plan;
+    }
     // The project as "Save As DefList" writes it; what the file cannot hold fails here.
     plan.project.relative = projects::H3lFileName(defPath.stem()).string();
     const std::string text = projects::DefListText(ws);

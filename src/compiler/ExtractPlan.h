@@ -16,6 +16,16 @@ struct ExtractFile {
     std::vector<std::uint8_t> bytes;
 };
 
+// What the pictures and the project are written as: 8-bit BMP or 8-bit indexed PNG (the DEF's
+// whole palette, indices unchanged); a DefList (NAME.H3L) or the game engine's animation JSON
+// (NAME.json, its pictures under NAME/).
+enum class ExtractPictures { Bmp, Png };
+enum class ExtractProject { DefList, AnimationJson };
+struct ExtractForm {
+    ExtractPictures pictures = ExtractPictures::Bmp;
+    ExtractProject project = ExtractProject::DefList;
+};
+
 // Everything taking a DEF apart writes, decided and checked before anything is written.
 struct ExtractPlan {
     std::filesystem::path def;     // the DEF file, as given
@@ -23,7 +33,11 @@ struct ExtractPlan {
     // One 8-bit BMP per frame (the frame's whole canvas, in the DEF's palette), in list order;
     // frames of the same name and picture share one file.
     std::vector<ExtractFile> pictures;
-    ExtractFile project;  // NAME.H3L, the DefList text of `workspace`
+    ExtractFile project;  // NAME.H3L, the DefList text of `workspace`; or NAME.json
+    ExtractForm form;
+    // What an animation JSON cannot hold and its compile takes as flags ("--def-type", "$42",
+    // "--encoding", "1"); empty for a DefList.
+    std::vector<std::string> compileFlags;
     // What the project stands for: the frames by paths relative to outDir (which is its working
     // folder), a separator after each group, and the settings that compile them back.
     model::Workspace workspace;
@@ -59,6 +73,10 @@ struct ExtractPlan {
 // Names no file name gives back, a DEF type outside $40 to $49, empty groups, frames of another
 // encoding type and ids "Custom" cannot hold are warnings. A DEF without frames, or anything the
 // project file could not hold (a DEF named with a line break), raises ToolError.
-ExtractPlan PlanExtract(const DefFile& def, const std::filesystem::path& defPath, const std::filesystem::path& outDir);
+//
+// An animation JSON holds only the frames and the group ids: its frames keep their names
+// without a mask, and the DEF type and encoding go into `compileFlags`.
+ExtractPlan PlanExtract(const DefFile& def, const std::filesystem::path& defPath, const std::filesystem::path& outDir,
+                        const ExtractForm& form = {});
 
 }  // namespace spriteloom::compiler
