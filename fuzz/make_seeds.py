@@ -128,6 +128,20 @@ def png_seeds():
     out(t, "bad-crc.png", bytes(bad))
 
 
+# --- Animation JSON --------------------------------------------------------------------------
+
+def json_seeds():
+    t = "fuzz_animation_json"
+    out(t, "sequences.json", b'{"basepath": "knight/", "sequences": [{"group": 0, "frames": ["a.png", "b.png"]}, '
+                             b'{"group": 2, "frames": ["c.png"]}]}')
+    out(t, "images.json", b'{"images": [{"group": 1, "frame": 0, "file": "x.png"}, {"frame": 0, "file": "y.png"}]}')
+    out(t, "comments-commas.json", b'// hand-made\n{"sequences": [{"group": 3, /* id */ "frames": ["a.png",],},],}\n')
+    out(t, "both.json", b'{"basepath": "", "sequences": [{"group": 0, "frames": ["a.png"]}], '
+                        b'"images": [{"group": 0, "frame": 1, "file": "b.png"}, {"group": 0, "frame": 0, "file": "c.png"}]}')
+    out(t, "gap.json", b'{"images": [{"group": 0, "frame": 2, "file": "a.png"}]}')
+    out(t, "broken.json", b'{"sequences": [{"group": 0, "frames": ["a.png"')
+
+
 # --- Frame records --------------------------------------------------------------------------
 
 def head(data_size, kind, full_w, full_h, w, h, left=0, top=0):
@@ -331,6 +345,7 @@ if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
     png_seeds()
+    json_seeds()
     record_seeds()
     encoder_seeds()
     def_seeds()

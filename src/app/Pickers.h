@@ -41,9 +41,17 @@ struct SaveFileResult {
 };
 
 // The file types of the frame dialogs ("ADD File" and the wizard's "Add BMP file"), each
-// matching both cases of its extension: 1 "BMP Files", 2 "BMP mark as PCX", 3 "All Types".
+// matching both cases of its extension: 1 "BMP Files" (PNG frames listed beside the BMP ones),
+// 2 "BMP mark as PCX", 3 "All Types".
 inline QStringList BmpFileFilters() {
-    return {"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"};
+    return {"BMP Files (*.BMP *.bmp *.PNG *.png)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"};
+}
+
+// The file types of "Load DefList": 1 the current variant, 2 the old one, 3 the game engine's
+// animation JSON (a file ending in ".json" is read as one whichever type is in effect).
+inline QStringList DefListFileFilters() {
+    return {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
+            "Animation JSON (*.json *.JSON)"};
 }
 
 class FilePicker {

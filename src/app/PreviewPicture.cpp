@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "imaging/BmpFile.h"
+#include "imaging/FrameFile.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::app {
@@ -28,11 +28,19 @@ QImage LoadPreviewPicture(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower != ".bmp") {
+    if (lower != ".bmp" && lower != ".png") {
         std::string shown = extension.empty() ? std::string() : extension.substr(1);
         throw ToolError("Unknown picture file extension (." + shown + ")", path.string());
     }
-    return ToQImage(imaging::ReadBmpFrame(path));
+    const imaging::FramePicture picture = imaging::ReadFramePicture(path);
+    return picture.trueColour ? ToQImage(picture.colour) : ToQImage(picture.indexed);
+}
+
+QImage ToQImage(const imaging::TrueColourImage& frame) {
+    QImage picture(frame.width, frame.height, QImage::Format_RGBA8888);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(picture.scanLine(y), frame.at(0, y), 4 * static_cast<std::size_t>(frame.width));
+    return picture;
 }
 
 }  // namespace spriteloom::app

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "imaging/FramePicture.h"
 #include "imaging/IndexedImage.h"
 
 namespace spriteloom::app {
@@ -10,9 +11,13 @@ namespace spriteloom::app {
 // An 8-bit frame as a Qt picture with its palette as the colour table.
 QImage ToQImage(const imaging::IndexedImage& frame);
 
-// The preview's picture loader. It goes by the file's extension: BMP files (any case) are read
-// anew from disk with the frame reader; any other extension raises
-// "Unknown picture file extension (.%s)". Read failures raise the reader's ToolError.
+// A true-colour frame as a Qt picture, alpha included.
+QImage ToQImage(const imaging::TrueColourImage& frame);
+
+// The preview's picture loader. It goes by the file's extension: BMP and PNG files (any case)
+// are read anew from disk with the frame reader (true-colour ones shown as they are, not put
+// onto a palette); any other extension raises "Unknown picture file extension (.%s)". Read
+// failures raise the reader's ToolError.
 QImage LoadPreviewPicture(const std::filesystem::path& path);
 
 }  // namespace spriteloom::app

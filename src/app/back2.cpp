@@ -39,6 +39,7 @@
 #include "compiler/GroupRows.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
+#include "projects/AnimationJson.h"
 #include "projects/DefList.h"
 #include "projects/DroppedFiles.h"
 #include "projects/SaveDefListAs.h"
@@ -813,7 +814,10 @@ void TForm1::Button1Click() {
     const SharedState before = CurrentState();
     SetBusy(true);
     try {
-        RunOffTheGuiThread([&] { compiler::CompileDef(workspace_, prompter); });
+        // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
+        RunOffTheGuiThread([&] {
+            compiler::CompileDef(workspace_, prompter, {.missingColours = compiler::MissingColours::Ask});
+        });
     } catch (const ToolError& error) {
         SetBusy(false);
         Record("Create Def File", before);
@@ -832,7 +836,7 @@ void TForm1::Button1Click() {
 OpenFilesRequest TForm1::OpenDialog2() const {
     OpenFilesRequest request;
     request.initialName = "*.h3l";
-    request.filters = {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)"};
+    request.filters = DefListFileFilters();
     request.filterIndex = openDialog2FilterIndex_;
     request.multiple = false;
     request.folder = projectFolder_.isEmpty() ? Q(workspace_.workingFolder.string()) : projectFolder_;
@@ -880,6 +884,14 @@ void TForm1::Button4Click() {
     std::optional<projects::DefListChoice> choice;
     if (chosen.accepted && !chosen.files.isEmpty()) {
         openDialog2FilterIndex_ = chosen.filterIndex;
+        const std::filesystem::path file = chosen.files.front().toStdString();
+        if (projects::HasJsonEnding(file)) {
+            // The game engine's animation file: its frames and ids, the start values for the rest.
+            // Saving writes a DefList, never this file back.
+            const bool loaded = Change("Load DefList", [&] { projects::LoadAnimationJson(workspace_, file); });
+            AfterLoad(file, true, loaded, false);
+            return;
+        }
         choice = projects::DefListChoice{
             chosen.files.front().toStdString(),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};

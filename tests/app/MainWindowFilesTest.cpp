@@ -161,7 +161,8 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     const app::OpenFilesRequest& request = picker.openRequests.back();
     EXPECT_EQ(request.initialName, "*.h3l");
     EXPECT_EQ(request.filters,
-              QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)"}));
+              QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
+                           "Animation JSON (*.json *.JSON)"}));
     EXPECT_FALSE(request.multiple);
 }
 

@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, TheOpenDialogOffersThreeTypesAndKeepsTheLastOne) {
     const app::OpenFilesRequest& first = picker.openRequests[0];
     EXPECT_EQ(first.initialName, "*.BMP");
     EXPECT_EQ(first.filters,
-              QStringList({"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
+              QStringList({"BMP Files (*.BMP *.bmp *.PNG *.png)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
     EXPECT_EQ(first.filterIndex, 1);
     EXPECT_TRUE(first.multiple);
     EXPECT_EQ(first.folder.toStdString(), dir.path().string());

@@ -192,7 +192,7 @@ TEST_F(WizardWindowTest, TheFileDialogOffersTheThreeTypesAndMovesTheWorkingFolde
     const OpenFilesRequest& first = picker.openRequests[0];
     EXPECT_EQ(first.initialName, "*.BMP");
     EXPECT_EQ(first.filters,
-              QStringList({"BMP Files (*.BMP *.bmp)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
+              QStringList({"BMP Files (*.BMP *.bmp *.PNG *.png)", "BMP mark as PCX (*.PCX *.pcx)", "All Types (*)"}));
     EXPECT_EQ(first.filterIndex, 1);
     EXPECT_TRUE(first.multiple);
     EXPECT_EQ(first.folder, QString::fromStdString(dir.path().string()));
