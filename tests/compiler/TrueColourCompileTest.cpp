@@ -103,9 +103,10 @@ TEST(TrueColourCompile, TrueColourFramesInTheFirstFramesPaletteGiveTheIndexedDef
         indexed.Add("walking1.bmp", testing::BmpBytes(frames[1]));
         indexed.Add("walking2.bmp", testing::BmpBytes(frames[1]));
         mixed.Add("walking0.png", testing::IndexedPngBytes(frames[0]));
-        mixed.Add("walking1.png", testing::TrueColourPngBytes(testing::InTrueColour(frames[1]), {testing::PngColours::Rgba, 16}));
+        mixed.Add("walking1.png", testing::TrueColourPngBytes(testing::InTrueColour(frames[1]), {testing::PngColours::Rgb, 16}));
         mixed.Add("walking2.bmp", testing::TrueColourBmpBytes(testing::InTrueColour(frames[1]), 24));
-        // 24-bit frames are opaque: their transparent pixels are drawn in entry 0's colour.
+        // RGB and 24-bit frames are opaque: their transparent pixels are drawn in entry 0's colour,
+        // which only entry 0 holds.
         EXPECT_EQ(mixed.Compile(), indexed.Compile());
     }
 }
