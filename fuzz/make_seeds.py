@@ -140,6 +140,7 @@ def json_seeds():
                         b'"images": [{"group": 0, "frame": 1, "file": "b.png"}, {"group": 0, "frame": 0, "file": "c.png"}]}')
     out(t, "gap.json", b'{"images": [{"group": 0, "frame": 2, "file": "a.png"}]}')
     out(t, "broken.json", b'{"sequences": [{"group": 0, "frames": ["a.png"')
+    out(t, "deep.json", b'{"sequences": [{"group": 0, "frames": ' + b"[" * 300)
 
 
 # --- Frame records --------------------------------------------------------------------------

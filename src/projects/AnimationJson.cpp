@@ -59,7 +59,18 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     Json::Value root;
     std::string errors;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const std::exception& e) {
+        // The parser stops values nested deeper than its stack limit by an exception.
+        throw ToolError(std::string("Not a JSON file: ") +
+                            (std::string(e.what()).find("stackLimit") != std::string::npos
+                                 ? "its values are nested more than 200 deep"
+                                 : e.what()),
+                        path);
+    }
+    if (!parsed) {
         // The first of the parser's findings, "* Line L, Column C\n  what", as one line.
         std::string first = errors.substr(0, errors.find("\n* ", 1));
         if (first.starts_with("* ")) first.erase(0, 2);

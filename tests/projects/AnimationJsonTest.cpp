@@ -57,6 +57,7 @@ TEST(AnimationJson, RefusesWhatIsNoAnimation) {
         {"{\"sequences\": [{\"group\": 4, \"frames\": []}]}", "Not an animation file: group 4 has no frames"},
         {"{}", "Not an animation file: it lists no frames"},
     };
+    EXPECT_EQ(Failure("{\"sequences\": " + std::string(5000, '[')), "Not a JSON file: its values are nested more than 200 deep");
     for (const auto& [text, expected] : cases) {
         const std::string failure = Failure(text);
         EXPECT_EQ(failure.substr(0, std::string(expected).size()), expected) << text << "\n" << failure;
