@@ -1,5 +1,7 @@
 #include "compiler/CompileDef.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "compiler/DefContainer.h"
@@ -14,30 +16,38 @@ namespace spriteloom::compiler {
 
 namespace {
 
-// Gathers small records into larger writes; large ones go through as they are, after the
-// small ones gathered before them, so that the bytes keep the records' order.
+// The records in list order from where the first one goes, gathered into writes of about
+// 1 MiB from one page-aligned buffer; a large record goes out as it is, after the small ones
+// gathered before it. No record is written past 4 GiB.
 class RecordWriter {
 public:
-    explicit RecordWriter(AtomicFileWriter& writer) : writer_(writer) { pending_.reserve(kChunk); }
+    RecordWriter(AtomicFileWriter& writer, std::uint64_t firstRecord) : writer_(writer), at_(firstRecord) {
+        pending_.ReserveEmpty(kChunk);
+    }
 
-    void Write(const std::vector<std::uint8_t>& record) {
+    void Write(std::span<const std::uint8_t> record) {
+        if (!RecordFits(at_, record.size())) throw DefTooLarge();
+        at_ += record.size();
         if (record.size() >= kChunk / 4) {
             Flush();
             writer_.Write(record);
             return;
         }
         if (pending_.size() + record.size() > kChunk) Flush();
-        pending_.insert(pending_.end(), record.begin(), record.end());
+        const std::size_t used = pending_.size();
+        pending_.Resize(used + record.size());
+        std::copy(record.begin(), record.end(), pending_.data() + used);
     }
     void Flush() {
-        if (!pending_.empty()) writer_.Write(pending_);
-        pending_.clear();
+        if (pending_.size() > 0) writer_.Write(pending_.bytes());
+        pending_.Clear();
     }
 
 private:
-    static constexpr std::size_t kChunk = 1 << 20;
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
     AtomicFileWriter& writer_;
-    std::vector<std::uint8_t> pending_;
+    std::uint64_t at_;  // where the next record goes
+    PageBuffer pending_;
 };
 
 // The DEF replaces whatever file its name holds; the project it is compiled from is never one.
@@ -56,9 +66,11 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
                              const FrameEncoder& encoder) {
     CheckDefIsNoSource(plan.output, options.sources);
     AtomicFileWriter writer(plan.output);
-    std::vector<std::uint8_t> head;
-    AppendDefHeader(head, plan.header);
-    writer.Write(head);
+    // The records go out as they are done, from where the first one goes; the header and the
+    // group blocks, whose offsets follow from the records' sizes, are written at the end.
+    const std::uint64_t firstRecord = FirstRecordOffset(plan.groups.size(), plan.FrameCount());
+    if (firstRecord > MaxDefSize) throw DefTooLarge();
+    writer.Skip(firstRecord);
     gauge.Set(gauge::kHeaderWritten);
 
     // Every entry moves the gauge, separators too, in list order.
@@ -78,25 +90,34 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
     auto moveGaugeTo = [&](int entry) {
         for (; nextEntry <= entry; ++nextEntry) gauge.Add(step);
     };
-    const std::vector<std::vector<std::uint8_t>> records =
-        EncodeFrameRecords(jobs, plan.encodingType, encoder, WorkerCount(options.jobs, jobs.size()),
-                           [&](std::size_t k) { moveGaugeTo(jobEntry[k]); });
-    moveGaugeTo(plan.listEntries - 1);
-
     std::vector<std::uint64_t> sizes;
-    sizes.reserve(records.size());
-    for (const auto& r : records) sizes.push_back(r.size());
+    sizes.reserve(jobs.size());
+    RecordWriter records(writer, firstRecord);
+    const std::uint64_t framePixels =
+        plan.firstFrame ? static_cast<std::uint64_t>(plan.firstFrame->width) * plan.firstFrame->height : 0;
+    EncodeFrameRecords(
+        jobs, plan.encodingType, encoder, WorkerCount(options.jobs, jobs.size(), framePixels),
+        [&](std::size_t k) { moveGaugeTo(jobEntry[k]); },
+        [&](std::size_t, std::span<const std::uint8_t> record) {
+            records.Write(record);
+            sizes.push_back(record.size());
+        });
+    moveGaugeTo(plan.listEntries - 1);
+    records.Flush();
+
     const DefLayout layout = LayoutDef(plan.groups.size(), sizes);
     std::vector<GroupBlock> blocks(plan.groups.size());
     for (std::size_t g = 0; g < plan.groups.size(); ++g) {
         blocks[g].id = plan.groups[g].id;
         for (const PlannedFrame& frame : plan.groups[g].frames) blocks[g].names.push_back(frame.name);
     }
-    writer.Write(GroupBlockBytes(blocks, layout));
+    std::vector<std::uint8_t> head;
+    head.reserve(firstRecord);
+    AppendDefHeader(head, plan.header);
+    const std::vector<std::uint8_t> groupBlocks = GroupBlockBytes(blocks, layout);
+    head.insert(head.end(), groupBlocks.begin(), groupBlocks.end());
     gauge.Add(gauge::kFinishingStep);
-    RecordWriter recordWriter(writer);
-    for (const auto& r : records) recordWriter.Write(r);
-    recordWriter.Flush();
+    writer.WriteAt(0, head);
     gauge.Add(gauge::kFinishingStep);
     writer.Commit();
     gauge.Add(gauge::kFinishingStep);

@@ -27,20 +27,19 @@ void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header) {
     out.insert(out.end(), header.palette.begin(), header.palette.end());
 }
 
+ToolError DefTooLarge() {
+    return ToolError("The DEF file would be larger than 4 GiB, more than its 32-bit offsets can address; "
+                     "split the frames into several DEF files");
+}
+
 DefLayout LayoutDef(std::size_t groupCount, const std::vector<std::uint64_t>& recordSizes) {
-    auto tooLarge = [] {
-        return ToolError("The DEF file would be larger than 4 GiB, more than its 32-bit offsets can address; "
-                         "split the frames into several DEF files");
-    };
     DefLayout layout;
-    layout.firstRecord = DefHeaderSize + GroupBlockHeadSize * std::uint64_t{groupCount} +
-                         GroupBlockBytesPerFrame * std::uint64_t{recordSizes.size()};
-    if (layout.firstRecord > MaxDefSize) throw tooLarge();
+    layout.firstRecord = FirstRecordOffset(groupCount, recordSizes.size());
+    if (layout.firstRecord > MaxDefSize) throw DefTooLarge();
     layout.offsets.reserve(recordSizes.size());
     std::uint64_t at = layout.firstRecord;
     for (std::uint64_t size : recordSizes) {
-        // Every offset must fit 32 bits, and the file may end at 4 GiB at most.
-        if (at >= MaxDefSize || size > MaxDefSize - at) throw tooLarge();
+        if (!RecordFits(at, size)) throw DefTooLarge();
         layout.offsets.push_back(static_cast<std::uint32_t>(at));
         at += size;
     }

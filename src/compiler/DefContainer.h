@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/IndexedImage.h"
+#include "model/ToolError.h"
 
 namespace spriteloom::compiler {
 
@@ -49,7 +50,22 @@ struct DefLayout {
     std::uint64_t fileSize = 0;
 };
 
-// Raises ToolError when the file would pass 4 GiB (the offsets could not address it).
+// Where the first record goes: 784 + 16 G + 17 F, known before any frame is encoded.
+constexpr std::uint64_t FirstRecordOffset(std::size_t groupCount, std::size_t frameCount) {
+    return DefHeaderSize + GroupBlockHeadSize * std::uint64_t{groupCount} +
+           GroupBlockBytesPerFrame * std::uint64_t{frameCount};
+}
+
+// Whether a record of `size` bytes may start at `offset`: its offset must fit 32 bits and the
+// file may end at 4 GiB at most.
+constexpr bool RecordFits(std::uint64_t offset, std::uint64_t size) {
+    return offset < MaxDefSize && size <= MaxDefSize - offset;
+}
+
+// "The DEF file would be larger than 4 GiB, ...".
+ToolError DefTooLarge();
+
+// Raises DefTooLarge() when the file would pass 4 GiB (the offsets could not address it).
 DefLayout LayoutDef(std::size_t groupCount, const std::vector<std::uint64_t>& recordSizes);
 
 // The group blocks, in order: id, frame count, two zero words, the group's names, then its

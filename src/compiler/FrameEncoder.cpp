@@ -19,7 +19,7 @@ std::string Size(std::uint64_t width, std::uint64_t height) {
 
 }  // namespace
 
-void CheckRecordFitsCanvas(const std::vector<std::uint8_t>& record, const imaging::IndexedImage& picture,
+void CheckRecordFitsCanvas(std::span<const std::uint8_t> record, const imaging::IndexedImage& picture,
                            const encoders::FrameOptions& options) {
     if (record.size() < encoders::FrameRecordHeadSize) return;
     const encoders::FrameRecordHead head = encoders::ReadHead(record.data());
@@ -30,9 +30,8 @@ void CheckRecordFitsCanvas(const std::vector<std::uint8_t>& record, const imagin
     const std::uint64_t right = (left & 0xFFFFFFFFu) + head.width;
     const std::uint64_t bottom = (top & 0xFFFFFFFFu) + head.height;
     if (right <= head.fullWidth && bottom <= head.fullHeight) return;
-    // What the record stores is the picture as prepared: cropped or padded to the fixed size.
-    const int width = options.fixedSize ? options.fixedWidth : picture.width;
-    const int height = options.fixedSize ? options.fixedHeight : picture.height;
+    const int width = picture.width;
+    const int height = picture.height;
     const std::string canvas = Size(head.fullWidth, head.fullHeight);
     throw encoders::FrameRefused(
         "the picture is " + Size(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) +
@@ -42,20 +41,26 @@ void CheckRecordFitsCanvas(const std::vector<std::uint8_t>& record, const imagin
         " or less");
 }
 
-std::vector<std::uint8_t> EncodeFrame(int encodingType, const imaging::IndexedImage& frame,
-                                      const encoders::FrameOptions& options) {
+void EncodeFrame(int encodingType, imaging::IndexedImage& frame, const encoders::FrameOptions& options,
+                 PageBuffer& record) {
     switch (encodingType) {
-        case 0: return encoders::ConverFileBMPtoPCX0(frame, options);
-        case 1: {
-            std::vector<std::uint8_t> record = encoders::ConverFileBMPtoPCX1(frame, options);
-            CheckRecordFitsCanvas(record, frame, options);
-            return record;
-        }
-        case 2: return encoders::ConverFileBMPtoPCX2(frame, options);
-        case 3: return encoders::ConverFileBMPtoPCX3(frame, options);
+        case 0: return encoders::ConverFileBMPtoPCX0Into(frame, options, record);
+        case 1:
+            encoders::ConverFileBMPtoPCX1Into(frame, options, record);
+            return CheckRecordFitsCanvas(record.bytes(), frame, options);
+        case 2: return encoders::ConverFileBMPtoPCX2Into(frame, options, record);
+        case 3: return encoders::ConverFileBMPtoPCX3Into(frame, options, record);
         default: break;
     }
     throw ToolError("There is no frame encoding type " + std::to_string(encodingType));
+}
+
+std::vector<std::uint8_t> FrameRecordOf(int encodingType, const imaging::IndexedImage& frame,
+                                        const encoders::FrameOptions& options) {
+    imaging::IndexedImage picture = frame;
+    PageBuffer record;
+    EncodeFrame(encodingType, picture, options, record);
+    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::compiler

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "compiler/FrameEncoder.h"
@@ -28,21 +29,30 @@ struct FrameJob {
     std::uint64_t* nearestPixels = nullptr;
 };
 
-// The number of threads a run uses for `frames` frames when asked for `jobs` (0: the
-// hardware's thread count): at least 1, never more than there are frames.
-int WorkerCount(int jobs, std::size_t frames);
+// The number of threads a run uses for `frames` frames of about `framePixels` pixels each when
+// asked for `jobs` (0: the hardware's thread count): at least 1, never more than there are
+// frames, and fewer for very large frames, whose threads would spend their time waiting for
+// memory rather than working.
+int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0);
 
-// Reads every job's frame and encodes it on `threads` threads (1: on the calling thread alone),
-// returning the records in job order; the bytes never depend on the thread count. Each thread
-// holds one decoded frame at a time, so memory grows with the records only.
+// How many frames the threads may run ahead of the one taken: the records waiting to be taken
+// are what a run holds in memory.
+std::size_t FrameWindow(int threads);
+
+// Reads every job's frame (one read into a buffer the thread keeps), prepares and encodes it on
+// `threads` threads (1: on the calling thread alone), at most FrameWindow(threads) frames ahead
+// of the one taken, and hands the records to `take` on the calling thread, in job order; the
+// bytes never depend on the thread count. `take(k, record)` may keep the bytes only for the
+// call. Memory depends on the threads and the window, not on the number of frames.
 //
 // `beforeFrame(k)` is called on the calling thread, in order, before the record of job k is
-// taken; the caller moves its gauge there. The first frame in order that fails ends the run
-// with its ToolError (frames after it are not started, those before it are finished): I/O
-// failures as the reader raised them, and a frame the encoding refuses as
-// "Frame N (file): reason" with the path as detail (N the list position).
-std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,
-                                                          const FrameEncoder& encoder, int threads,
-                                                          const std::function<void(std::size_t)>& beforeFrame);
+// waited for; the caller moves its gauge there. The first frame in order that fails ends the run
+// with its ToolError, after the records before it have been taken (frames after it are not
+// started): I/O failures as the reader raised them, and a frame the encoding refuses as
+// "Frame N (file): reason" with the path as detail (N the list position). A failure raised by
+// `take` ends the run as well.
+void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, const FrameEncoder& encoder, int threads,
+                        const std::function<void(std::size_t)>& beforeFrame,
+                        const std::function<void(std::size_t, std::span<const std::uint8_t>)>& take);
 
 }  // namespace spriteloom::compiler

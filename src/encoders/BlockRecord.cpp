@@ -30,8 +30,8 @@ void CheckBlockWidth(int width, std::uint32_t encodingType) {
     }
 }
 
-std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options,
-                                            std::uint32_t encodingType, BlockCoder code) {
+void EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options, std::uint32_t encodingType,
+                       BlockCoder code, PageBuffer& out) {
     const OpaqueBounds box = FindOpaqueBounds(picture, 0);
     const auto blocksPerRow = static_cast<std::size_t>(picture.width / BlockPixels);
     const auto rows = static_cast<std::size_t>(box.bottom - box.top);
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
     // Room for the worst case; the check after each block stops the coding before that room
     // can run out, since an accepted total stays below the limit.
     const std::size_t room = std::min(tableBytes + MaxBlockBytes * blocks, kOffsetLimit - 1 + MaxBlockBytes);
-    std::vector<std::uint8_t> out(FrameRecordHeadSize + room);
+    out.ReserveEmpty(FrameRecordHeadSize + room);
     std::uint8_t* const table = out.data() + FrameRecordHeadSize;
     std::uint8_t* const data = table + tableBytes;
 
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
             model::PutLe16(table + 2 * entry++, static_cast<std::uint32_t>(tableBytes + used));
         }
     }
-    out.resize(FrameRecordHeadSize + tableBytes + used);
+    out.Resize(FrameRecordHeadSize + tableBytes + used);
 
     FrameRecordHead head;
     head.dataSize = static_cast<std::uint32_t>(tableBytes + used);
@@ -70,7 +70,13 @@ std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture
     head.leftMargin = WrappingDifference(0, options.offsetX);
     head.topMargin = WrappingDifference(box.top, options.offsetY);
     WriteHead(out.data(), head);
-    return out;
+}
+
+std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options,
+                                            std::uint32_t encodingType, BlockCoder code) {
+    PageBuffer record;
+    EncodeBlockRecord(picture, options, encodingType, code, record);
+    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::encoders

@@ -6,6 +6,7 @@
 
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::encoders {
 
@@ -31,5 +32,9 @@ void CheckBlockWidth(int width, std::uint32_t encodingType);
 // the table and block data would reach 65,536 bytes, which 16-bit offsets cannot address.
 std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options,
                                             std::uint32_t encodingType, BlockCoder code);
+
+// The same record written into `record` (its storage reused).
+void EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options, std::uint32_t encodingType,
+                       BlockCoder code, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

@@ -11,7 +11,7 @@ namespace {
 constexpr int kTile = 32;
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions&) {
+void ConverFileBMPtoPCX0Into(const imaging::IndexedImage& frame, const FrameOptions&, PageBuffer& record) {
     if (frame.width != kTile || frame.height != kTile) {
         throw FrameRefused("Terrain frames (type 0) must be 32 x 32 pixels; this one is " +
                            std::to_string(frame.width) + " x " + std::to_string(frame.height));
@@ -23,11 +23,17 @@ std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame
     head.fullHeight = kTile;
     head.width = kTile;
     head.height = kTile;
-    std::vector<std::uint8_t> out(Type0RecordSize);
-    WriteHead(out.data(), head);
+    record.ReserveEmpty(Type0RecordSize);
+    record.Resize(Type0RecordSize);
+    WriteHead(record.data(), head);
     // IndexedImage rows are packed top row first, which is the record's order.
-    std::memcpy(out.data() + FrameRecordHeadSize, frame.pixels.data(), kTile * kTile);
-    return out;
+    std::memcpy(record.data() + FrameRecordHeadSize, frame.pixels.data(), kTile * kTile);
+}
+
+std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    PageBuffer record;
+    ConverFileBMPtoPCX0Into(frame, options, record);
+    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::encoders

@@ -5,6 +5,7 @@
 
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::encoders {
 
@@ -16,5 +17,8 @@ inline constexpr std::size_t Type0RecordSize = 1056;
 // stored as it is. Shadows, border, fixed size and absolute offsets do not apply. A frame that
 // is not 32 x 32 pixels raises FrameRefused.
 std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same record written into `record` (its storage reused).
+void ConverFileBMPtoPCX0Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

@@ -34,29 +34,24 @@ OpaqueBounds StoredBox(const imaging::IndexedImage& picture, const FrameOptions&
     return box;
 }
 
-std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options) {
+void EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& options, PageBuffer& out) {
     const OpaqueBounds box = StoredBox(picture, options);
     const auto width = static_cast<std::size_t>(box.right - box.left);
     const auto height = static_cast<std::size_t>(box.bottom - box.top);
     const std::size_t tableAt = FrameRecordHeadSize;
     const std::size_t dataAt = tableAt + 4 * height;
-    const std::size_t maxRow = MaxType1RowBytes(width);
 
-    // Room for the head, the table and a little more than the pixels of the box: most frames
-    // code in about one byte per pixel. The vector grows when a row needs more.
-    std::vector<std::uint8_t> out;
-    out.reserve(dataAt + width * height + width * height / 8 + 8 * height + maxRow);
-    out.resize(dataAt);
-
+    // Room for the worst case, so that the record is coded in place and never moved; the pages
+    // the rows do not reach are never touched.
+    out.ReserveEmpty(dataAt + height * MaxType1RowBytes(width));
+    std::uint8_t* const record = out.data();
     std::size_t at = dataAt;
     for (std::size_t k = 0; k < height; ++k) {
-        if (out.size() < at + maxRow) out.resize(at + maxRow);
-        model::PutLe32(out.data() + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
+        model::PutLe32(record + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
         const std::uint8_t* row = picture.row(box.top + static_cast<int>(k)).data() + box.left;
-        at += CodeType1Row({row, width}, out.data() + at);
+        at += CodeType1Row({row, width}, record + at);
     }
-    out.resize(at);
-    if (out.capacity() - out.size() > out.size() / 4 + 4096) out.shrink_to_fit();
+    out.Resize(at);
 
     FrameRecordHead head;
     head.dataSize = static_cast<std::uint32_t>(at - tableAt);
@@ -67,8 +62,7 @@ std::vector<std::uint8_t> EncodePrepared(const imaging::IndexedImage& picture, c
     head.height = static_cast<std::uint32_t>(height);
     head.leftMargin = WrappingDifference(box.left, options.offsetX);
     head.topMargin = WrappingDifference(box.top, options.offsetY);
-    WriteHead(out.data(), head);
-    return out;
+    WriteHead(record, head);
 }
 
 }  // namespace
@@ -77,12 +71,16 @@ bool Type1NeedsPreparation(const FrameOptions& options) {
     return options.shadow || (options.lightBorder && options.marked) || options.fixedSize;
 }
 
-imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+void PrepareType1FrameInPlace(imaging::IndexedImage& picture, const FrameOptions& options) {
     if (options.fixedSize) CheckFixedSizeFits(options);
-    imaging::IndexedImage picture = frame;
     const bool border = options.lightBorder && options.marked;
     if (options.shadow || border) imaging::showdowCreture(picture, options.shadow, border);
     if (options.fixedSize) imaging::SizePicture(picture, options.fixedWidth, options.fixedHeight);
+}
+
+imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    imaging::IndexedImage picture = frame;
+    PrepareType1FrameInPlace(picture, options);
     return picture;
 }
 
@@ -122,9 +120,20 @@ std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out) {
     return static_cast<std::size_t>(o - out);
 }
 
+void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {
+    if (Type1NeedsPreparation(options)) PrepareType1FrameInPlace(frame, options);
+    EncodePrepared(frame, options, record);
+}
+
 std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    if (!Type1NeedsPreparation(options)) return EncodePrepared(frame, options);
-    return EncodePrepared(PrepareType1Frame(frame, options), options);
+    PageBuffer record;
+    if (!Type1NeedsPreparation(options)) {
+        EncodePrepared(frame, options, record);
+    } else {
+        imaging::IndexedImage picture = frame;
+        ConverFileBMPtoPCX1Into(picture, options, record);
+    }
+    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::encoders

@@ -7,6 +7,7 @@
 
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::encoders {
 
@@ -15,6 +16,9 @@ namespace spriteloom::encoders {
 // (both drawn on the whole picture), then the fixed-size crop when `fixedSize` is on. A fixed
 // size beyond the frame limits raises FrameRefused.
 imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same preparation on the picture itself.
+void PrepareType1FrameInPlace(imaging::IndexedImage& picture, const FrameOptions& options);
 
 // Whether PrepareType1Frame changes anything for these options.
 bool Type1NeedsPreparation(const FrameOptions& options);
@@ -34,5 +38,9 @@ std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out);
 // below the figure left out where it would lie just past the canvas). A table of 32-bit row
 // offsets, counted from the end of the head, comes next, then the rows top to bottom.
 std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same record written into `record` (its storage reused, the record built at its size in
+// place), the frame prepared in place: `frame` holds the prepared picture afterwards.
+void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

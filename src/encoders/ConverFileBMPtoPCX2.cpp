@@ -34,4 +34,9 @@ std::vector<std::uint8_t> ConverFileBMPtoPCX2(const imaging::IndexedImage& frame
     return EncodeBlockRecord(frame, options, 2, CodeBlockType2);
 }
 
+void ConverFileBMPtoPCX2Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {
+    CheckBlockWidth(frame.width, 2);
+    EncodeBlockRecord(frame, options, 2, CodeBlockType2, record);
+}
+
 }  // namespace spriteloom::encoders

@@ -6,6 +6,7 @@
 
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::encoders {
 
@@ -15,6 +16,9 @@ namespace spriteloom::encoders {
 // offsets apply. A width that is not a multiple of 32, or table and block data that would reach
 // 65,536 bytes, raise FrameRefused.
 std::vector<std::uint8_t> ConverFileBMPtoPCX2(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same record written into `record` (its storage reused).
+void ConverFileBMPtoPCX2Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 // The type-2 coding of one block of 32 pixels into `out` (room for 48 bytes); returns the bytes
 // written. Each pass takes runs of index 0, 1, ..., 6 in that fixed order, each only if the

@@ -17,11 +17,15 @@ constexpr std::uint32_t kType = 3;
 
 }  // namespace
 
-imaging::IndexedImage PrepareType3Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+void PrepareType3FrameInPlace(imaging::IndexedImage& picture, const FrameOptions& options) {
     if (options.fixedSize) CheckFixedSizeFits(options);
-    imaging::IndexedImage picture = frame;
     if (options.shadow) imaging::showdowObjects(picture);
     if (options.fixedSize) imaging::SizePicture(picture, options.fixedWidth, options.fixedHeight);
+}
+
+imaging::IndexedImage PrepareType3Frame(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    imaging::IndexedImage picture = frame;
+    PrepareType3FrameInPlace(picture, options);
     return picture;
 }
 
@@ -45,11 +49,20 @@ std::size_t CodeBlockType3(const std::uint8_t* px, std::uint8_t* out) {
     return static_cast<std::size_t>(w - out);
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options) {
+void ConverFileBMPtoPCX3Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {
     // The width the record will have, checked before any preparation is spent on the frame.
     CheckBlockWidth(options.fixedSize ? std::max(options.fixedWidth, 0) : frame.width, kType);
+    if (options.shadow || options.fixedSize) PrepareType3FrameInPlace(frame, options);
+    EncodeBlockRecord(frame, options, kType, CodeBlockType3, record);
+}
+
+std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    CheckBlockWidth(options.fixedSize ? std::max(options.fixedWidth, 0) : frame.width, kType);
     if (!options.shadow && !options.fixedSize) return EncodeBlockRecord(frame, options, kType, CodeBlockType3);
-    return EncodeBlockRecord(PrepareType3Frame(frame, options), options, kType, CodeBlockType3);
+    imaging::IndexedImage picture = frame;
+    PageBuffer record;
+    ConverFileBMPtoPCX3Into(picture, options, record);
+    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::encoders

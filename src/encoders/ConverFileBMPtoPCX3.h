@@ -6,6 +6,7 @@
 
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::encoders {
 
@@ -14,6 +15,9 @@ namespace spriteloom::encoders {
 // on. The light border does not apply to map objects. A fixed size beyond the frame limits
 // raises FrameRefused.
 imaging::IndexedImage PrepareType3Frame(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same preparation on the picture itself.
+void PrepareType3FrameInPlace(imaging::IndexedImage& picture, const FrameOptions& options);
 
 // The type-3 coding of one block of 32 pixels into `out` (room for 48 bytes); returns the bytes
 // written. Each segment is a longest stretch of one index from 0 to 6 (a run) or of indices 7
@@ -25,5 +29,9 @@ std::size_t CodeBlockType3(const std::uint8_t* pixels, std::uint8_t* out);
 // bounds, with the absolute offsets subtracted from the margins. A prepared width that is not a
 // multiple of 32, or table and block data that would reach 65,536 bytes, raise FrameRefused.
 std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options);
+
+// The same record written into `record` (its storage reused), the frame prepared in place:
+// `frame` holds the prepared picture afterwards.
+void ConverFileBMPtoPCX3Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

@@ -235,12 +235,19 @@ void AtomicFileWriter::Discard() noexcept {
     tempOnSignal_.Release();
 }
 
-void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The file's pages are handed to the disk in steps of this size while it is written.
+constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
+
+}  // namespace
+
+void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        ssize_t n = ::pwrite(fd_, p, left, static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -248,8 +255,29 @@ void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
             throw IoErrorFromErrno(e, target_.string());
         }
         p += n;
+        offset += static_cast<std::uint64_t>(n);
         left -= static_cast<std::size_t>(n);
     }
+}
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    WriteAt(end_, bytes);
+    end_ += bytes.size();
+#if defined(__linux__)
+    // Start the writeback of what has piled up, without waiting for it: the disk works while
+    // the rest is made, and the sync at the end has little left to do. A file system that
+    // cannot do this leaves it all to that sync.
+    if (end_ - writtenBack_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(end_ - writtenBack_),
+                          SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = end_;
+    }
+#endif
+}
+
+void AtomicFileWriter::Skip(std::uint64_t count) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    end_ += count;
 }
 
 void AtomicFileWriter::Write(const std::string& text) {

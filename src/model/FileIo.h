@@ -89,8 +89,16 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // Appends at the end of what has been written (or skipped).
     void Write(std::span<const std::uint8_t> bytes);
     void Write(const std::string& text);
+    // Leaves `count` bytes at the end to be written later with WriteAt (a head whose fields
+    // are known only once the rest is written).
+    void Skip(std::uint64_t count);
+    // Writes at `offset`, which lies before the end; the end stays where it is.
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Syncs the file, closes it and renames it over the target. The file's pages are handed to
+    // the disk as it grows (every few MiB), so that the final sync waits for little.
     void Commit();
 
     const std::filesystem::path& target() const noexcept { return target_; }
@@ -103,6 +111,8 @@ private:
     std::filesystem::path temp_;
     RemovedOnSignal tempOnSignal_;  // the temporary file goes when a signal ends the process
     int fd_ = -1;
+    std::uint64_t end_ = 0;          // where Write appends
+    std::uint64_t writtenBack_ = 0;  // what has been handed to the disk so far
 };
 
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);

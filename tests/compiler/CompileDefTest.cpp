@@ -84,12 +84,9 @@ struct FakeEncoder {
         return calls;
     }
 
-    std::vector<std::uint8_t> operator()(int type, const imaging::IndexedImage& frame,
-                                         const encoders::FrameOptions& options) const {
-        {
-            std::lock_guard<std::mutex> hold(*lock);
-            seen->push_back({type, frame.width, frame.height, options});
-        }
+    // The record of a frame, as the stand-in makes it.
+    static std::vector<std::uint8_t> Record(int type, const imaging::IndexedImage& frame,
+                                            const encoders::FrameOptions& options) {
         if (frame.width == 5) throw encoders::FrameRefused("the frame is 5 pixels wide");
         encoders::FrameRecordHead head;
         head.dataSize = static_cast<std::uint32_t>(frame.pixels.size());
@@ -103,6 +100,17 @@ struct FakeEncoder {
         encoders::AppendHead(record, head);
         record.insert(record.end(), frame.pixels.begin(), frame.pixels.end());
         return record;
+    }
+
+    void operator()(int type, imaging::IndexedImage& frame, const encoders::FrameOptions& options,
+                    PageBuffer& record) const {
+        {
+            std::lock_guard<std::mutex> hold(*lock);
+            seen->push_back({type, frame.width, frame.height, options});
+        }
+        const std::vector<std::uint8_t> bytes = Record(type, frame, options);
+        record.Resize(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), record.data());
     }
 };
 
@@ -724,7 +732,7 @@ TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
 
             CompileGauge gauge(p.prompter);
             const CompileResult result =
-                RunCompilePlan(plan, gauge, {jobs, {}}, realEncoder ? FrameEncoder(EncodeFrame) : p.encoder);
+                RunCompilePlan(plan, gauge, {jobs, {}}, realEncoder ? FrameEncoder(EncodeFrame) : FrameEncoder(p.encoder));
             ASSERT_TRUE(result.written);
             const ParsedDef d = Parse(testing::ReadBytes(plan.output));
             const imaging::IndexedImage original = imaging::DecodeBmp(firstBytes, first.string());
@@ -734,11 +742,11 @@ TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
             ASSERT_EQ(d.records.size(), 3u);
             const encoders::FrameOptions& options = plan.groups[0].frames[0].options;
             const std::vector<std::uint8_t> firstRecord =
-                realEncoder ? EncodeFrame(1, original, options) : p.encoder(1, original, options);
+                realEncoder ? FrameRecordOf(1, original, options) : FakeEncoder::Record(1, original, options);
             EXPECT_EQ(d.records[0], firstRecord) << "the first frame's pixels as planned";
-            const std::vector<std::uint8_t> thirdRecord = realEncoder
-                                                              ? EncodeFrame(1, third, plan.groups[0].frames[2].options)
-                                                              : p.encoder(1, third, plan.groups[0].frames[2].options);
+            const encoders::FrameOptions& thirdOptions = plan.groups[0].frames[2].options;
+            const std::vector<std::uint8_t> thirdRecord = realEncoder ? FrameRecordOf(1, third, thirdOptions)
+                                                                      : FakeEncoder::Record(1, third, thirdOptions);
             EXPECT_EQ(d.records[2], thirdRecord) << "a later frame as the run read it";
         }
     }

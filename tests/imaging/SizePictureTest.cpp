@@ -22,6 +22,9 @@ TEST(SizePicture, KeepsTheTopLeftAndPadsWithIndexZero) {
         {7, 5, 0, 0},          // nothing stays
         {5, 4, 9, 6},          // larger: padded at the right and at the bottom
         {5, 4, 3, 8},          // narrower and taller
+        {5, 8, 9, 3},          // wider and lower
+        {3, 6, 40, 6},         // much wider: rows move past the ones after them
+        {40, 6, 3, 7},         // much narrower
     };
     for (const auto& c : cases) {
         const IndexedImage source = testing::RandomImage(c.fromW, c.fromH, 11, 255);
