@@ -46,7 +46,7 @@ void CompileProject(benchmark::State& state, const std::string& name) {
     for (const auto& entry : ws.frames.entries()) {
         if (!entry.IsSeparator()) input += std::filesystem::file_size(entry.text);
     }
-    const compiler::CompileOptions options{static_cast<int>(state.range(0)), {}};
+    const compiler::CompileOptions options{.jobs = static_cast<int>(state.range(0))};
     for (auto _ : state) {
         compiler::CompileResult result = compiler::CompileDef(ws, prompter, options);
         benchmark::DoNotOptimize(result.bytes);

@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedPrompter prompter(flags & 64);
     compiler::CompileResult result;
     try {
-        result = compiler::CompileDef(ws, prompter, {flags & 128 ? 3 : 1, {}});
+        result = compiler::CompileDef(ws, prompter, {.jobs = flags & 128 ? 3 : 1});
     } catch (const ToolError& e) {
         FUZZ_CHECK(!e.text().empty());
         FUZZ_CHECK(Files() == before);
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes do not depend on the number of threads.
     const std::vector<std::uint8_t> first = after.at(def.string());
     ScriptedPrompter again(flags & 64);
-    compiler::CompileResult second = compiler::CompileDef(ws, again, {flags & 128 ? 1 : 4, {}});
+    compiler::CompileResult second = compiler::CompileDef(ws, again, {.jobs = flags & 128 ? 1 : 4});
     FUZZ_CHECK(second.written);
     FUZZ_CHECK(ReadWholeFile(def) == first);
     return 0;

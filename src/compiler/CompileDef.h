@@ -29,7 +29,7 @@ struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
     MissingColours missingColours = MissingColours::Refuse;
     // The files the run's input was read from (the project): the DEF never replaces one.
-    std::vector<std::filesystem::path> sources;
+    std::vector<std::filesystem::path> sources{};
 };
 
 struct GroupSummary {

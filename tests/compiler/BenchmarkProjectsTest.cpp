@@ -37,7 +37,7 @@ TEST(BenchmarkProjects, OneThreadAndEightWriteTheSameBytes) {
         std::vector<std::vector<std::uint8_t>> files;
         for (int jobs : {1, 8}) {
             ws.settings.Edit3.text = project.name + "-" + std::to_string(jobs) + ".def";
-            CompileResult result = CompileDef(ws, prompter, {jobs, {}});
+            CompileResult result = CompileDef(ws, prompter, {.jobs = jobs});
             ASSERT_TRUE(result.written);
             files.push_back(testing::ReadBytes(result.path));
         }

@@ -141,7 +141,7 @@ struct Project {
             else Frame();
         }
     }
-    CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {jobs, {}}, encoder); }
+    CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {.jobs = jobs}, encoder); }
     std::filesystem::path Def() const { return ws.Resolve(ws.settings.Edit3.text); }
     ParsedDef Read() const { return Parse(testing::ReadBytes(Def())); }
 };
@@ -732,7 +732,7 @@ TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
 
             CompileGauge gauge(p.prompter);
             const CompileResult result =
-                RunCompilePlan(plan, gauge, {jobs, {}}, realEncoder ? FrameEncoder(EncodeFrame) : FrameEncoder(p.encoder));
+                RunCompilePlan(plan, gauge, {.jobs = jobs}, realEncoder ? FrameEncoder(EncodeFrame) : FrameEncoder(p.encoder));
             ASSERT_TRUE(result.written);
             const ParsedDef d = Parse(testing::ReadBytes(plan.output));
             const imaging::IndexedImage original = imaging::DecodeBmp(firstBytes, first.string());

@@ -170,7 +170,7 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         if (!c.refusal.empty()) {
             for (int jobs : {1, 4}) {
                 try {
-                    CompileDef(ws, prompter, {jobs, {}});
+                    CompileDef(ws, prompter, {.jobs = jobs});
                     ADD_FAILURE() << "no refusal";
                 } catch (const ToolError& e) {
                     EXPECT_EQ(e.text(), "Frame 2 (second.bmp): " + c.refusal);

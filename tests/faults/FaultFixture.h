@@ -137,7 +137,7 @@ protected:
     std::string CompileFailure(int jobs = 0) {
         detail.clear();
         try {
-            compiler::CompileResult result = compiler::CompileDef(ws, prompter, {jobs, {}});
+            compiler::CompileResult result = compiler::CompileDef(ws, prompter, {.jobs = jobs});
             return result.written ? "" : "(nothing written, no failure)";
         } catch (const ToolError& e) {
             detail = e.detail();
