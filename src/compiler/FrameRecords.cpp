@@ -138,8 +138,15 @@ private:
 
 }  // namespace
 
-int WorkerCount(int jobs, std::size_t frames, std::uint64_t /*framePixels*/) {
+int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels) {
     std::size_t n = jobs > 0 ? static_cast<std::size_t>(jobs) : std::thread::hardware_concurrency();
+    if (jobs <= 0 && framePixels > 0) {
+        // Each thread works through about three times a frame's pixels (the file, the picture,
+        // the record); past this much in all, more threads of very large frames only wait for
+        // memory.
+        constexpr std::uint64_t kFrameWorkBytes = std::uint64_t{64} << 20;
+        n = std::min<std::uint64_t>(n, std::max<std::uint64_t>(1, kFrameWorkBytes / (3 * framePixels)));
+    }
     n = std::clamp<std::size_t>(n, 1, std::max<std::size_t>(frames, 1));
     return static_cast<int>(n);
 }

@@ -30,9 +30,9 @@ struct FrameJob {
 };
 
 // The number of threads a run uses for `frames` frames of about `framePixels` pixels each when
-// asked for `jobs` (0: the hardware's thread count): at least 1, never more than there are
-// frames, and fewer for very large frames, whose threads would spend their time waiting for
-// memory rather than working.
+// asked for `jobs` (0: the hardware's thread count, but fewer for very large frames, whose
+// threads would spend their time waiting for memory rather than working): at least 1, never
+// more than there are frames.
 int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0);
 
 // How many frames the threads may run ahead of the one taken: the records waiting to be taken

@@ -238,7 +238,7 @@ void AtomicFileWriter::Discard() noexcept {
 namespace {
 
 // The file's pages are handed to the disk in steps of this size while it is written.
-constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
+constexpr std::uint64_t kWritebackStep = std::uint64_t{2} << 20;
 
 }  // namespace
 

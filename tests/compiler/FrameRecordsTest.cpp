@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
@@ -110,6 +111,32 @@ TEST(FrameRecords, AFailureEndsTheRunWithoutTheFramesAfterIt) {
         }
         EXPECT_EQ(taken, 40u);
     }
+}
+
+TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
+    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    struct Case {
+        int jobs;
+        std::size_t frames;
+        std::uint64_t pixels;
+        int threads;
+    };
+    const Case cases[] = {
+        {3, 100, 450 * 400, 3},
+        {8, 5, 450 * 400, 5},              // never more than there are frames
+        {0, 1000, 450 * 400, hardware},    // frames of the usual sizes: one per processor
+        {0, 1, 450 * 400, 1},
+        {8, 100, 2048 * 2048, 8},          // asked for: as many as asked
+        {0, 100, 65532ull * 4096, 1},      // the largest frames: one
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WorkerCount(c.jobs, c.frames, c.pixels), c.threads)
+            << c.jobs << " jobs, " << c.frames << " frames of " << c.pixels << " pixels";
+    }
+    // Very large frames: fewer threads than processors, at least one.
+    const int large = WorkerCount(0, 100, 2048 * 2048);
+    EXPECT_GE(large, 1);
+    EXPECT_LE(large, std::min(hardware, 8));
 }
 
 }  // namespace
