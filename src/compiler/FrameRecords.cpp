@@ -174,4 +174,16 @@ void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, con
     }
 }
 
+std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,
+                                                          const FrameEncoder& encoder, int threads,
+                                                          const std::function<void(std::size_t)>& beforeFrame) {
+    std::vector<std::vector<std::uint8_t>> records;
+    records.reserve(jobs.size());
+    EncodeFrameRecords(jobs, encodingType, encoder, threads, beforeFrame,
+                       [&](std::size_t, std::span<const std::uint8_t> record) {
+                           records.emplace_back(record.begin(), record.end());
+                       });
+    return records;
+}
+
 }  // namespace spriteloom::compiler

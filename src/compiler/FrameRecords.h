@@ -55,4 +55,10 @@ void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, con
                         const std::function<void(std::size_t)>& beforeFrame,
                         const std::function<void(std::size_t, std::span<const std::uint8_t>)>& take);
 
+// The same, the records returned in job order, every one held in memory (a few frames, such as
+// one group shown before it is compiled).
+std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,
+                                                          const FrameEncoder& encoder, int threads,
+                                                          const std::function<void(std::size_t)>& beforeFrame);
+
 }  // namespace spriteloom::compiler
