@@ -1,6 +1,7 @@
 #include "app/ViewerWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/CompileRun.h"
 #include "app/WindowPlacement.h"
 #include "app/back2.h"
 #include "model/FileIo.h"
@@ -714,6 +716,7 @@ void ViewerWindow::BackgroundPicked(int item) {
 // ---- Export ----------------------------------------------------------------------------------
 
 void ViewerWindow::ExportGif() {
+    if (exporting_) return;
     if (frames_.empty()) {
         prompter_.message("There is no group to export", "!");
         return;
@@ -727,12 +730,29 @@ void ViewerWindow::ExportGif() {
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
+    // A large zoom takes a while: the GIF is made off the GUI thread from a copy of the group,
+    // so the viewer goes on playing (and may move to another group) meanwhile.
+    const std::vector<compiler::PreviewFrame> frames = frames_;
+    const compiler::PreviewLook look = look_;
+    const int fps = playback_.fps();
+    const bool loop = playback_.loop();
+    const std::filesystem::path file = chosen.file.toStdString();
+    exporting_ = true;
+    RedrawControls();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::optional<ToolError> failure;
     try {
-        const std::vector<std::uint8_t> gif =
-            compiler::GroupGif(frames_, look_, playback_.fps(), playback_.loop(), zoom);
-        WriteFileAtomically(chosen.file.toStdString(), gif);
+        RunOffTheGuiThread([&] { WriteFileAtomically(file, compiler::GroupGif(frames, look, fps, loop, zoom)); });
     } catch (const ToolError& error) {
-        Report(error);
+        failure = error;
+    } catch (const std::bad_alloc&) {
+        failure = ToolError("Out of memory", file.string());
+    }
+    QApplication::restoreOverrideCursor();
+    exporting_ = false;
+    RedrawControls();
+    if (failure) {
+        Report(*failure);
         return;
     }
     lastFolder_ = QFileInfo(chosen.file).absolutePath();
@@ -826,9 +846,9 @@ QString ViewerWindow::StatusText() const {
 void ViewerWindow::RedrawControls() {
     playButton_->setText(playback_.playing() ? "Pause" : "Play");
     const bool any = !frames_.empty();
-    for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, previousButton_, playButton_, nextButton_, lastButton_,
-                                                      exportButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, previousButton_, playButton_, nextButton_, lastButton_})
         w->setEnabled(any);
+    exportButton_->setEnabled(any && !exporting_);
     listButton_->setEnabled(def_ && form_);
     status_->setText(StatusText());
 }

@@ -195,6 +195,7 @@ private:
     int groupsMade_ = 0;
     int framesDrawn_ = 0;
     bool placed_ = false;
+    bool exporting_ = false;
     QString lastFolder_;
     int backgroundItem_ = 0;
 
