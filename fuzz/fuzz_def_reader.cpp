@@ -1,10 +1,17 @@
 // The DEF reader on arbitrary bytes: it either refuses the file with a ToolError or reads groups
-// and frames that lie inside the file. What it read, written out again as a DEF of the standard
-// layout, reads back the same.
+// and frames that lie inside the file, and then decodes every record it accepted, one at a time.
+// What it read, written out again as a DEF of the standard layout, reads back the same.
+//
+// Frames may share a record, so a small file can name a large picture many times: each record
+// is decoded once and dropped before the next, and the fuzz runs' memory limit (scripts/fuzz)
+// fails a reader that keeps them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -17,22 +24,36 @@ using namespace spriteloom::compiler;
 
 namespace {
 
-bool SameFrame(const encoders::DecodedFrame& a, const encoders::DecodedFrame& b) {
-    return a.head == b.head && a.stored == b.stored;
+// What StoredPixelsOf says, found the long way from the decoded pixels.
+encoders::StoredPixels PixelsOf(const imaging::IndexedImage& stored) {
+    encoders::StoredPixels out;
+    for (int y = 0; y < stored.height; ++y)
+        for (int x = 0; x < stored.width; ++x)
+            if (stored.at(x, y) != 0) {
+                out.any = true;
+                out.right = std::max(out.right, static_cast<std::uint32_t>(x + 1));
+                if (y == stored.height - 1) out.inLastRow = true;
+            }
+    return out;
 }
+
+// Comparing pictures pixel by pixel, or decoding a second one onto a canvas, takes time that
+// large pictures are not worth.
+constexpr std::uint64_t kCompared = 1u << 20;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
-    DefFile def;
+    std::optional<DefReader> reader;
     try {
-        def = ReadDef(bytes, "fuzz.def");
+        reader.emplace(bytes, "fuzz.def");
     } catch (const ToolError& e) {
         FUZZ_CHECK(!e.text().empty());
         FUZZ_CHECK(e.detail() == "fuzz.def");
         return 0;
     }
+    const DefFile& def = reader->def();
     FUZZ_CHECK(def.fileSize == size);
     FUZZ_CHECK(def.groupBlocksEnd <= size);
     std::vector<std::uint64_t> recordSizes;
@@ -45,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(frame.name.size() <= FrameNameSize);
             FUZZ_CHECK(frame.name.find('\0') == std::string::npos);
             FUZZ_CHECK(std::uint64_t{frame.offset} + frame.recordSize <= size);
-            FUZZ_CHECK(frame.recordSize == encoders::FrameRecordHeadSize + frame.frame.head.dataSize);
-            FUZZ_CHECK(frame.frame.stored.palette == def.palette);
+            FUZZ_CHECK(frame.recordSize == encoders::FrameRecordHeadSize + frame.head.dataSize);
+            FUZZ_CHECK(frame.head == encoders::ReadHead(data + frame.offset));
             FrameName name{};
             std::copy(frame.name.begin(), frame.name.end(), name.begin());
             block.names.push_back(name);
@@ -54,6 +75,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         blocks.push_back(std::move(block));
     }
+
+    // Every record the reader accepted decodes, one at a time.
+    std::unordered_set<std::uint32_t> decoded;
+    for (const DefGroup& group : def.groups)
+        for (const DefFrame& frame : group.frames) {
+            if (!decoded.insert(frame.offset).second) continue;
+            encoders::StoredPixels pixels;
+            {
+                const encoders::DecodedFrame d = reader->Decode(frame);
+                FUZZ_CHECK(d.head == frame.head);
+                FUZZ_CHECK(d.stored.palette == def.palette);
+                const std::uint64_t stored = std::uint64_t{frame.head.width} * frame.head.height;
+                if (stored > kCompared) continue;  // decoded, and that is all the time it is worth
+                pixels = PixelsOf(d.stored);
+                const std::uint64_t area = std::uint64_t{frame.head.fullWidth} * frame.head.fullHeight;
+                if (frame.head.fullWidth <= 65535 && frame.head.fullHeight <= 65535 && area <= kCompared) {
+                    FUZZ_CHECK(reader->Canvas(frame, frame.head.fullWidth, frame.head.fullHeight) ==
+                               encoders::CanvasOf(d));
+                }
+            }
+            const encoders::StoredPixels found = reader->StoredPixelsOf(frame);
+            FUZZ_CHECK(found.any == pixels.any && found.inLastRow == pixels.inLastRow && found.right == pixels.right);
+        }
 
     // The same content in the layout this tool writes: header, blocks, records back to back.
     DefLayout layout = LayoutDef(blocks.size(), recordSizes);
@@ -68,22 +112,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             out.insert(out.end(), data + frame.offset, data + frame.offset + frame.recordSize);
     FUZZ_CHECK(out.size() == layout.fileSize);
 
-    DefFile again = ReadDef(out, "again.def");
-    FUZZ_CHECK(again.defType == def.defType && again.width == def.width && again.height == def.height);
-    FUZZ_CHECK(again.paletteRgb == def.paletteRgb && again.palette == def.palette);
-    FUZZ_CHECK(again.groups.size() == def.groups.size());
-    FUZZ_CHECK(again.groupBlocksEnd == layout.firstRecord);
+    DefReader again(out, "again.def");
+    const DefFile& back = again.def();
+    FUZZ_CHECK(back.defType == def.defType && back.width == def.width && back.height == def.height);
+    FUZZ_CHECK(back.paletteRgb == def.paletteRgb && back.palette == def.palette);
+    FUZZ_CHECK(back.groups.size() == def.groups.size());
+    FUZZ_CHECK(back.groupBlocksEnd == layout.firstRecord);
     std::size_t k = 0;
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
-        FUZZ_CHECK(again.groups[g].id == def.groups[g].id);
-        FUZZ_CHECK(again.groups[g].frames.size() == def.groups[g].frames.size());
+        FUZZ_CHECK(back.groups[g].id == def.groups[g].id);
+        FUZZ_CHECK(back.groups[g].frames.size() == def.groups[g].frames.size());
         for (std::size_t f = 0; f < def.groups[g].frames.size(); ++f, ++k) {
-            const DefFrame& a = again.groups[g].frames[f];
+            const DefFrame& a = back.groups[g].frames[f];
             const DefFrame& b = def.groups[g].frames[f];
             FUZZ_CHECK(a.name == b.name);
             FUZZ_CHECK(a.offset == layout.offsets[k]);
             FUZZ_CHECK(a.recordSize == b.recordSize);
-            FUZZ_CHECK(SameFrame(a.frame, b.frame));
+            FUZZ_CHECK(a.head == b.head);
+            // The same bytes decode the same; the records were copied as they were.
+            const std::span<const std::uint8_t> ra = again.Record(a);
+            const std::span<const std::uint8_t> rb = reader->Record(b);
+            FUZZ_CHECK(std::equal(ra.begin(), ra.end(), rb.begin(), rb.end()));
         }
     }
     return 0;

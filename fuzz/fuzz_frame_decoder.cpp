@@ -1,9 +1,12 @@
 // The frame record decoder on arbitrary bytes: it either refuses the record with a ToolError or
-// returns a stored area of the size the head gives, which CanvasOf places on the canvas.
+// returns a stored area of the size the head gives, which CanvasOf places on the canvas. The
+// check, the pixel finder and the decoder onto a canvas agree with it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "FuzzCheck.h"
 #include "encoders/FrameDecoder.h"
@@ -13,13 +16,31 @@
 using namespace spriteloom;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> record(data, size);
+    // The check and the pixel finder refuse what the decoder refuses, with the same text.
+    std::string checked;
+    try {
+        encoders::CheckFrameRecord(record);
+    } catch (const ToolError& e) {
+        checked = e.text();
+    }
+    std::string found;
+    encoders::StoredPixels pixels;
+    try {
+        pixels = encoders::FindStoredPixels(record);
+    } catch (const ToolError& e) {
+        found = e.text();
+    }
+    FUZZ_CHECK(found == checked);
     encoders::DecodedFrame frame;
     try {
-        frame = encoders::DecodeFrameRecord(std::span<const std::uint8_t>(data, size));
+        frame = encoders::DecodeFrameRecord(record);
     } catch (const ToolError& e) {
         FUZZ_CHECK(!e.text().empty());
+        FUZZ_CHECK(e.text() == checked);
         return 0;
     }
+    FUZZ_CHECK(checked.empty());
     const encoders::FrameRecordHead& head = frame.head;
     FUZZ_CHECK(head.encodingType <= 3);
     FUZZ_CHECK(encoders::FrameRecordHeadSize + std::size_t{head.dataSize} <= size);
@@ -31,6 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(frame.stored.pixels.size() ==
                static_cast<std::size_t>(frame.stored.width) * static_cast<std::size_t>(frame.stored.height));
+    // Where the pixels other than 0 lie, as the pixel finder says (a large picture only costs
+    // time).
+    if (frame.stored.pixels.size() <= (1u << 22)) {
+        encoders::StoredPixels expected;
+        for (int y = 0; y < frame.stored.height; ++y)
+            for (int x = 0; x < frame.stored.width; ++x)
+                if (frame.stored.at(x, y) != 0) {
+                    expected.any = true;
+                    expected.right = std::max(expected.right, static_cast<std::uint32_t>(x + 1));
+                    if (y == frame.stored.height - 1) expected.inLastRow = true;
+                }
+        FUZZ_CHECK(pixels.any == expected.any && pixels.inLastRow == expected.inLastRow &&
+                   pixels.right == expected.right);
+    }
 
     // A canvas within the limits but of millions of pixels is only a large allocation; skipping
     // it keeps the fuzzer fast. Canvases past the limits are still tried: they must be refused.
@@ -45,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(!tooLarge);
+    // Decoding straight onto the canvas gives the same picture.
+    FUZZ_CHECK(encoders::DecodeOntoCanvas(record, head.fullWidth, head.fullHeight).pixels == canvas.pixels);
     FUZZ_CHECK(static_cast<std::uint32_t>(canvas.width) == head.fullWidth);
     FUZZ_CHECK(static_cast<std::uint32_t>(canvas.height) == head.fullHeight);
     // Every canvas pixel inside the stored area comes from it; the rest is transparent.

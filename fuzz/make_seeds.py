@@ -221,6 +221,23 @@ def record_seeds():
     out(t, "type2.rec", blocks(2, wide, 64, 3, 1))
     out(t, "type3.rec", blocks(3, wide, 64, 2, 0))
     out(t, "type3-empty.rec", head(2, 3, 32, 5, 32, 0, 0, 5) + struct.pack("<H", 2))
+    out(t, "type1-any-index-runs.rec", type1_any_index_runs())
+
+
+def type1_any_index_runs():
+    """Runs of any palette index (code 52, 254), as other tools write them; then a raw pixel."""
+    row = bytes((52, 2, 254, 1, 255, 0, 9))
+    return head(4 + len(row), 1, 6, 1, 6, 1) + struct.pack("<I", 4) + row
+
+
+def shared_large_record(width, height):
+    """One type-1 record of width x height pixels of index 1 whose rows all share one row of data:
+    a few kilobytes that decode to width * height bytes."""
+    row = b"".join(bytes((1, 255)) for _ in range(width // 256))
+    if width % 256:
+        row += bytes((1, width % 256 - 1))
+    table = struct.pack("<I", 4 * height) * height
+    return head(len(table) + len(row), 1, width, height, width, height) + table + row
 
 
 # --- Encoder inputs -------------------------------------------------------------------------
@@ -274,6 +291,15 @@ def def_seeds():
     out(t, "roads.def", defile(0x46, 64, 3, [(5, [("road.pcx", blocks(2, wide, 64, 3, 1))])]))
     out(t, "object.def", defile(0x43, 64, 2, [(0, [("obj.pcx", blocks(3, wide, 64, 2, 0))]), (7, [])]))
     out(t, "empty.def", defile(0x47, 0, 0, []))
+    # Ten frames sharing one record of a 65535 x 4096 picture, in 18 KB: decoded frame by frame
+    # and kept, they take 2.6 GB; a reader that decodes one at a time needs one frame's memory.
+    big = shared_large_record(65535, 4096)
+    first = 784 + 16 + 17 * 10
+    shared = struct.pack("<IIII", 0x42, 65535, 4096, 1) + bytes(768) + struct.pack("<IIII", 0, 10, 0, 0)
+    shared += b"".join((b"large%02d.pcx" % i).ljust(13, b"\0") for i in range(10))
+    shared += struct.pack("<I", first) * 10 + big
+    out(t, "shared-large-record.def", shared)
+    out(t, "any-index-runs.def", defile(0x42, 6, 1, [(0, [("runs.pcx", type1_any_index_runs())])]))
 
 
 # --- DefList projects -----------------------------------------------------------------------

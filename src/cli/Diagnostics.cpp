@@ -1,8 +1,12 @@
 #include "cli/Diagnostics.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <exception>
 #include <new>
+#include <algorithm>
 #include <ostream>
 #include <system_error>
 
@@ -41,7 +45,7 @@ Diagnostics::Diagnostics(std::string command, std::string subject, std::ostream&
 
 void Diagnostics::Line(const std::string& text) const {
     if (beforeEachLine_) beforeEachLine_();
-    out_ << "spriteloom-cli " << command_ << ": " << TerminalText(text) << std::endl;
+    out_ << "spriteloom-cli" << (command_.empty() ? "" : " " + command_) << ": " << TerminalText(text) << std::endl;
 }
 
 void Diagnostics::Error(const std::string& text, const std::string& detail) const {
@@ -70,6 +74,63 @@ void Diagnostics::CurrentFailure() const {
     } catch (...) {
         Error("An unknown failure");
     }
+}
+
+StandardOutput::StandardOutput() : buffer_(64 * 1024) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+StandardOutput::~StandardOutput() { Drain(); }
+
+bool StandardOutput::Drain() {
+    const char* p = pbase();
+    std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+    // After a failure nothing more is written: the output is incomplete either way.
+    while (left > 0 && error_ == 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return error_ == 0;
+}
+
+StandardOutput::int_type StandardOutput::overflow(int_type c) {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+std::streamsize StandardOutput::xsputn(const char* text, std::streamsize count) {
+    std::streamsize done = 0;
+    while (done < count) {
+        if (pptr() == epptr() && !Drain()) return done;
+        const std::streamsize n = std::min<std::streamsize>(count - done, epptr() - pptr());
+        std::copy_n(text + done, n, pptr());
+        pbump(static_cast<int>(n));
+        done += n;
+    }
+    return done;
+}
+
+int StandardOutput::sync() { return Drain() ? 0 : -1; }
+
+int StandardOutput::Finish() {
+    Drain();
+    return error_;
+}
+
+int FinishStandardOutput(StandardOutput& out, const Diagnostics& diagnostics, int exitCode) {
+    const int error = out.Finish();
+    if (error == 0) return exitCode;
+    const ToolError failure = IoErrorFromErrno(error, "standard output");
+    diagnostics.Error(failure.text(), failure.detail());
+    return exitCode == 0 ? 1 : exitCode;
 }
 
 int RunCommand(const Diagnostics& diagnostics, const std::function<int()>& body) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 namespace spriteloom::cli {
 
@@ -18,7 +20,8 @@ namespace spriteloom::cli {
 class Diagnostics {
 public:
     // `subject` is the file the command works on (as typed): a failure that names no file of
-    // its own names this one.
+    // its own names this one. An empty `command` gives lines of the program itself
+    // ("spriteloom-cli: TEXT").
     Diagnostics(std::string command, std::string subject, std::ostream& out);
 
     void Error(const std::string& text, const std::string& detail = {}) const;
@@ -42,6 +45,34 @@ private:
     std::ostream& out_;
     std::function<void()> beforeEachLine_;
 };
+
+// Standard output as every command writes it: through a buffer of its own and write(2), so that
+// a failed write (a full disk, /dev/full) is kept with its reason instead of being lost at exit.
+// Installed once, in main, for std::cout.
+class StandardOutput : public std::streambuf {
+public:
+    StandardOutput();
+    ~StandardOutput() override;
+
+    // Writes what is buffered; returns the errno of the first write that failed, or 0.
+    int Finish();
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    bool Drain();
+
+    std::vector<char> buffer_;
+    int error_ = 0;
+};
+
+// The exit status once standard output is finished: what a command wrote there that did not
+// arrive is a failure, exit status 1 with the reason ("Disk full: standard output") printed by
+// `diagnostics`; otherwise `exitCode`.
+int FinishStandardOutput(StandardOutput& out, const Diagnostics& diagnostics, int exitCode);
 
 // Runs a command's body and returns its exit status; whatever it throws is printed by
 // `diagnostics` and gives exit status 1, never an abort.

@@ -1,10 +1,13 @@
 // `extract`: takes a DEF file apart into one BMP per frame and a project (.h3l) that compiles
 // them back into the same DEF. What is written is planned in the core (compiler/ExtractPlan),
-// and so is the check that the project rebuilds the DEF (compiler/ExtractCheck); this command
-// parses, refuses to replace files, writes and prints.
+// written there (compiler/ExtractWriter) and checked there (compiler/ExtractCheck); this command
+// parses, calls them and prints.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -17,8 +20,8 @@
 #include "compiler/DefReader.h"
 #include "compiler/ExtractCheck.h"
 #include "compiler/ExtractPlan.h"
-#include "model/FileIo.h"
-#include "model/ToolError.h"
+#include "compiler/ExtractWriter.h"
+#include "cli/TerminalText.h"
 
 namespace spriteloom::cli {
 
@@ -34,40 +37,26 @@ struct ExtractArgs {
     bool quiet = false;
     bool png = false;
     bool animJson = false;
+    std::uint64_t maxOutput = compiler::ExtractLimits{}.maxPictureBytes;
 };
 
-// Every file of the plan, the pictures first and the project last.
-std::vector<const compiler::ExtractFile*> FilesOf(const compiler::ExtractPlan& plan) {
-    std::vector<const compiler::ExtractFile*> files;
-    for (const compiler::ExtractFile& f : plan.pictures) files.push_back(&f);
-    files.push_back(&plan.project);
-    return files;
-}
-
-// Nothing is written when a file of the user's would be replaced, unless asked to.
-void RefuseToReplace(const compiler::ExtractPlan& plan, bool force) {
-    std::error_code ec;
-    if (fs::exists(plan.outDir, ec) && !fs::is_directory(plan.outDir, ec))
-        throw ToolError("The output folder is a file", plan.outDir.string());
-    for (const compiler::ExtractFile* f : FilesOf(plan)) {
-        const fs::path target = plan.PathOf(*f);
-        if (!fs::exists(fs::symlink_status(target, ec))) continue;
-        if (fs::is_directory(target, ec)) throw ToolError("A folder stands where extract writes a file", target.string());
-        if (!force)
-            throw ToolError("A file extract would write already exists; nothing was written (--force replaces "
-                            "the files extract writes, and only those)",
-                            target.string());
-    }
-}
-
-void Write(const compiler::ExtractPlan& plan) {
-    for (const compiler::ExtractFile* f : FilesOf(plan)) {
-        const fs::path target = plan.PathOf(*f);
-        std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) throw IoErrorFromErrno(ec.value(), target.parent_path().string());
-        WriteFileAtomically(target, f->bytes);
-    }
+// "1073741824", "500M", "2G", "64KiB": bytes, or a number of KiB, MiB, GiB or TiB.
+std::optional<std::uint64_t> ParseSize(const std::string& text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits == 0 || digits > 15) return std::nullopt;
+    const std::uint64_t number = std::stoull(text.substr(0, digits));
+    std::string unit = text.substr(digits);
+    for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (unit.ends_with("IB")) unit.erase(unit.size() - 2);
+    else if (unit.size() > 1 && unit.ends_with("B")) unit.pop_back();
+    const std::string units = "KMGT";
+    int shift = 0;
+    if (unit.empty() || unit == "B") shift = 0;
+    else if (unit.size() == 1 && units.find(unit[0]) != std::string::npos) shift = 10 * (1 + static_cast<int>(units.find(unit[0])));
+    else return std::nullopt;
+    if (shift > 0 && number > (UINT64_MAX >> shift)) return std::nullopt;
+    return number << shift;
 }
 
 // A word of a shell command, quoted when it needs to be.
@@ -83,32 +72,32 @@ std::string ShellWord(const std::string& word) {
 int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     const fs::path defPath = args.file;
     const fs::path outDir = AbsolutePath(args.outDir);
-    const std::vector<std::uint8_t> original = ReadWholeFile(defPath);
-    const compiler::DefFile def = compiler::ReadDef(original, defPath.string());
+    // The index and the records' checks; the pictures are decoded one at a time as they are
+    // written.
+    compiler::DefReader def(defPath);
     compiler::ExtractForm form;
     if (args.png || args.animJson) form.pictures = compiler::ExtractPictures::Png;
     if (args.animJson) form.project = compiler::ExtractProject::AnimationJson;
-    const compiler::ExtractPlan plan = compiler::PlanExtract(def, defPath, outDir, form);
-    RefuseToReplace(plan, args.force);
-    Write(plan);
+    const compiler::ExtractPlan plan = compiler::PlanExtract(def, defPath, outDir, form, {args.maxOutput});
+    compiler::WriteExtract(plan, def, args.force);
 
     std::ostringstream out;
-    out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of " << defPath.string()
-        << " into " << outDir.string() << "\n";
+    out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of "
+        << TerminalText(defPath.string()) << " into " << TerminalText(outDir.string()) << "\n";
     const char* kind = form.pictures == compiler::ExtractPictures::Png ? " PNG file" : " BMP file";
     out << "  pictures: " << plan.pictures.size() << kind << (plan.pictures.size() == 1 ? "\n" : "s\n");
-    out << "  project:  " << plan.PathOf(plan.project).string() << "\n";
+    out << "  project:  " << TerminalText(plan.PathOf(plan.project.relative).string()) << "\n";
     if (!plan.compileFlags.empty()) {
         // The animation file holds the frames and ids; the command gives it the rest.
-        out << "  rebuild:  spriteloom-cli compile " << ShellWord(plan.PathOf(plan.project).string()) << " -o "
-            << ShellWord((outDir / defPath.filename()).string());
-        for (const std::string& flag : plan.compileFlags) out << " " << ShellWord(flag);
-        out << "\n";
+        std::string command = "spriteloom-cli compile " + ShellWord(plan.PathOf(plan.project.relative).string()) +
+                              " -o " + ShellWord((outDir / defPath.filename()).string());
+        for (const std::string& flag : plan.compileFlags) command += " " + ShellWord(flag);
+        out << "  rebuild:  " << TerminalText(command) << "\n";
     }
     compiler::RebuildCheck check;
     if (!args.noCheck) {
-        check = compiler::CheckRebuild(plan, original);
-        if (check.rebuilt) out << check.summary << "\n";
+        check = compiler::CheckRebuild(plan);
+        if (check.rebuilt) out << TerminalText(check.summary) << "\n";
     }
     std::cout << (args.quiet ? std::string() : out.str()) << std::flush;
     for (const std::string& w : plan.warnings) diagnostics.Warning(w);
@@ -139,6 +128,17 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
     extract->add_flag("--anim-json", args->animJson,
                       "Write OUTDIR/NAME.json, the game engine's animation file, with the PNG frames under OUTDIR/NAME/ "
                       "(instead of a .h3l project), and print the command that compiles it back");
+    extract
+        ->add_option_function<std::string>(
+            "--max-output",
+            [args](const std::string& text) {
+                const std::optional<std::uint64_t> size = ParseSize(text);
+                if (!size) throw CLI::ValidationError("--max-output", "a size such as 1073741824, 500M or 2G: " + text);
+                args->maxOutput = *size;
+            },
+            "The most that the pictures may take together (default 1G); extract refuses a DEF whose "
+            "pictures would take more")
+        ->type_name("SIZE");
     extract->callback([args, &exitCode] { exitCode = RunExtract(*args); });
 }
 

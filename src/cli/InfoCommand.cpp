@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "cli/Commands.h"
@@ -38,12 +37,6 @@ std::size_t DistinctColours(const compiler::DefFile& def) {
     return colours.size();
 }
 
-std::size_t FrameCount(const compiler::DefFile& def) {
-    std::size_t n = 0;
-    for (const compiler::DefGroup& g : def.groups) n += g.frames.size();
-    return n;
-}
-
 // The caption of the "Formats" item that writes this DEF type, or "" for a type the tool does
 // not write.
 std::string DefTypeCaption(std::uint32_t defType) {
@@ -73,7 +66,7 @@ std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
 
 void PrintText(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
     const std::string caption = DefTypeCaption(def.defType);
-    out << "File:       " << path << "\n";
+    out << "File:       " << TerminalText(path) << "\n";
     out << "Size:       " << def.fileSize << " bytes\n";
     char hex[16];
     std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(def.defType));
@@ -84,7 +77,7 @@ void PrintText(std::ostream& out, const std::string& path, const compiler::DefFi
     out << "Palette:    256 entries, " << DistinctColours(def) << " distinct colours; entries 0 to 7:";
     for (std::size_t i = 0; i < 8; ++i) out << " #" << ColourText(def, i);
     out << "\n";
-    const std::size_t frames = FrameCount(def);
+    const std::size_t frames = def.FrameCount();
     out << "Groups:     " << def.groups.size() << ", " << frames << (frames == 1 ? " frame" : " frames") << " in all\n";
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const compiler::DefGroup& group = def.groups[g];
@@ -96,7 +89,7 @@ void PrintText(std::ostream& out, const std::string& path, const compiler::DefFi
         out << line;
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const compiler::DefFrame& frame = group.frames[f];
-            const encoders::FrameRecordHead& h = frame.frame.head;
+            const encoders::FrameRecordHead& h = frame.head;
             const std::string full = std::to_string(h.fullWidth) + " x " + std::to_string(h.fullHeight);
             const std::string stored = std::to_string(h.width) + " x " + std::to_string(h.height);
             const std::string margins = std::to_string(h.leftMargin) + ", " + std::to_string(h.topMargin);
@@ -121,7 +114,7 @@ void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFi
     for (std::size_t i = 0; i < 256; ++i) out << (i % 8 == 0 ? "\n      " : " ") << "\"#" << ColourText(def, i) << "\"" << (i < 255 ? "," : "");
     out << "\n    ]\n  },\n";
     out << "  \"groupCount\": " << def.groups.size() << ",\n";
-    out << "  \"frameCount\": " << FrameCount(def) << ",\n";
+    out << "  \"frameCount\": " << def.FrameCount() << ",\n";
     out << "  \"groups\": [";
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const compiler::DefGroup& group = def.groups[g];
@@ -129,7 +122,7 @@ void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFi
             << ", \"frames\": [";
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const compiler::DefFrame& frame = group.frames[f];
-            const encoders::FrameRecordHead& h = frame.frame.head;
+            const encoders::FrameRecordHead& h = frame.head;
             out << (f ? "," : "") << "\n      {\"name\": " << JsonString(frame.name, true)
                 << ", \"offset\": " << frame.offset << ", \"encoding\": " << h.encodingType
                 << ", \"fullWidth\": " << h.fullWidth << ", \"fullHeight\": " << h.fullHeight
@@ -145,13 +138,14 @@ void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFi
 int RunInfo(const InfoArgs& args) {
     const Diagnostics diagnostics("info", args.file, std::cerr);
     return RunCommand(diagnostics, [&args] {
+        // The heads only, each record checked once without making its pixels: memory stays
+        // small whatever the file holds.
         const compiler::DefFile def = compiler::ReadDefFile(args.file);
-        std::ostringstream text;
         if (args.json)
-            PrintJson(text, args.file, def);
+            PrintJson(std::cout, args.file, def);
         else
-            PrintText(text, args.file, def);
-        std::cout << text.str() << std::flush;
+            PrintText(std::cout, args.file, def);
+        std::cout << std::flush;
         return 0;
     });
 }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Diagnostics.h"
 #include "model/RemovedOnSignal.h"
 
 int main(int argc, char** argv) {
@@ -20,15 +21,23 @@ int main(int argc, char** argv) {
     spriteloom::cli::AddExtractCommand(app, exitCode);
     spriteloom::cli::AddPreviewCommand(app, exitCode);
 
+    // Whatever a command prints goes through one buffer, so that output that never arrives (a
+    // full disk, /dev/full) fails the command whichever it was.
+    spriteloom::cli::StandardOutput standardOutput;
+    std::cout.rdbuf(&standardOutput);
+    int code = 0;
     try {
         app.parse(argc, argv);
+        if (app.get_subcommands().empty())
+            std::cout << app.help();
+        else
+            code = exitCode;
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        code = app.exit(e) == 0 ? 0 : 2;
     }
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
-        return 0;
-    }
-    return exitCode;
+    const std::string command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
+    code = spriteloom::cli::FinishStandardOutput(standardOutput, spriteloom::cli::Diagnostics(command, "", std::cerr),
+                                                 code);
+    std::cout.rdbuf(nullptr);
+    return code;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,12 +13,13 @@
 
 namespace spriteloom::compiler {
 
+// One frame as the group block and the head of its record give it. Its pixels are decoded on
+// demand (DefReader::Decode), one frame at a time.
 struct DefFrame {
-    std::string name;           // the frame name's bytes up to the first zero (at most 13)
-    std::uint32_t offset = 0;   // of the frame record, from the start of the file
+    std::string name;              // the frame name's bytes up to the first zero (at most 13)
+    std::uint32_t offset = 0;      // of the frame record, from the start of the file
     std::uint32_t recordSize = 0;  // 32 + dataSize
-    // The decoded record; the stored image carries the DEF's palette, so CanvasOf() does too.
-    encoders::DecodedFrame frame;
+    encoders::FrameRecordHead head;
 };
 
 struct DefGroup {
@@ -27,7 +28,8 @@ struct DefGroup {
     std::vector<DefFrame> frames;
 };
 
-// A DEF file read back whole.
+// What a DEF file holds apart from its pixels: the header, the group blocks and the head of
+// every frame record.
 struct DefFile {
     std::uint64_t fileSize = 0;
     std::uint32_t defType = 0;
@@ -39,15 +41,63 @@ struct DefFile {
     // The first byte after the group blocks: where the frame records begin in a DEF this tool
     // compiled.
     std::uint64_t groupBlocksEnd = 0;
+
+    std::size_t FrameCount() const;
 };
 
-// Reads a DEF file held in memory: the 784-byte header, the group blocks and every frame record,
-// each decoded. Every count, offset and length is checked against the file; a damaged or cut
-// file raises ToolError naming the group and frame (counted from 1) and what is wrong, with
-// `path` as the detail. Nothing outside `bytes` is read.
+// A DEF file open for reading. Opening reads the header, the group blocks and the head of every
+// frame record, and checks every count, offset and length against the file and every record's
+// data as the decoder would (each record once, however many frames share it, without making its
+// pixels); a damaged or cut file raises ToolError naming the group and frame (counted from 1)
+// and what is wrong, with the path as the detail. Afterwards a frame's pixels are read and
+// decoded when asked for, one frame at a time, so that memory stays bounded by the index and
+// one frame whatever the file holds.
+class DefReader {
+public:
+    // Reads the file piece by piece (opened for reading only; anything but a regular file is
+    // refused at once).
+    explicit DefReader(const std::filesystem::path& path);
+    // Reads `bytes`, which the caller keeps alive as long as the reader; `path` names them in
+    // failures.
+    DefReader(std::span<const std::uint8_t> bytes, std::string path);
+    ~DefReader();
+    DefReader(DefReader&&) noexcept;
+    DefReader& operator=(DefReader&&) noexcept;
+
+    const DefFile& def() const { return def_; }
+    const std::string& path() const { return path_; }
+
+    // The reads below share one buffer: a reader is used by one thread at a time.
+
+    // The frame's whole record (head and data); valid until the next call on this reader.
+    std::span<const std::uint8_t> Record(const DefFrame& frame) const;
+    // The frame's stored area, in the DEF's palette.
+    encoders::DecodedFrame Decode(const DefFrame& frame) const;
+    // The frame on a canvas of `width` x `height` (see encoders::DecodeOntoCanvas), in the DEF's
+    // palette.
+    imaging::IndexedImage Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height) const;
+    // Where the frame's pixels other than 0 lie (see encoders::FindStoredPixels).
+    encoders::StoredPixels StoredPixelsOf(const DefFrame& frame) const;
+    // Whether the two frames' records hold the same bytes (compared piece by piece).
+    bool SameRecord(const DefFrame& a, const DefFrame& b) const;
+
+    class Source;
+
+private:
+    void ReadIndex();
+    void CheckRecords();
+
+    std::unique_ptr<Source> source_;
+    std::string path_;
+    DefFile def_;
+    mutable std::vector<std::uint8_t> buffer_;
+};
+
+// Reads a DEF file held in memory as DefReader does, and returns what it holds apart from the
+// pixels. Nothing outside `bytes` is read.
 DefFile ReadDef(std::span<const std::uint8_t> bytes, const std::string& path);
 
-// Reads the file (opened for reading only) and then as ReadDef.
+// The same for a file (opened for reading only).
 DefFile ReadDefFile(const std::filesystem::path& path);
 
 }  // namespace spriteloom::compiler

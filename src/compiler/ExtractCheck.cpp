@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "compiler/CompileDef.h"
+#include "compiler/ExtractWriter.h"
 #include "model/FileIo.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
@@ -29,38 +29,41 @@ public:
     std::vector<std::string> messages;
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code ec;
-        const fs::path base = fs::temp_directory_path(ec);
-        std::random_device random;
-        for (int i = 0; i < 100 && path_.empty(); ++i) {
-            fs::path p = base / ("spriteloom-extract-" + std::to_string(random()) + "-" + std::to_string(i));
-            if (fs::create_directory(p, ec)) path_ = p;
-        }
-        if (path_.empty()) throw ToolError("No scratch folder for the check could be made", base.string());
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// Whether two files hold the same bytes, compared piece by piece; where they first differ.
+struct FileComparison {
+    bool same = false;
+    std::uint64_t sizeA = 0, sizeB = 0, firstDifference = 0;
 };
+
+FileComparison CompareFiles(const fs::path& a, const fs::path& b) {
+    ReadOnlyFile fa(a), fb(b);
+    FileComparison out;
+    out.sizeA = fa.size();
+    out.sizeB = fb.size();
+    constexpr std::size_t kPiece = 1 << 20;
+    std::vector<std::uint8_t> x(kPiece), y(kPiece);
+    for (std::uint64_t at = 0;; at += kPiece) {
+        const std::size_t nx = fa.ReadAt(at, x.data(), kPiece);
+        const std::size_t ny = fb.ReadAt(at, y.data(), kPiece);
+        const std::size_t n = std::min(nx, ny);
+        const auto differ = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
+        if (differ.first != x.begin() + static_cast<std::ptrdiff_t>(n) || nx != ny) {
+            out.firstDifference = at + static_cast<std::uint64_t>(differ.first - x.begin());
+            return out;
+        }
+        if (n < kPiece) break;
+    }
+    out.same = true;
+    return out;
+}
 
 struct Comparison {
     bool same = false;
     std::string difference;  // why not, when not
 };
 
-// Compiles `ws` into the scratch folder and compares the result with `original`.
-Comparison CompileAndCompare(model::Workspace ws, std::span<const std::uint8_t> original, const fs::path& scratch) {
+// Compiles `ws` into the scratch folder and compares the result with the DEF `original`.
+Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, const fs::path& scratch) {
     Comparison out;
     ws.settings.Edit3.text = (scratch / "rebuilt.def").string();
     QuietPrompter prompter;
@@ -70,15 +73,15 @@ Comparison CompileAndCompare(model::Workspace ws, std::span<const std::uint8_t> 
             out.difference = "the compile stopped" + (prompter.messages.empty() ? "" : ": " + prompter.messages.front());
             return out;
         }
-        const std::vector<std::uint8_t> rebuilt = ReadWholeFile(result.path);
-        if (std::equal(rebuilt.begin(), rebuilt.end(), original.begin(), original.end())) {
+        const FileComparison files = CompareFiles(result.path, original);
+        std::error_code ec;
+        fs::remove(result.path, ec);
+        if (files.same) {
             out.same = true;
             return out;
         }
-        std::size_t at = 0;
-        while (at < rebuilt.size() && at < original.size() && rebuilt[at] == original[at]) ++at;
-        out.difference = "it gives " + std::to_string(rebuilt.size()) + " bytes against " +
-                         std::to_string(original.size()) + ", first differing at byte " + std::to_string(at);
+        out.difference = "it gives " + std::to_string(files.sizeA) + " bytes against " + std::to_string(files.sizeB) +
+                         ", first differing at byte " + std::to_string(files.firstDifference);
     } catch (const ToolError& e) {
         out.difference = "the compile fails: " + std::string(e.what());
     }
@@ -93,21 +96,22 @@ std::string NotRebuilt(const Comparison& comparison) {
 
 }  // namespace
 
-RebuildCheck CheckRebuild(const ExtractPlan& plan, std::span<const std::uint8_t> original) {
+RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     RebuildCheck out;
     const std::string defName = plan.def.filename().string();
-    ScratchFolder scratch;
+    const fs::path& original = plan.def;
+    ScratchFolder scratch(plan.outDir);
     model::Workspace loaded;
     loaded.FormCreate(plan.outDir);
     QuietPrompter prompter;
     if (plan.form.project == ExtractProject::AnimationJson) {
         // As the printed command compiles it: the JSON, then its flags (the DEF type, the encoding).
-        projects::LoadAnimationJson(loaded, plan.PathOf(plan.project));
+        projects::LoadAnimationJson(loaded, plan.PathOf(plan.project.relative));
         loaded.settings.SetItemIndex(model::Combo::ComboBox1, plan.workspace.settings.ComboBox1.itemIndex);
         loaded.settings.SetItemIndex(model::Combo::ComboBox2, plan.workspace.settings.ComboBox2.itemIndex);
     } else {
         projects::LoadDefList(loaded, prompter,
-                              projects::DefListChoice{plan.PathOf(plan.project), projects::DefListVariant::Current},
+                              projects::DefListChoice{plan.PathOf(plan.project.relative), projects::DefListVariant::Current},
                               [] { return std::string(); });
     }
     const Comparison check = CompileAndCompare(loaded, original, scratch.path());

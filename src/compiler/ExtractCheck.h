@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,12 @@ struct RebuildCheck {
 };
 
 // Checks the project of `plan`, already written, as a user would use it: loads it as "Load
-// DefList" does, compiles it into a scratch folder under the system's temporary folder (removed
-// again) and compares the result with `original` byte for byte. Loading shows the first frame's
-// size in the "Fixed Size:" fields, so a DEF made with another fixed size is compiled once more
-// with that size typed in again. A compile that stops or fails is a finding (a note); a project
-// that cannot be loaded, or no scratch folder, raises ToolError.
-RebuildCheck CheckRebuild(const ExtractPlan& plan, std::span<const std::uint8_t> original);
+// DefList" does, compiles it into a scratch folder inside the output folder (removed again, also
+// when a signal ends the process) and compares the result with the DEF `plan.def` byte for byte,
+// piece by piece. Loading shows the first frame's size in the "Fixed Size:" fields, so a DEF made
+// with another fixed size is compiled once more with that size typed in again. A compile that
+// stops or fails is a finding (a note); a project that cannot be loaded, or no scratch folder,
+// raises ToolError.
+RebuildCheck CheckRebuild(const ExtractPlan& plan);
 
 }  // namespace spriteloom::compiler

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -113,17 +115,13 @@ std::string ChooseMask(const DefFile& def, const std::string& ending) {
 
 // ---- Pictures -----------------------------------------------------------------------------
 
-bool RowHasPixels(const imaging::IndexedImage& image, int y) {
-    const auto row = image.row(y);
-    return std::any_of(row.begin(), row.end(), [](std::uint8_t p) { return p != 0; });
-}
-
-// The size of the picture to write for a type-1 frame. The record's canvas is the first
-// frame's size; a frame that was encoded at another size shows it where the opaque bounds met
-// the picture's edge, and gets that size back so that its bounds come out the same.
-std::pair<std::uint32_t, std::uint32_t> Type1PictureSize(const encoders::DecodedFrame& frame, bool first,
-                                                         bool fixedSize) {
-    const encoders::FrameRecordHead& h = frame.head;
+// The canvas to draw a type-1 frame on. The record's canvas is the first frame's size; a frame
+// that was encoded at another size shows it where the opaque bounds met the picture's edge, and
+// gets that size back so that its bounds come out the same. `pixels` tells where the record's
+// pixels other than 0 lie, asked only when needed.
+template <class Pixels>
+std::pair<std::uint32_t, std::uint32_t> Type1CanvasSize(const encoders::FrameRecordHead& h, bool first, bool fixedSize,
+                                                        Pixels&& pixels) {
     std::uint32_t w = h.fullWidth, hgt = h.fullHeight;
     if (first || h.leftMargin < 0 || h.topMargin < 0) return {w, hgt};
     const std::uint32_t left = static_cast<std::uint32_t>(h.leftMargin);
@@ -135,28 +133,30 @@ std::pair<std::uint32_t, std::uint32_t> Type1PictureSize(const encoders::Decoded
     if (h.height == 0) return {h.width, top};  // wholly transparent: width W, top H
     w = std::max(w, left + h.width);
     hgt = std::max(hgt, top + h.height);
+    const encoders::StoredPixels& p = pixels();
     // The stored area ends one transparent row under the picture unless the picture ended.
-    if (RowHasPixels(frame.stored, frame.stored.height - 1)) hgt = top + h.height;
+    if (p.inLastRow) hgt = top + h.height;
     // The stored area reaches the picture's right edge when no pixel lies right of column 0.
-    bool pastColumn0 = false;
-    for (int y = 0; y < frame.stored.height && !pastColumn0; ++y)
-        for (int x = 0; x < frame.stored.width; ++x)
-            if (frame.stored.at(x, y) != 0 && left + static_cast<std::uint32_t>(x) >= 1) {
-                pastColumn0 = true;
-                break;
-            }
+    const bool pastColumn0 = p.any && std::uint64_t{left} + p.right >= 2;
     if (!pastColumn0) w = left + h.width;
     return {w, hgt};
 }
 
-imaging::IndexedImage PictureOf(const DefFrame& f, bool first, bool fixedSize) {
-    encoders::DecodedFrame frame = f.frame;
-    if (frame.head.encodingType == 1) {
-        auto [w, h] = Type1PictureSize(frame, first, fixedSize);
-        frame.head.fullWidth = w;
-        frame.head.fullHeight = h;
-    }
-    return encoders::CanvasOf(frame);
+// A picture the tool's own BMP reader would refuse is no frame it could compile back.
+bool ReadableBmpSize(std::uint32_t w, std::uint32_t h) {
+    return w > 0 && h > 0 && w <= imaging::MaxFrameWidth && h <= imaging::MaxFrameHeight &&
+           std::uint64_t{imaging::RowStride(w)} * h <= imaging::MaxFramePixelBytes;
+}
+
+// "1 GiB", "300 MiB", "1536 bytes".
+std::string SizeText(std::uint64_t bytes) {
+    struct Unit {
+        std::uint64_t size;
+        const char* name;
+    };
+    for (Unit u : {Unit{1ull << 40, "TiB"}, Unit{1ull << 30, "GiB"}, Unit{1ull << 20, "MiB"}, Unit{1ull << 10, "KiB"}})
+        if (bytes >= u.size && bytes % u.size == 0) return std::to_string(bytes / u.size) + " " + u.name;
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 // ---- The plan -----------------------------------------------------------------------------
@@ -193,12 +193,13 @@ int ChooseMonsterType(const std::vector<std::uint32_t>& ids, model::GroupIdTable
 
 }  // namespace
 
-ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::path& outDir, const ExtractForm& form) {
+ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const fs::path& outDir,
+                        const ExtractForm& form, const ExtractLimits& limits) {
+    const DefFile& def = reader.def();
     ExtractPlan plan;
     plan.form = form;
-    const bool png = form.pictures == ExtractPictures::Png;
     const bool json = form.project == ExtractProject::AnimationJson;
-    const std::string ending = png ? ".png" : ".bmp";
+    const std::string ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
     // An animation JSON names its pictures under NAME/ and holds no mask.
     const std::string folder = json ? defPath.stem().string() + "/" : std::string();
     plan.def = defPath;
@@ -206,6 +207,7 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
     model::Workspace& ws = plan.workspace;
     ws.FormCreate(outDir);
     model::Settings& s = ws.settings;
+    auto refuse = [&](const std::string& text) { throw ToolError(text, defPath.string()); };
 
     const DefFrame* firstFrame = nullptr;
     for (const DefGroup& g : def.groups)
@@ -213,8 +215,8 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
             firstFrame = &g.frames.front();
             break;
         }
-    if (!firstFrame) throw ToolError("The DEF file holds no frames; there is nothing to extract", defPath.string());
-    const encoders::FrameRecordHead& firstHead = firstFrame->frame.head;
+    if (!firstFrame) refuse("The DEF file holds no frames; there is nothing to extract");
+    const encoders::FrameRecordHead& firstHead = firstFrame->head;
 
     // Encoding type and DEF type.
     const std::uint32_t type = firstHead.encodingType;
@@ -253,8 +255,11 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
     s.SetItemIndex(model::Combo::ComboBox3, monster);
     s.ComboBox3.enabled = s.ComboBox1.itemIndex == model::kFormatsMonsters;
 
+    // Where each record's pixels lie, found once however many frames share the record.
+    std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
+
     // The pictures and their file names.
-    std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in files
+    std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in pictures
     std::size_t unnamed = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed;
     bool first = true;
@@ -267,14 +272,25 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
         }
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const DefFrame& frame = group.frames[f];
-            if (frame.frame.head.encodingType != type)
+            const encoders::FrameRecordHead& head = frame.head;
+            if (head.encodingType != type)
                 plan.warnings.push_back(FrameLabel(g, f) + " is stored in encoding type " +
-                                        std::to_string(frame.frame.head.encodingType) + ", the project compiles every frame in type " +
+                                        std::to_string(head.encodingType) + ", the project compiles every frame in type " +
                                         std::to_string(type));
-            imaging::IndexedImage picture = PictureOf(frame, first, plan.fixedSize);
+            std::uint32_t width = head.fullWidth, height = head.fullHeight;
+            if (head.encodingType == 1) {
+                std::tie(width, height) = Type1CanvasSize(head, first, plan.fixedSize, [&]() -> const encoders::StoredPixels& {
+                    auto at = pixelsAt.find(frame.offset);
+                    if (at == pixelsAt.end()) at = pixelsAt.emplace(frame.offset, reader.StoredPixelsOf(frame)).first;
+                    return at->second;
+                });
+            }
             first = false;
-            picture.palette = def.palette;
-            Bytes bytes = png ? imaging::EncodePng(picture) : imaging::EncodeBmp(picture);
+            if (!ReadableBmpSize(width, height))
+                refuse(FrameLabel(g, f) + ": its picture would be " + std::to_string(width) + " x " +
+                       std::to_string(height) + " pixels, which no BMP frame can be (1 x 1 to " +
+                       std::to_string(imaging::MaxFrameWidth) + " x " + std::to_string(imaging::MaxFrameHeight) +
+                       " pixels, at most 256 MiB)");
 
             std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
             if (plain.empty()) {
@@ -287,6 +303,11 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
                 if (unnamed++ == 0)
                     firstUnnamed = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
             }
+            // The same picture: the same canvas and a record of the same bytes.
+            auto samePicture = [&](const ExtractPicture& p) {
+                return p.width == width && p.height == height &&
+                       reader.SameRecord(def.groups[p.group].frames[p.frame], frame);
+            };
             std::optional<std::string> chosen;
             for (int variant = 0; !chosen; variant = variant == 0 ? 2 : variant + 1) {
                 std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
@@ -296,11 +317,13 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
                     auto it = taken.find(Lower(n));
                     if (it == taken.end()) {
                         taken.emplace(Lower(n), plan.pictures.size());
-                        plan.pictures.push_back({n, std::move(bytes)});
+                        const std::uint64_t size = PictureFileSize(form.pictures, width, height);
+                        plan.pictures.push_back({n, g, f, width, height, size});
+                        plan.pictureBytes += size;
                         chosen = n;
                         break;
                     }
-                    if (plan.pictures[it->second].relative == n && plan.pictures[it->second].bytes == bytes) {
+                    if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
                         chosen = n;  // the same picture under the same name: one file serves both
                         break;
                     }
@@ -311,6 +334,10 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
         }
         ws.frames.AddSeparator();
     }
+    if (plan.pictureBytes > limits.maxPictureBytes)
+        refuse("The " + std::to_string(plan.pictures.size()) + " pictures would take " +
+               std::to_string(plan.pictureBytes) + " bytes, more than the " + SizeText(limits.maxPictureBytes) +
+               " that extract writes at most (--max-output SIZE raises the limit)");
     ws.SeparatorRefresh();
     if (unnamed > 0)
         plan.warnings.push_back(std::to_string(unnamed) + (unnamed == 1 ? " frame name" : " frame names") +
@@ -331,6 +358,19 @@ ExtractPlan PlanExtract(const DefFile& def, const fs::path& defPath, const fs::p
     const std::string text = projects::DefListText(ws);
     plan.project.bytes.assign(text.begin(), text.end());
     return plan;
+}
+
+imaging::IndexedImage PictureOf(const DefReader& def, const ExtractPicture& picture) {
+    return def.Canvas(def.def().groups[picture.group].frames[picture.frame], picture.width, picture.height);
+}
+
+std::vector<std::uint8_t> PictureFileBytes(ExtractPictures format, const imaging::IndexedImage& picture) {
+    return format == ExtractPictures::Png ? imaging::EncodePng(picture) : imaging::EncodeBmp(picture);
+}
+
+std::uint64_t PictureFileSize(ExtractPictures, std::uint32_t width, std::uint32_t height) {
+    // A BMP's size; a PNG's compressed rows stay near it at most.
+    return 1078 + std::uint64_t{imaging::RowStride(width)} * height;
 }
 
 }  // namespace spriteloom::compiler

@@ -154,7 +154,8 @@ std::vector<PreviewFrame> CompilePreview::GroupFrames(std::size_t group) const {
 
 // ---- A DEF read back -------------------------------------------------------------------------
 
-DefPreview::DefPreview(const std::filesystem::path& file) : file_(file), def_(ReadDefFile(file)) {
+DefPreview::DefPreview(const std::filesystem::path& file) : file_(file), reader_(file) {
+    const DefFile& def_ = reader_.def();
     sprite_.defType = def_.defType;
     sprite_.width = def_.width;
     sprite_.height = def_.height;
@@ -167,8 +168,8 @@ DefPreview::DefPreview(const std::filesystem::path& file) : file_(file), def_(Re
 std::vector<PreviewFrame> DefPreview::GroupFrames(std::size_t group) const {
     CheckGroup(sprite_, group);
     std::vector<PreviewFrame> frames;
-    for (const DefFrame& frame : def_.groups[group].frames)
-        frames.push_back(Preview(frame.name, frame.frame, sprite_.palette, frame.recordSize, frame.offset));
+    for (const DefFrame& frame : reader_.def().groups[group].frames)
+        frames.push_back(Preview(frame.name, reader_.Decode(frame), sprite_.palette, frame.recordSize, frame.offset));
     return frames;
 }
 

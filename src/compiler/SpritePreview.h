@@ -111,7 +111,7 @@ public:
 
 private:
     std::filesystem::path file_;
-    DefFile def_;
+    DefReader reader_;  // the heads; each group's frames decoded when asked for
     PreviewSprite sprite_;
 };
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,20 @@ sigset_t SignalSet() {
     return set;
 }
 
+// Removes a path at once. A folder that another thread is still filling (an extract's scratch
+// folder) is moved aside first, so that nothing new lands in it while it is emptied.
+void RemoveNow(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path gone = path;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::path aside = path;
+        aside += ".removing-" + std::to_string(::getpid());
+        if (::rename(path.c_str(), aside.c_str()) == 0) gone = aside;
+    }
+    for (int tries = 0; tries < 100 && std::filesystem::exists(std::filesystem::symlink_status(gone, ec)); ++tries)
+        std::filesystem::remove_all(gone, ec);
+}
+
 [[noreturn]] void WaitAndRemove() {
     const sigset_t set = SignalSet();
     int sig = 0;
@@ -41,10 +56,7 @@ sigset_t SignalSet() {
     }
     Registry& registry = TheRegistry();
     registry.lock.lock();  // held to the end: nothing new is registered meanwhile
-    for (auto it = registry.paths.rbegin(); it != registry.paths.rend(); ++it) {
-        std::error_code ec;
-        std::filesystem::remove_all(it->second, ec);
-    }
+    for (auto it = registry.paths.rbegin(); it != registry.paths.rend(); ++it) RemoveNow(it->second);
     // End by the signal itself, as if it had not been caught.
     ::signal(sig, SIG_DFL);
     sigset_t one;

@@ -102,7 +102,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
         << run.out;
     const compiler::DefFile def = compiler::ReadDefFile(dir / "mod" / "hero.def");
     EXPECT_EQ(def.groups[0].frames[1].name, "idle.bmp.pcx");
-    EXPECT_EQ(def.groups[0].frames[0].frame.head.encodingType, 1u);
+    EXPECT_EQ(def.groups[0].frames[0].head.encodingType, 1u);
 
     run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "-o", (dir / "t0.def").string(), "--def-type", "0x44",
                   "--encoding", "0"},
@@ -113,7 +113,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
                  dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("DEF type $43"), std::string::npos) << run.out;
-    EXPECT_EQ(compiler::ReadDefFile(dir / "t3.def").groups[0].frames[0].frame.head.encodingType, 3u);
+    EXPECT_EQ(compiler::ReadDefFile(dir / "t3.def").groups[0].frames[0].head.encodingType, 3u);
 
     for (const char* bad : {"50", "$3F", "0x4", "4A", "hello"}) {
         run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "--def-type", bad}, dir);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -319,6 +322,125 @@ TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
 TEST(Extract, NoOutputFolderIsAUsageError) {
     TempDir dir;
     EXPECT_EQ(RunCli({"extract", "x.def"}, dir).exitCode, 2);
+}
+
+// Two frames named "a.bmp.pcx" of different pictures: extract writes a.bmp and 2/a.bmp.
+fs::path DefOfTwoPictures(const TempDir& dir) {
+    const compiler::CompileResult compiled = CompileFrames(
+        dir / "src", {{{"a.bmp", CreatureLikeImage(40, 30, 1)}, {"other/a.bmp", CreatureLikeImage(40, 30, 2)}}}, "c.def",
+        [](model::Workspace& ws) { Type(ws, 0); });
+    return compiled.path;
+}
+
+// Extract writes only into OUTDIR and never through a link; --force replaces only regular files.
+TEST(Extract, LinksAndOtherThingsInTheOutputFolderAreRefusedNotFollowed) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& out, const fs::path& elsewhere)> setUp;
+        bool force;
+        std::string text;
+        std::string where;  // relative to OUTDIR
+    };
+    const std::string noLinks = "; extract never writes through a link";
+    const Case cases[] = {
+        {"a subfolder that links elsewhere",
+         [](const fs::path& out, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, out / "2"); }, false,
+         "A symbolic link stands where extract makes a folder" + noLinks, "2"},
+        {"a file that links elsewhere, with --force",
+         [](const fs::path& out, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "a.bmp", out / "a.bmp"); },
+         true, "A symbolic link stands where extract writes a file" + noLinks, "a.bmp"},
+        {"a link to no file yet",
+         [](const fs::path& out, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "new.bmp", out / "a.bmp"); },
+         false, "A symbolic link stands where extract writes a file" + noLinks, "a.bmp"},
+        {"a FIFO, with --force",
+         [](const fs::path& out, const fs::path&) { ASSERT_EQ(::mkfifo((out / "a.bmp").c_str(), 0600), 0); }, true,
+         "Something other than a file stands where extract writes one (--force replaces only files)", "a.bmp"},
+        {"a file where a subfolder goes, with --force",
+         [](const fs::path& out, const fs::path&) { std::ofstream(out / "2") << "mine"; }, true,
+         "A file stands where extract makes a folder", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path def = DefOfTwoPictures(dir);
+        const fs::path out = dir / "out", elsewhere = dir / "elsewhere";
+        fs::create_directories(out);
+        dir.WriteText("elsewhere/a.bmp", "not extract's");
+        c.setUp(out, elsewhere);
+        const auto before = dir.Snapshot();
+        std::vector<std::string> args = {"extract", def.string(), out.string()};
+        if (c.force) args.push_back("--force");
+        const CliRun run = RunCli(args, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "spriteloom-cli extract: " + c.text + ": " + (out / c.where).string() + "\n");
+        auto after = dir.Snapshot();
+        after.erase("cli.out"), after.erase("cli.err");
+        auto expected = before;
+        expected.erase("cli.out"), expected.erase("cli.err");
+        EXPECT_EQ(after, expected);
+        for (const auto& e : fs::directory_iterator(out))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".spriteloom")) << "a scratch folder left";
+    }
+}
+
+TEST(Extract, MaxOutputSetsTheLimitOfThePictures) {
+    TempDir dir;
+    const fs::path def = DefOfTwoPictures(dir);
+    const std::uint64_t pictures = 2 * (1078 + 40 * 30);
+    const CliRun refused = RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", "4K"}, dir);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "spriteloom-cli extract: The 2 pictures would take " + std::to_string(pictures) +
+                               " bytes, more than the 4 KiB that extract writes at most (--max-output SIZE raises the "
+                               "limit): " + def.string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    for (const std::string size : {"4.5K", "x", "1Q", ""}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", size}, dir).exitCode, 2);
+    }
+    for (const std::string& size : std::vector<std::string>{std::to_string(pictures), "5KiB", "1g"}) {
+        SCOPED_TRACE(size);
+        const CliRun run = RunCli({"extract", "--force", def.string(), (dir / "out").string(), "--max-output", size}, dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+}
+
+// Other tools store type-1 runs of any palette index, as the game's engine draws them: such a
+// DEF is read and taken apart, with a note that its frames do not come back byte for byte.
+TEST(Extract, RunsOfAnyIndexFromOtherToolsAreTakenApart) {
+    TempDir dir;
+    const std::vector<std::uint8_t> record = SharedRowRecord(8, 4, 6, 2, 52, 1, 1);
+    const fs::path def = dir.Write("other.def", DefOfRecords({{0, {{"runs0001.pcx", record}}}}, 8, 4));
+    const CliRun info = RunCli({"info", def.string()}, dir);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("note: Compiling the project does not rebuild the DEF byte for byte"), std::string::npos)
+        << run.err;
+    const imaging::IndexedImage picture = imaging::DecodeBmp(ReadBytes(dir / "out" / "runs0001.bmp"), "runs0001.bmp");
+    // Six pixels of 52 in rows 1 and 2, from column 1, on the 8 x 4 canvas.
+    imaging::IndexedImage expected(8, 4);
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 6; ++x) expected.at(x, y) = 52;
+    EXPECT_EQ(picture.pixels, expected.pixels);
+}
+
+// Frames of other names that share one record are one picture each, the record decoded once.
+TEST(Extract, FramesOfOtherNamesThatShareARecordEachGetItsPicture) {
+    TempDir dir;
+    const std::vector<std::uint8_t> record = SharedRowRecord(20, 10, 12, 6, 9, 4, 2);
+    const fs::path def = dir.Write("shared.def", DefOfRecords({{0, {{"walk0001.pcx", record}, {"walk0002.pcx", {}, 0}}},
+                                                               {1, {{"stand001.pcx", {}, 0}}}},
+                                                              20, 10));
+    const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The first frame is drawn on the DEF's canvas, the others at the size their record shows
+    // (their lowest stored row is not transparent): 20 x 8.
+    EXPECT_EQ(imaging::DecodeBmp(ReadBytes(dir / "out" / "walk0001.bmp"), "walk0001.bmp").height, 10);
+    const std::vector<std::uint8_t> second = ReadBytes(dir / "out" / "walk0002.bmp");
+    const imaging::IndexedImage picture = imaging::DecodeBmp(second, "walk0002.bmp");
+    EXPECT_EQ(picture.height, 8);
+    EXPECT_EQ(picture.at(4, 2), 9);
+    EXPECT_EQ(ReadBytes(dir / "out" / "stand001.bmp"), second);
 }
 
 }  // namespace

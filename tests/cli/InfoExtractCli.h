@@ -4,13 +4,17 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "compiler/CompileDef.h"
+#include "compiler/DefContainer.h"
+#include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
+#include "model/LittleEndian.h"
 #include "model/Workspace.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -73,6 +77,94 @@ compiler::CompileResult CompileFrames(const std::filesystem::path& folder, const
     ws.settings.Edit3.text = defName;
     FakePrompter prompter;
     return compiler::CompileDef(ws, prompter);
+}
+
+// One frame of a DEF built from records: its name and its record, or the record of an earlier
+// frame (`shares`, counted in list order from 0) that it points at.
+struct RecordFrame {
+    std::string name;
+    std::vector<std::uint8_t> record;
+    int shares = -1;
+};
+
+struct RecordGroup {
+    std::uint32_t id = 0;
+    std::vector<RecordFrame> frames;
+};
+
+// A DEF laid out as the compiler lays it out (header, group blocks, the records in list order),
+// with the palette entry i = (i, 255 - i, i / 2) in red, green, blue.
+inline std::vector<std::uint8_t> DefOfRecords(const std::vector<RecordGroup>& groups, std::uint32_t width,
+                                              std::uint32_t height, std::uint32_t defType = 0x42) {
+    std::vector<compiler::GroupBlock> blocks;
+    std::vector<const std::vector<std::uint8_t>*> records;
+    for (const RecordGroup& g : groups) {
+        compiler::GroupBlock block;
+        block.id = g.id;
+        for (const RecordFrame& f : g.frames) {
+            compiler::FrameName name{};
+            std::copy_n(f.name.begin(), std::min<std::size_t>(f.name.size(), 13), name.begin());
+            block.names.push_back(name);
+            if (f.shares < 0) records.push_back(&f.record);
+        }
+        blocks.push_back(block);
+    }
+    // The records back to back after the blocks; frames that share a record take its offset.
+    compiler::DefLayout pointed;
+    std::uint64_t next = 784;
+    for (const RecordGroup& g : groups) next += 16 + 17 * g.frames.size();
+    for (const RecordGroup& g : groups)
+        for (const RecordFrame& f : g.frames) {
+            if (f.shares >= 0) {
+                pointed.offsets.push_back(pointed.offsets[static_cast<std::size_t>(f.shares)]);
+                continue;
+            }
+            pointed.offsets.push_back(static_cast<std::uint32_t>(next));
+            next += f.record.size();
+        }
+    compiler::DefHeader header{defType, width, height, static_cast<std::uint32_t>(groups.size()), {}};
+    for (int i = 0; i < 256; ++i) {
+        header.palette[3 * i] = static_cast<std::uint8_t>(i);
+        header.palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        header.palette[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+    }
+    std::vector<std::uint8_t> out;
+    compiler::AppendDefHeader(out, header);
+    const std::vector<std::uint8_t> blockBytes = compiler::GroupBlockBytes(blocks, pointed);
+    out.insert(out.end(), blockBytes.begin(), blockBytes.end());
+    for (const auto* r : records) out.insert(out.end(), r->begin(), r->end());
+    return out;
+}
+
+// A type-1 record as another tool may write it: `rows` stored rows of `width` pixels that all
+// point at one row of runs of `index` (any index), on a canvas of `fullWidth` x `fullHeight`.
+// A few bytes that decode to width x rows pixels.
+inline std::vector<std::uint8_t> SharedRowRecord(std::uint32_t fullWidth, std::uint32_t fullHeight, std::uint32_t width,
+                                                 std::uint32_t rows, std::uint8_t index, std::int32_t left = 0,
+                                                 std::int32_t top = 0) {
+    std::vector<std::uint8_t> row;
+    for (std::uint32_t rest = width; rest > 0;) {
+        const std::uint32_t n = std::min<std::uint32_t>(rest, 256);
+        row.push_back(index);
+        row.push_back(static_cast<std::uint8_t>(n - 1));
+        rest -= n;
+    }
+    std::vector<std::uint8_t> data;
+    for (std::uint32_t y = 0; y < rows; ++y) model::AppendLe32(data, 4 * rows);
+    data.insert(data.end(), row.begin(), row.end());
+    encoders::FrameRecordHead head;
+    head.dataSize = static_cast<std::uint32_t>(data.size());
+    head.encodingType = 1;
+    head.fullWidth = fullWidth;
+    head.fullHeight = fullHeight;
+    head.width = width;
+    head.height = rows;
+    head.leftMargin = left;
+    head.topMargin = top;
+    std::vector<std::uint8_t> out;
+    encoders::AppendHead(out, head);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
 }
 
 }  // namespace spriteloom::testing

@@ -73,7 +73,7 @@ TEST(Info, JsonAgreesWithWhatTheCompileReported) {
     for (const auto& g : def.groups)
         for (const auto& f : g.frames) {
             offsets.push_back(f.offset), records.push_back(f.recordSize);
-            lefts.push_back(f.frame.head.leftMargin), tops.push_back(f.frame.head.topMargin);
+            lefts.push_back(f.head.leftMargin), tops.push_back(f.head.topMargin);
         }
     EXPECT_EQ(Numbers(json, "offset"), offsets);
     EXPECT_EQ(Numbers(json, "recordSize"), records);
@@ -111,7 +111,7 @@ TEST(Info, TextListsTypeSizePaletteAndEveryFrame) {
     // A frame row: number, name (0xCD shown as \xcd), offset, type, sizes.
     const compiler::DefFile def = compiler::ReadDefFile(compiled.path);
     const auto& first = def.groups[0].frames[0];
-    const auto& h = first.frame.head;
+    const auto& h = first.head;
     const std::vector<std::string> expected = {"1", "\\xcd\\xcd\\xcdwalk1.pcx", std::to_string(first.offset), "1",
                                                "60", "x", "40", std::to_string(h.width), "x", std::to_string(h.height),
                                                std::to_string(h.leftMargin) + ",", std::to_string(h.topMargin),

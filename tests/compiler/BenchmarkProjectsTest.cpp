@@ -49,7 +49,7 @@ TEST(BenchmarkProjects, OneThreadAndEightWriteTheSameBytes) {
         std::size_t frames = 0;
         for (const auto& g : def.groups) {
             frames += g.frames.size();
-            for (const auto& f : g.frames) EXPECT_EQ(f.frame.head.encodingType, project.encodingType);
+            for (const auto& f : g.frames) EXPECT_EQ(f.head.encodingType, project.encodingType);
         }
         EXPECT_EQ(frames, project.frames);
     }

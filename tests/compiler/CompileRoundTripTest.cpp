@@ -53,7 +53,8 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
             }
             testing::FakePrompter prompter;
             CompileResult result = CompileDef(ws, prompter);
-            DefFile def = ReadDefFile(result.path);
+            DefReader reader(result.path);
+            const DefFile& def = reader.def();
             EXPECT_EQ(def.fileSize, result.bytes);
             std::vector<DefFrame> frames;
             for (const auto& g : def.groups) frames.insert(frames.end(), g.frames.begin(), g.frames.end());
@@ -63,7 +64,7 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
                 SCOPED_TRACE("frame " + std::to_string(q + 1) + (offsets ? " with offsets" : ""));
                 EXPECT_EQ(frames[q].offset, end) << "records lie back to back in list order";
                 end = frames[q].offset + frames[q].recordSize;
-                encoders::DecodedFrame decoded = frames[q].frame;
+                encoders::DecodedFrame decoded = reader.Decode(frames[q]);
                 EXPECT_EQ(decoded.head.encodingType, static_cast<std::uint32_t>(c.encodingType));
                 const auto& source = c.frames[q];
                 int dx = 0, dy = 0;
@@ -182,10 +183,11 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         }
         const CompileResult result = CompileDef(ws, prompter);
         ASSERT_TRUE(result.written);
-        const DefFile def = ReadDefFile(result.path);
+        DefReader reader(result.path);
+        const DefFile& def = reader.def();
         ASSERT_EQ(def.groups.size(), 1u);
         ASSERT_EQ(def.groups[0].frames.size(), 2u);
-        encoders::DecodedFrame decoded = def.groups[0].frames[1].frame;
+        encoders::DecodedFrame decoded = reader.Decode(def.groups[0].frames[1]);
         const encoders::FrameRecordHead& head = decoded.head;
         EXPECT_LE(head.leftMargin + (c.offsetX.empty() ? 0 : std::stoi(c.offsetX)) + static_cast<int>(head.width), 8);
         EXPECT_LE(head.topMargin + static_cast<int>(head.height), 8);

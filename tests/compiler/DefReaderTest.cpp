@@ -132,13 +132,22 @@ TEST(DefReader, ReadsHeaderPaletteGroupsNamesOffsetsAndFrames) {
     EXPECT_EQ(def.groups[0].frames[2].recordSize, 38u);
 
     const DefFrame& shifted = def.groups[0].frames[1];
-    EXPECT_EQ(shifted.frame.head.leftMargin, -2);
-    EXPECT_EQ(shifted.frame.stored.pixels, (Bytes{1, 1, 1, 1}));
-    imaging::IndexedImage canvas = encoders::CanvasOf(shifted.frame);
-    EXPECT_EQ(canvas.palette, def.palette);
-    EXPECT_EQ(canvas.at(0, 2), 1);
-    EXPECT_EQ(canvas.at(1, 2), 1);
-    EXPECT_EQ(canvas.at(2, 2), 0);
+    EXPECT_EQ(shifted.head.leftMargin, -2);
+    EXPECT_EQ(shifted.head.width, 4u);
+
+    // The pixels are decoded on demand, in the DEF's palette.
+    DefReader reader(bytes, "sample.def");
+    const encoders::DecodedFrame decoded = reader.Decode(shifted);
+    EXPECT_EQ(decoded.head, shifted.head);
+    EXPECT_EQ(decoded.stored.pixels, (Bytes{1, 1, 1, 1}));
+    EXPECT_EQ(decoded.stored.palette, def.palette);
+    for (const imaging::IndexedImage& canvas : {encoders::CanvasOf(decoded), reader.Canvas(shifted, 10, 4)}) {
+        EXPECT_EQ(canvas.palette, def.palette);
+        EXPECT_EQ(canvas.at(0, 2), 1);
+        EXPECT_EQ(canvas.at(1, 2), 1);
+        EXPECT_EQ(canvas.at(2, 2), 0);
+    }
+    EXPECT_EQ(reader.Record(shifted).size(), 38u);
 }
 
 TEST(DefReader, AcceptsFramesSharedBetweenGroupsAndBytesAfterTheRecords) {
@@ -147,8 +156,41 @@ TEST(DefReader, AcceptsFramesSharedBetweenGroupsAndBytesAfterTheRecords) {
     const std::size_t secondOffsetField = 784 + 16 + 17 + 16 + 13;
     Set32(bytes, secondOffsetField, 784 + 2 * (16 + 17));
     bytes.insert(bytes.end(), 5, 0xAA);
-    DefFile def = ReadDef(bytes, "shared.def");
-    EXPECT_EQ(def.groups[1].frames[0].frame.stored.pixels, (Bytes{7, 7, 7}));
+    DefReader reader(bytes, "shared.def");
+    const DefFile& def = reader.def();
+    EXPECT_EQ(def.groups[1].frames[0].offset, def.groups[0].frames[0].offset);
+    EXPECT_EQ(reader.Decode(def.groups[1].frames[0]).stored.pixels, (Bytes{7, 7, 7}));
+    EXPECT_TRUE(reader.SameRecord(def.groups[0].frames[0], def.groups[1].frames[0]));
+}
+
+// Frames that share one record cost its check once, and a damaged shared record is named by the
+// first frame that uses it.
+TEST(DefReader, ASharedRecordIsCheckedOnceAndNamedByItsFirstFrame) {
+    TestGroup group{0, {}, {}};
+    for (int i = 0; i < 3; ++i) {
+        group.names.push_back("f" + std::to_string(i) + ".pcx");
+        group.records.push_back(RunRecord(3, 7));
+    }
+    Bytes bytes = BuildDef({group});
+    const std::size_t offsets = 784 + 16 + 3 * 13;
+    const std::uint32_t last = 784 + 16 + 3 * 17 + 2 * 38;
+    Set32(bytes, offsets, last);
+    Set32(bytes, offsets + 4, last);
+    bytes[last + 37] = 5;  // the run covers 6 pixels of a row of 3
+    EXPECT_EQ(FailureText(bytes), "Group 1, frame 1 (record at offset " + std::to_string(last) +
+                                      "): row 1 of 1: the segment at data byte 4 covers 6 pixels from column 0, "
+                                      "past the row's width of 3");
+}
+
+// Records that are equal byte for byte are the same picture wherever they lie.
+TEST(DefReader, SameRecordComparesTheBytes) {
+    const Bytes bytes = BuildDef({{0, {"a.pcx", "b.pcx", "c.pcx", "d.pcx"},
+                                   {RunRecord(3, 7), RunRecord(3, 7), RunRecord(3, 6), RunRecord(4, 7)}}});
+    DefReader reader(bytes, "same.def");
+    const auto& f = reader.def().groups[0].frames;
+    EXPECT_TRUE(reader.SameRecord(f[0], f[1]));
+    EXPECT_FALSE(reader.SameRecord(f[0], f[2]));
+    EXPECT_FALSE(reader.SameRecord(f[0], f[3]));
 }
 
 TEST(DefReader, EmptyDefHasNoGroups) {
@@ -173,7 +215,7 @@ TEST(DefReader, DamagedFilesNameGroupFrameAndReason) {
     Bytes cutHeader = good;
     cutHeader.resize(500);
     Bytes badRun = good;
-    badRun[recordsStart + 36] = 9;  // the first record's segment code
+    badRun[recordsStart + 37] = 5;  // the first record's run covers 6 pixels of a row of 3
     Bytes noGroups = BuildDef({});
     Set32(noGroups, 12, 3);
     const std::string fileSize = " (size " + std::to_string(size) + ")";
@@ -200,7 +242,7 @@ TEST(DefReader, DamagedFilesNameGroupFrameAndReason) {
              " runs past the end of the file (size " + std::to_string(size - 3) + ")"},
         {"damaged pixels", badRun,
          "Group 1, frame 1 (record at offset " + std::to_string(recordsStart) +
-             "): row 1 of 1: the segment code 9 at data byte 4 is neither a run (0 to 7) nor a raw segment (255)"},
+             "): row 1 of 1: the segment at data byte 4 covers 6 pixels from column 0, past the row's width of 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(FailureText(c.bytes), c.text) << c.name;
 }
@@ -250,7 +292,8 @@ TEST(DefReader, ReadsBackWhatTheCompileWroteInEveryEncoding) {
         }
         testing::FakePrompter prompter;
         const CompileResult compiled = CompileDef(ws, prompter);
-        const DefFile def = ReadDefFile(compiled.path);
+        DefReader reader(compiled.path);
+        const DefFile& def = reader.def();
         EXPECT_EQ(def.fileSize, compiled.bytes);
         EXPECT_EQ(def.defType, compiled.defType);
         EXPECT_EQ(def.width, compiled.width);
@@ -263,7 +306,7 @@ TEST(DefReader, ReadsBackWhatTheCompileWroteInEveryEncoding) {
             for (const DefFrame& frame : def.groups[g].frames) {
                 const FrameName expected = MakeFrameName(files[q], "");
                 EXPECT_EQ(frame.name, std::string(reinterpret_cast<const char*>(expected.data())));
-                const imaging::IndexedImage canvas = encoders::CanvasOf(frame.frame);
+                const imaging::IndexedImage canvas = encoders::CanvasOf(reader.Decode(frame));
                 EXPECT_EQ(canvas.width, pictures[q].width);
                 EXPECT_EQ(canvas.height, pictures[q].height);
                 EXPECT_TRUE(canvas.pixels == pictures[q].pixels) << "frame " << q + 1;

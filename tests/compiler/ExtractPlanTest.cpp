@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "cli/InfoExtractCli.h"
 #include "compiler/DefReader.h"
 #include "compiler/ExtractCheck.h"
 #include "compiler/ExtractPlan.h"
+#include "compiler/ExtractWriter.h"
+#include "encoders/ConverFileBMPtoPCX0.h"
+#include "encoders/ConverFileBMPtoPCX3.h"
 #include "compiler/FrameNames.h"
 #include "imaging/BmpFile.h"
 #include "model/Settings.h"
@@ -28,37 +32,29 @@ using model::Combo;
 
 const fs::path kOut = "/nowhere/out";
 
-// A type-0 frame: the stored area is the whole canvas.
-DefFrame Frame(const std::string& name, std::uint32_t seed, int size = 32) {
-    DefFrame f;
-    f.name = name;
-    f.frame.head = {static_cast<std::uint32_t>(size * size), 0, static_cast<std::uint32_t>(size),
-                    static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size),
-                    static_cast<std::uint32_t>(size), 0, 0};
-    f.frame.stored = testing::RandomImage(size, size, seed);
-    return f;
+// A type-0 frame: the stored area is the whole canvas, RandomImage(32, 32, seed).
+testing::RecordFrame Frame(const std::string& name, std::uint32_t seed) {
+    return {name, encoders::ConverFileBMPtoPCX0(testing::RandomImage(32, 32, seed), {})};
 }
 
-DefGroup Group(std::uint32_t id, std::vector<DefFrame> frames) {
-    DefGroup g;
-    g.id = id;
-    g.frames = std::move(frames);
-    return g;
-}
+testing::RecordGroup Group(std::uint32_t id, std::vector<testing::RecordFrame> frames) { return {id, std::move(frames)}; }
 
-DefFile Def(std::vector<DefGroup> groups, std::uint32_t defType = 0x42) {
-    DefFile def;
-    def.defType = defType;
-    def.width = def.height = 32;
-    for (const DefGroup& g : groups)
-        if (!g.frames.empty()) {
-            def.width = g.frames.front().frame.head.fullWidth;
-            def.height = g.frames.front().frame.head.fullHeight;
-            break;
-        }
-    for (std::size_t i = 0; i < def.palette.size(); ++i) def.palette[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0 : i);
-    def.groups = std::move(groups);
-    return def;
+// A DEF in memory and its reader.
+struct TestDef {
+    std::vector<std::uint8_t> bytes;
+    DefReader reader;
+
+    const DefFile& def() const { return reader.def(); }
+    ExtractPlan Plan(const fs::path& defPath, const ExtractLimits& limits = {}) {
+        return PlanExtract(reader, defPath, kOut, {}, limits);
+    }
+};
+
+std::unique_ptr<TestDef> Def(const std::vector<testing::RecordGroup>& groups, std::uint32_t defType = 0x42,
+                             std::uint32_t width = 32, std::uint32_t height = 32) {
+    std::vector<std::uint8_t> bytes = testing::DefOfRecords(groups, width, height, defType);
+    const std::span<const std::uint8_t> view(bytes);
+    return std::unique_ptr<TestDef>(new TestDef{std::move(bytes), DefReader(view, "test.def")});
 }
 
 // The frame list of the plan's project: its paths in list order, separators left out.
@@ -89,7 +85,7 @@ std::vector<std::string> NamesOf(const DefFile& def) {
 
 std::vector<std::string> Relatives(const ExtractPlan& plan) {
     std::vector<std::string> out;
-    for (const ExtractFile& f : plan.pictures) out.push_back(f.relative);
+    for (const ExtractPicture& f : plan.pictures) out.push_back(f.relative);
     return out;
 }
 
@@ -122,42 +118,48 @@ TEST(ExtractPlan, FileNamesGiveTheFrameNamesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<DefFrame> frames;
+        std::vector<testing::RecordFrame> frames;
         for (std::size_t i = 0; i < c.names.size(); ++i) frames.push_back(Frame(c.names[i], static_cast<std::uint32_t>(i + 1)));
-        const DefFile def = Def({Group(0, frames)});
-        const ExtractPlan plan = PlanExtract(def, "/defs/c.def", kOut);
+        auto def = Def({Group(0, frames)});
+        const ExtractPlan plan = def->Plan("/defs/c.def");
         EXPECT_EQ(ListedPaths(plan), c.listed);
         EXPECT_EQ(Relatives(plan), c.files);
         EXPECT_EQ(plan.workspace.settings.Edit4.text, c.mask);
-        EXPECT_EQ(NamesBack(plan), NamesOf(def));
+        EXPECT_EQ(NamesBack(plan), NamesOf(def->def()));
         EXPECT_TRUE(plan.warnings.empty()) << plan.warnings.front();
     }
 }
 
 TEST(ExtractPlan, OneFileServesFramesOfTheSameNameAndPicture) {
-    const DefFile def = Def({Group(0, {Frame("knight07.pcx", 1), Frame("knight07.pcx", 1), Frame("knight07.pcx", 2)})});
-    const ExtractPlan plan = PlanExtract(def, "/defs/k.def", kOut);
-    EXPECT_EQ(ListedPaths(plan), (std::vector<std::string>{"knight07.bmp", "knight07.bmp", "knight07-2.bmp"}));
+    // Two records of the same bytes, one record that two frames share, one other picture.
+    testing::RecordFrame shared = Frame("knight07.pcx", 1);
+    shared.shares = 0;
+    auto def = Def({Group(0, {Frame("knight07.pcx", 1), Frame("knight07.pcx", 1), Frame("knight07.pcx", 2), shared})});
+    const ExtractPlan plan = def->Plan("/defs/k.def");
+    EXPECT_EQ(ListedPaths(plan), (std::vector<std::string>{"knight07.bmp", "knight07.bmp", "knight07-2.bmp", "knight07.bmp"}));
     EXPECT_EQ(Relatives(plan), (std::vector<std::string>{"knight07.bmp", "knight07-2.bmp"}));
-    EXPECT_EQ(plan.frames, 3u);
+    EXPECT_EQ(plan.frames, 4u);
+    EXPECT_EQ(plan.pictureBytes, 2 * PictureFileSize(ExtractPictures::Bmp, 32, 32));
 }
 
 TEST(ExtractPlan, PicturesAreTheCanvasInTheDefsPalette) {
-    const DefFile def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
-    const ExtractPlan plan = PlanExtract(def, "/defs/p.def", kOut);
+    auto def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
+    const ExtractPlan plan = def->Plan("/defs/p.def");
     ASSERT_EQ(plan.pictures.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        const imaging::IndexedImage picture = imaging::DecodeBmp(plan.pictures[i].bytes, plan.pictures[i].relative);
-        EXPECT_EQ(picture.pixels, def.groups[0].frames[i].frame.stored.pixels);
-        EXPECT_EQ(picture.palette, def.palette);
+        const std::vector<std::uint8_t> bytes = PictureFileBytes(ExtractPictures::Bmp, PictureOf(def->reader, plan.pictures[i]));
+        EXPECT_EQ(bytes.size(), plan.pictures[i].fileSize);
+        const imaging::IndexedImage picture = imaging::DecodeBmp(bytes, plan.pictures[i].relative);
+        EXPECT_EQ(picture.pixels, testing::RandomImage(32, 32, static_cast<std::uint32_t>(i + 1)).pixels);
+        EXPECT_EQ(picture.palette, def->def().palette);
     }
 }
 
 TEST(ExtractPlan, TheProjectIsTheDefListOfItsWorkspace) {
-    const DefFile def = Def({Group(3, {Frame("frameone.pcx", 1)}), Group(4, {Frame("frametwo.pcx", 2)})});
-    const ExtractPlan plan = PlanExtract(def, "/defs/creature.def", kOut);
+    auto def = Def({Group(3, {Frame("frameone.pcx", 1)}), Group(4, {Frame("frametwo.pcx", 2)})});
+    const ExtractPlan plan = def->Plan("/defs/creature.def");
     EXPECT_EQ(plan.project.relative, "creature.H3L");
-    EXPECT_EQ(plan.PathOf(plan.project), kOut / "creature.H3L");
+    EXPECT_EQ(plan.PathOf(plan.project.relative), kOut / "creature.H3L");
     const std::string text = projects::DefListText(plan.workspace);
     EXPECT_EQ(std::string(plan.project.bytes.begin(), plan.project.bytes.end()), text);
     EXPECT_TRUE(text.starts_with("3\r\n7\r\ncreature.def\r\nFALSE\r\nFALSE\r\nFALSE\r\n32\r\n32\r\n\r\n-1\r\n"))
@@ -190,10 +192,10 @@ TEST(ExtractPlan, GroupIdsAreCountedOrCustom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<DefGroup> groups;
+        std::vector<testing::RecordGroup> groups;
         for (std::size_t g = 0; g < c.ids.size(); ++g)
             groups.push_back(Group(c.ids[g], {Frame("group" + std::to_string(100 + g) + ".pcx", static_cast<std::uint32_t>(g + 1))}));
-        const ExtractPlan plan = PlanExtract(Def(groups), "/defs/ids.def", kOut);
+        const ExtractPlan plan = Def(groups)->Plan("/defs/ids.def");
         EXPECT_EQ(plan.workspace.settings.ComboBox3.itemIndex, c.monsterType);
         EXPECT_TRUE(plan.workspace.settings.ComboBox3.enabled) << "a $42 DEF";
         EXPECT_EQ(plan.warnings.size(), c.warned ? 1u : 0u);
@@ -206,10 +208,8 @@ TEST(ExtractPlan, GroupIdsAreCountedOrCustom) {
 TEST(ExtractPlan, AHeaderSizeOtherThanTheFirstFramesIsAFixedSize) {
     for (const auto& [w, h, fixed] : {std::tuple{32u, 32u, false}, std::tuple{40u, 20u, true}, std::tuple{32u, 31u, true}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        DefFile def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
-        def.width = w;
-        def.height = h;
-        const ExtractPlan plan = PlanExtract(def, "/defs/f.def", kOut);
+        auto def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})}, 0x42, w, h);
+        const ExtractPlan plan = def->Plan("/defs/f.def");
         EXPECT_EQ(plan.fixedSize, fixed);
         EXPECT_EQ(plan.workspace.settings.IsChecked(Check::CB4), fixed);
         EXPECT_EQ(plan.workspace.settings.Edit1.text, std::to_string(w));
@@ -222,60 +222,91 @@ TEST(ExtractPlan, AHeaderSizeOtherThanTheFirstFramesIsAFixedSize) {
 TEST(ExtractPlan, WhatTheProjectCannotKeepIsAWarning) {
     struct Case {
         const char* what;
-        DefFile def;
+        std::unique_ptr<TestDef> def;
         std::string warning;
     };
-    DefFile mixed = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})});
-    mixed.groups[0].frames[1].frame.head.encodingType = 3;
-    const Case cases[] = {
+    testing::RecordFrame type3 = Frame("frametwo.pcx", 2);
+    type3.record = encoders::ConverFileBMPtoPCX3(testing::RandomImage(32, 32, 2), {});
+    Case cases[] = {
         {"a DEF type no item writes", Def({Group(0, {Frame("frameone.pcx", 1)})}, 0x39),
          "The DEF type 57 is none of the tool's types $40 to $49; the project uses $47"},
         {"an empty group", Def({Group(0, {Frame("frameone.pcx", 1)}), Group(8, {}), Group(1, {Frame("frametwo.pcx", 2)})}),
          "Group 2 (id 8) has no frames; a project cannot hold an empty group, so it is left out"},
-        {"frames of another encoding type", mixed,
+        {"frames of another encoding type", Def({Group(0, {Frame("frameone.pcx", 1), type3})}),
          "Group 1, frame 2 is stored in encoding type 3, the project compiles every frame in type 0"},
         {"names no file name gives", Def({Group(0, {Frame("CABEHE10.PCX", 1), Frame("a/b.pcx", 2)})}),
          "2 frame names cannot come from any file name under the tool's name rule, so the rebuilt DEF names those "
          "frames differently (the first: Group 1, frame 1 \"CABEHE10.PCX\" as CABEHE10.bmp)"},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExtractPlan plan = PlanExtract(c.def, "/defs/w.def", kOut);
+        const ExtractPlan plan = c.def->Plan("/defs/w.def");
         EXPECT_EQ(plan.warnings, std::vector<std::string>{c.warning});
     }
-    const ExtractPlan other = PlanExtract(cases[0].def, "/defs/w.def", kOut);
+    const ExtractPlan other = cases[0].def->Plan("/defs/w.def");
     EXPECT_EQ(other.workspace.settings.ComboBox1.itemIndex, model::kFormatsBuildingsAndButtons);
     EXPECT_FALSE(other.workspace.settings.ComboBox3.enabled);
     // A name no file can hold is written under its place in the list.
-    const ExtractPlan unnamed = PlanExtract(cases[3].def, "/defs/w.def", kOut);
+    const ExtractPlan unnamed = cases[3].def->Plan("/defs/w.def");
     EXPECT_EQ(Relatives(unnamed), (std::vector<std::string>{"CABEHE10.bmp", "group1-frame2.bmp"}));
 }
 
-// Refused in planning, so that nothing at all is written: a DEF with nothing to take, and
-// anything the project file could not hold.
+// A type-1 frame that stores nothing, on a canvas of `w` x `h`: the picture is the whole canvas.
+testing::RecordFrame EmptyCanvas(const std::string& name, std::uint32_t w, std::uint32_t h) {
+    return {name, testing::SharedRowRecord(w, h, w, 0, 0, 0, static_cast<std::int32_t>(h))};
+}
+
+// Refused in planning, so that nothing at all is written: a DEF with nothing to take, pictures
+// the tool could not read back, more pictures than the limit allows, and anything the project
+// file could not hold.
 TEST(ExtractPlan, RefusalsComeBeforeAnyFile) {
     struct Case {
         const char* what;
-        DefFile def;
+        std::unique_ptr<TestDef> def;
         fs::path defPath;
         std::string text;
+        ExtractLimits limits = {};
     };
-    const Case cases[] = {
+    // As a 2 KB DEF of 8 frames of a 65532 x 4096 canvas would have it: 2 GiB of pictures.
+    std::vector<testing::RecordFrame> large;
+    for (int i = 0; i < 8; ++i) large.push_back(EmptyCanvas("large" + std::to_string(i) + ".pcx", 65532, 4096));
+    const std::uint64_t largeBytes = 8 * PictureFileSize(ExtractPictures::Bmp, 65532, 4096);
+    Case cases[] = {
         {"no groups", Def({}), "/defs/none.def", "The DEF file holds no frames; there is nothing to extract"},
         {"empty groups only", Def({Group(0, {}), Group(1, {})}), "/defs/none.def",
          "The DEF file holds no frames; there is nothing to extract"},
         {"a DEF name with a line break", Def({Group(0, {Frame("frameone.pcx", 1)})}), "/defs/two\nlines.def",
          "A DefList cannot hold a line break in the text of Edit3"},
+        {"a 0 x 0 canvas", Def({Group(0, {EmptyCanvas("empty.pcx", 0, 0)})}, 0x42, 0, 0), "/defs/c.def",
+         "Group 1, frame 1: its picture would be 0 x 0 pixels, which no BMP frame can be (1 x 1 to 65532 x 65535 "
+         "pixels, at most 256 MiB)"},
+        {"a canvas wider than a BMP frame", Def({Group(0, {Frame("frameone.pcx", 1), EmptyCanvas("wide.pcx", 65533, 1)})}),
+         "/defs/c.def",
+         "Group 1, frame 2: its picture would be 65533 x 1 pixels, which no BMP frame can be (1 x 1 to 65532 x 65535 "
+         "pixels, at most 256 MiB)"},
+        {"more than 1 GiB of pictures", Def({Group(0, large)}, 0x42, 65532, 4096), "/defs/c.def",
+         "The 8 pictures would take " + std::to_string(largeBytes) +
+             " bytes, more than the 1 GiB that extract writes at most (--max-output SIZE raises the limit)"},
+        {"more than a limit set lower", Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})}),
+         "/defs/c.def",
+         "The 2 pictures would take 4204 bytes, more than the 4 KiB that extract writes at most (--max-output SIZE "
+         "raises the limit)",
+         {4096}},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            PlanExtract(c.def, c.defPath, kOut);
+            PlanExtract(c.def->reader, c.defPath, kOut, {}, c.limits);
             ADD_FAILURE() << "planned";
         } catch (const ToolError& e) {
             EXPECT_EQ(e.text(), c.text);
+            // The DEF, or the project text it cannot hold.
+            EXPECT_NE(c.defPath.string().find(e.detail()), std::string::npos) << e.detail();
         }
     }
+    // Just within the limit, the same plan goes ahead.
+    EXPECT_EQ(Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})})->Plan("/defs/c.def", {4204}).pictureBytes,
+              4204u);
 }
 
 // The check loads and compiles the written project; it finds what the plan could not keep.
@@ -308,11 +339,13 @@ TEST(ExtractCheck, TheWrittenProjectRebuildsTheDef) {
             "c.def", c.configure);
         ASSERT_TRUE(compiled.written);
         const std::vector<std::uint8_t> original = testing::ReadBytes(compiled.path);
-        const ExtractPlan plan = PlanExtract(ReadDef(original, compiled.path.string()), compiled.path, dir / "out");
-        for (const ExtractFile& f : plan.pictures) dir.Write("out/" + f.relative, f.bytes);
-        dir.Write("out/" + plan.project.relative, plan.project.bytes);
+        DefReader reader(compiled.path);
+        const ExtractPlan plan = PlanExtract(reader, compiled.path, dir / "out");
+        WriteExtract(plan, reader, false);
+        EXPECT_EQ(testing::ReadBytes(dir / "out" / plan.pictures.back().relative),
+                  PictureFileBytes(ExtractPictures::Bmp, PictureOf(reader, plan.pictures.back())));
 
-        const RebuildCheck check = CheckRebuild(plan, original);
+        const RebuildCheck check = CheckRebuild(plan);
         EXPECT_EQ(check.rebuilt, c.rebuilt);
         EXPECT_EQ(check.summary, c.summary);
         if (c.note.empty()) {
@@ -323,10 +356,10 @@ TEST(ExtractCheck, TheWrittenProjectRebuildsTheDef) {
         }
 
         // A picture changed after writing: the check says how the rebuild differs.
-        imaging::IndexedImage changed = imaging::DecodeBmp(plan.pictures.back().bytes, "picture");
+        imaging::IndexedImage changed = PictureOf(reader, plan.pictures.back());
         changed.at(changed.width / 2, changed.height / 2) ^= 1;
         dir.Write("out/" + plan.pictures.back().relative, imaging::EncodeBmp(changed));
-        const RebuildCheck differs = CheckRebuild(plan, original);
+        const RebuildCheck differs = CheckRebuild(plan);
         EXPECT_FALSE(differs.rebuilt);
         EXPECT_EQ(differs.summary, "");
         ASSERT_FALSE(differs.notes.empty());

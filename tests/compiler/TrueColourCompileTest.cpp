@@ -131,13 +131,15 @@ TEST(TrueColourCompile, AllTrueColourProjectBuildsItsPaletteAndDecodesBackToItsC
     Project p(1);
     p.Add("a.png", testing::TrueColourPngBytes(frames[0]));
     p.Add("b.bmp", testing::TrueColourBmpBytes(frames[1], 32));
-    const DefFile def = ReadDef(p.Compile(), "out.def");
+    const std::vector<std::uint8_t> bytes = p.Compile();
+    DefReader reader(bytes, "out.def");
+    const DefFile& def = reader.def();
     for (std::size_t i = 0; i < imaging::SpecialColours.size(); ++i)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(def.paletteRgb[3 * i + c], imaging::SpecialColours[i][c]) << i;
     // Frames decode back to their colours: opaque ones exactly, shadows as indices 1 and 4.
     const std::vector<const DefFrame*> decoded = {&def.groups.at(0).frames.at(0), &def.groups.at(0).frames.at(1)};
     for (int f = 0; f < 2; ++f) {
-        const imaging::IndexedImage canvas = encoders::CanvasOf(decoded[f]->frame);
+        const imaging::IndexedImage canvas = encoders::CanvasOf(reader.Decode(*decoded[f]));
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 9; ++x) {
                 const std::uint8_t* want = frames[f].at(x, y);

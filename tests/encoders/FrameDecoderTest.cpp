@@ -60,13 +60,30 @@ FrameRecordHead Head(std::uint32_t type, std::uint32_t fullW, std::uint32_t full
     return head;
 }
 
+// The refusal of `record` by the decoder; the check, the pixel finder and the decoder onto a
+// canvas must refuse it with the same text (or accept it as well).
 std::string FailureText(const Bytes& record) {
-    try {
-        DecodeFrameRecord(record);
-    } catch (const ToolError& e) {
-        return e.text();
-    }
-    return "";
+    auto failure = [&](auto&& read) -> std::string {
+        try {
+            read();
+        } catch (const ToolError& e) {
+            return e.text();
+        }
+        return "";
+    };
+    const std::string decoded = failure([&] { DecodeFrameRecord(record); });
+    EXPECT_EQ(failure([&] { CheckFrameRecord(record); }), decoded);
+    EXPECT_EQ(failure([&] { FindStoredPixels(record); }), decoded);
+    EXPECT_EQ(failure([&] { DecodeOntoCanvas(record, 8, 8); }), decoded);
+    return decoded;
+}
+
+// The canvas of a record at a canvas size of its own, the long way: decode, then place.
+imaging::IndexedImage PlacedCanvas(const Bytes& record, std::uint32_t w, std::uint32_t h) {
+    DecodedFrame frame = DecodeFrameRecord(record);
+    frame.head.fullWidth = w;
+    frame.head.fullHeight = h;
+    return CanvasOf(frame);
 }
 
 TEST(FrameDecoder, Type0IsThe1024BytesAs32x32WhateverTheHeadSize) {
@@ -160,6 +177,10 @@ TEST(FrameDecoder, WhollyTransparentFramesStoreNothing) {
     DecodedFrame type1 = DecodeFrameRecord(Record(Head(1, 20, 20, 20, 0, 0, 20), {}));
     EXPECT_EQ(type1.stored.height, 0);
     EXPECT_EQ(CanvasOf(type1), imaging::IndexedImage(20, 20));
+    // Rows of no pixels, sharing their (empty) data.
+    const Bytes empty = Record(Head(1, 20, 20, 0, 2), Table32({8, 8}));
+    EXPECT_EQ(DecodeFrameRecord(empty).stored.pixels.size(), 0u);
+    EXPECT_EQ(FailureText(empty), "");
 
     for (std::uint32_t type : {2u, 3u}) {
         DecodedFrame frame = DecodeFrameRecord(Record(Head(type, 64, 8, 64, 0, 0, 8), Table16({2})));
@@ -217,8 +238,8 @@ TEST(FrameDecoder, DamagedRecordsAreRefusedWithTheReason) {
          "Row 1 of 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
         {"type 1 past width", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {0, 1, 3, 2}})),
          "Row 1 of 1: the segment at data byte 6 covers 3 pixels from column 2, past the row's width of 4"},
-        {"type 1 bad code", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {9, 3}})),
-         "Row 1 of 1: the segment code 9 at data byte 4 is neither a run (0 to 7) nor a raw segment (255)"},
+        {"type 1 run past width", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {52, 4}})),
+         "Row 1 of 1: the segment at data byte 4 covers 5 pixels from column 0, past the row's width of 4"},
         {"type 2 table", Record(Head(2, 64, 2, 64, 2), Bytes(6)),
          "The type-2 offset table of 4 blocks (8 bytes) does not fit in the frame's 6 data bytes"},
         {"type 3 offset outside", Record(Head(3, 32, 1, 32, 1), Cat({Table16({9, 5}), {0x1F}})),
@@ -232,6 +253,73 @@ TEST(FrameDecoder, DamagedRecordsAreRefusedWithTheReason) {
          "Row 1 of 1, block 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
     };
     for (const Case& c : cases) EXPECT_EQ(FailureText(c.record), c.text) << c.name;
+}
+
+// Other tools store runs of any palette index, as the game's engine draws them: every segment
+// code but 255 is a run of that index.
+TEST(FrameDecoder, Type1RunsOfAnyIndexAreRead) {
+    // 6 x 2: a run of 52 x3, a run of 254 x2, a raw 9; a run of 8 x6 (the longest code, 254, too).
+    Bytes row0 = {52, 2, 254, 1, 255, 0, 9};
+    Bytes row1 = {8, 5};
+    Bytes record = Record(Head(1, 6, 2, 6, 2), Cat({Table32({8, 15}), row0, row1}));
+    EXPECT_EQ(DecodeFrameRecord(record).stored.pixels, (Bytes{52, 52, 52, 254, 254, 9, 8, 8, 8, 8, 8, 8}));
+    EXPECT_EQ(CheckFrameRecord(record), DecodeFrameRecord(record).head);
+    const StoredPixels p = FindStoredPixels(record);
+    EXPECT_TRUE(p.any && p.inLastRow);
+    EXPECT_EQ(p.right, 6u);
+}
+
+TEST(FrameDecoder, StoredPixelsSayWhereTheOpaquePixelsLie) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        StoredPixels expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", Record(Head(1, 20, 20, 20, 0, 0, 20), {}), {false, false, 0}},
+        {"transparent last row", Record(Head(1, 6, 2, 6, 2), Cat({Table32({8, 14}), {0, 1, 3, 0, 0, 2}, {0, 5}})),
+         {true, false, 3}},
+        {"pixels in column 0 only, rows sharing data", Record(Head(1, 4, 3, 4, 3), Cat({Table32({12, 12, 12}), {255, 0, 9, 0, 2}})),
+         {true, true, 1}},
+        {"raw pixels of index 0 count as transparent", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {255, 3, 5, 0, 0, 0}})),
+         {true, true, 1}},
+        // Raw pixels at columns 39 to 42 of a row of 40: only column 39 is kept.
+        {"type 3 block past the width", Record(Head(3, 40, 1, 40, 1), Cat({Table16({4, 5}), {0x1F}, {0x06, 0xE3, 1, 1, 1, 1, 0x14}})),
+         {true, true, 40}},
+        {"type 0", Record(Head(0, 32, 32, 32, 32), Cat({Bytes(1023, 0), {7}})), {true, true, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StoredPixels p = FindStoredPixels(c.record);
+        EXPECT_EQ(p.any, c.expected.any);
+        EXPECT_EQ(p.inLastRow, c.expected.inLastRow);
+        EXPECT_EQ(p.right, c.expected.right);
+    }
+}
+
+// Decoding straight onto a canvas of any size gives what decoding, then placing gives.
+TEST(FrameDecoder, DecodingOntoACanvasIsDecodingThenPlacing) {
+    Bytes fill = {0xFF};
+    fill.insert(fill.end(), 32, 77);
+    const Bytes records[] = {
+        Record(Head(1, 9, 6, 5, 3, 2, 1), Cat({Table32({12, 19, 25}), {7, 1, 255, 2, 9, 200, 255}, {255, 1, 3, 1, 0, 2}, {0, 4}})),
+        Record(Head(1, 3, 4, 4, 2, -2, 3), Cat({Table32({8, 8}), {255, 3, 9, 8, 7, 6}})),
+        Record(Head(2, 64, 1, 64, 1, 0, 2), Cat({Table16({4, 37}), fill, {0x1F}})),
+        Record(Head(0, 32, 32, 32, 32, 0, 0), Bytes(1024, 3)),
+    };
+    for (const Bytes& record : records) {
+        for (auto [w, h] : {std::pair{9u, 6u}, std::pair{3u, 4u}, std::pair{70u, 40u}, std::pair{1u, 1u}}) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+            EXPECT_EQ(DecodeOntoCanvas(record, w, h), PlacedCanvas(record, w, h));
+        }
+    }
+    EXPECT_EQ(FailureText(records[0]), "");
+    try {
+        DecodeOntoCanvas(records[0], 70000, 1);
+        ADD_FAILURE() << "a canvas past the limits";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "The frame's canvas of 70000 x 1 pixels is larger than a frame can be");
+    }
 }
 
 TEST(FrameDecoder, EveryCutOfAValidRecordDecodesOrFailsCleanly) {
@@ -254,10 +342,8 @@ TEST(FrameDecoder, EveryCutOfAValidRecordDecodesOrFailsCleanly) {
                     cut[0] = static_cast<std::uint8_t>(size - 32);
                     cut[1] = static_cast<std::uint8_t>((size - 32) >> 8);
                 }
-                try {
-                    DecodeFrameRecord(cut);
-                } catch (const ToolError&) {
-                }
+                // Every reader of records refuses the same cuts with the same texts.
+                FailureText(cut);
             }
         }
         EXPECT_NO_THROW(DecodeFrameRecord(full));

@@ -2,14 +2,20 @@
 // stderr (and nothing there that a terminal would take for a control sequence), and no file
 // written or changed.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "compiler/DefContainer.h"
 #include "encoders/ConverFileBMPtoPCX0.h"
 #include "encoders/ConverFileBMPtoPCX1.h"
+#include "cli/InfoExtractCli.h"
 #include "faults/FaultFixture.h"
 
 namespace spriteloom::faults {
@@ -18,6 +24,7 @@ namespace {
 struct CliRun {
     int status = -1;
     std::string err;
+    std::string out;
 };
 
 std::string Quoted(const std::string& arg) {
@@ -26,16 +33,18 @@ std::string Quoted(const std::string& arg) {
     return q + "'";
 }
 
-// Runs spriteloom-cli with `args`; stdout is dropped, stderr is kept outside the test's folder so
-// that the folder holds only what the program left. `before` is shell run first (cd, ulimit).
-CliRun RunCli(const std::vector<std::string>& args, const std::string& before = "") {
+// Runs spriteloom-cli with `args`; stdout and stderr are kept outside the test's folder so that
+// the folder holds only what the program left (stdout goes to `stdoutTo` when given). `before`
+// is shell run first (cd, ulimit).
+CliRun RunCli(const std::vector<std::string>& args, const std::string& before = "", const std::string& stdoutTo = "") {
     testing::TempDir capture;
     std::string command = before + Quoted(SPRITELOOM_CLI_PATH);
     for (const auto& a : args) command += " " + Quoted(a);
-    const fs::path err = capture / "stderr";
-    command += " >/dev/null 2>" + Quoted(err.string()) + " </dev/null";
+    const fs::path err = capture / "stderr", out = capture / "stdout";
+    command += " >" + Quoted(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quoted(err.string()) + " </dev/null";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(err),
+            fs::exists(out) ? testing::ReadText(out) : std::string()};
 }
 
 bool HasControlBytes(const std::string& text) {
@@ -200,22 +209,19 @@ TEST(CliHostileDef, ADamagedDefIsRefusedAndNothingIsWritten) {
     }
 }
 
-// A type-1 DEF of one frame of `side` x `side` pixels of index 1, which its record holds in
-// runs: a small file that takes side * side bytes to decode.
-std::vector<std::uint8_t> DefOfALargeFrame(int side) {
-    compiler::GroupBlock group;
-    compiler::FrameName name{};
-    const std::string text = "largefrm.pcx";
-    std::copy(text.begin(), text.end(), name.begin());
-    group.names.push_back(name);
-    const std::vector<std::uint8_t> record = encoders::ConverFileBMPtoPCX1(imaging::IndexedImage(side, side, 1), {});
-    const compiler::DefLayout layout = compiler::LayoutDef(1, {record.size()});
-    std::vector<std::uint8_t> out;
-    compiler::AppendDefHeader(out, {0x42, static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), 1, {}});
-    const std::vector<std::uint8_t> blocks = compiler::GroupBlockBytes({group}, layout);
-    out.insert(out.end(), blocks.begin(), blocks.end());
-    out.insert(out.end(), record.begin(), record.end());
-    return out;
+// A type-1 DEF of `frames` frames named `name`0, `name`1, ... that all show one record of a
+// `side` x `height` canvas filled with index 1: a small file that takes side * height bytes per
+// frame to decode.
+std::vector<std::uint8_t> DefOfALargeFrame(std::uint32_t side, std::uint32_t height = 0, int frames = 1,
+                                           const std::string& name = "largefrm") {
+    if (height == 0) height = side;
+    testing::RecordGroup group;
+    for (int i = 0; i < frames; ++i) {
+        testing::RecordFrame frame{name + (frames > 1 ? std::to_string(i) : "") + ".pcx", {}, i == 0 ? -1 : 0};
+        if (i == 0) frame.record = testing::SharedRowRecord(side, height, side, height, 1);
+        group.frames.push_back(frame);
+    }
+    return testing::DefOfRecords({group}, side, height);
 }
 
 // Whatever fails inside a command, a file-system error or running out of memory as well as the
@@ -224,6 +230,8 @@ std::vector<std::uint8_t> DefOfALargeFrame(int side) {
 TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
     testing::TempDir dir;
     const fs::path def = dir.Write("defs/large.def", DefOfALargeFrame(8000));
+    // A DEF named with control characters; messages show them escaped.
+    const fs::path escaped = dir.Write("defs/\x1b]0;owned\x07.def", DefOfALargeFrame(8000));
     const fs::path project = dir.WriteText("defs/p.h3l", "1\r\n7\r\nx.def\r\n");
     const fs::path gone = dir / "gone";
     // The working folder is removed under the command, as when its folder is deleted in another
@@ -248,10 +256,11 @@ TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
          "spriteloom-cli compile: " + noFolder + ": " + project.string()},
         {"info of a relative path in a removed working folder", inRemovedFolder, {"info", "large.def"},
          "spriteloom-cli info: File not found: large.def"},
-        {"info out of memory", withLittleMemory, {"info", def.string()},
-         "spriteloom-cli info: Out of memory: " + def.string()},
         {"extract out of memory", withLittleMemory, {"extract", def.string(), (dir / "out").string()},
          "spriteloom-cli extract: Out of memory: " + def.string()},
+        {"extract out of memory, a name with control characters", withLittleMemory,
+         {"extract", escaped.string(), (dir / "out").string()},
+         "spriteloom-cli extract: Out of memory: " + (dir / "defs").string() + "/\\x1b]0;owned\\x07.def"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +270,191 @@ TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
         EXPECT_EQ(run.err, c.message + "\n");
         EXPECT_EQ(dir.Snapshot(), before);
         EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+}
+
+// Frames may share one record: a DEF of a few kilobytes can name a 65535 x 4096 picture a
+// thousand times. `info` reads the heads and checks the shared record once, so it needs less
+// memory than one such frame; `extract` plans before it decodes and refuses the 1000 pictures
+// (more than 1 GiB) at once.
+TEST(CliHostileDef, FramesSharingOneLargeRecordCostNoMoreThanOneFrame) {
+    testing::TempDir dir;
+    const fs::path ten = dir.Write("defs/ten.def", DefOfALargeFrame(65535, 4096, 10));
+    const fs::path thousand = dir.Write("defs/thousand.def", DefOfALargeFrame(65535, 4096, 1000));
+    const fs::path wide = dir.Write("defs/wide.def", DefOfALargeFrame(65532, 4096, 1000));
+    EXPECT_LT(fs::file_size(ten), 18u * 1024);
+    EXPECT_LT(fs::file_size(thousand), 36u * 1024);
+    // Less memory than one such frame (256 MiB) takes.
+    const std::string withLittleMemory = "ulimit -v 200000 && ";
+    if (RunCli({"--version"}, withLittleMemory).status != 0) GTEST_SKIP() << "the program does not start in 200 MB";
+
+    for (const auto& [def, frames] : {std::pair{ten, 10}, std::pair{thousand, 1000}}) {
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(def.filename().string() + (json ? " --json" : ""));
+            std::vector<std::string> args = {"info", def.string()};
+            if (json) args.push_back("--json");
+            const CliRun run = RunCli(args, withLittleMemory);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            std::size_t listed = 0;
+            for (std::size_t at = run.out.find("largefrm"); at != std::string::npos; at = run.out.find("largefrm", at + 1))
+                ++listed;
+            EXPECT_EQ(listed, static_cast<std::size_t>(frames));
+        }
+    }
+    const auto before = dir.Snapshot();
+    const CliRun run = RunCli({"extract", wide.string(), (dir / "out").string()}, withLittleMemory);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "spriteloom-cli extract: The 1000 pictures would take " +
+                           std::to_string(1000 * (1078 + 65532ull * 4096)) +
+                           " bytes, more than the 1 GiB that extract writes at most (--max-output SIZE raises the "
+                           "limit): " + wide.string() + "\n");
+    EXPECT_EQ(dir.Snapshot(), before);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+// A FIFO named as the DEF is refused at once, not waited on.
+TEST(CliHostileDef, AFifoIsRefusedAtOnce) {
+    testing::TempDir dir;
+    const fs::path fifo = dir / "pipe.def";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", fifo.string()},
+                                                 std::vector<std::string>{"extract", fifo.string(), (dir / "out").string()}}) {
+        SCOPED_TRACE(args.front());
+        // A run that waited for a writer would be stopped by `timeout` (exit status 124).
+        const CliRun run = RunCli(args, "timeout 60 ");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "spriteloom-cli " + args.front() + ": File access denied: " + fifo.string() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+}
+
+// Whatever a command prints that does not arrive (a full disk, /dev/full) fails the command
+// with exit status 1 and the reason, whichever command it was.
+TEST_F(CliFaultTest, AFailedWriteToStandardOutputIsExitStatus1) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path def = outDir / "creature.def";
+    ASSERT_EQ(RunCli({"compile", "--quiet", project.string(), "-o", def.string()}).status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string command;
+    };
+    const Case cases[] = {
+        {{"info", def.string()}, "info"},
+        {{"info", "--json", def.string()}, "info"},
+        {{"compile", project.string(), "-o", (outDir / "again.def").string()}, "compile"},
+        {{"extract", "--no-check", def.string(), (dir / "extracted").string()}, "extract"},
+        {{"--help"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const CliRun run = RunCli(c.args, "", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "spriteloom-cli" + (c.command.empty() ? "" : " " + c.command) +
+                               ": Disk full: standard output\n");
+    }
+    // The same runs with somewhere to write succeed.
+    for (const Case& c : cases) {
+        if (c.command == "extract") fs::remove_all(dir / "extracted");
+        EXPECT_EQ(RunCli(c.args).status, 0) << c.args.front();
+    }
+}
+
+// The user's bytes are shown escaped on stdout as on stderr, in every command.
+TEST(CliHostileDef, APathWithControlCharactersIsShownEscaped) {
+    testing::TempDir dir;
+    const std::string name = "a\x1b[2Jb\x07.def";
+    const fs::path def = dir.Write("defs/" + name, DefOfALargeFrame(40, 30, 2));
+    const std::string shown = (dir / "defs").string() + "/a\\x1b[2Jb\\x07.def";
+    const CliRun info = RunCli({"info", def.string()});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("File:       " + shown + "\n"), std::string::npos) << info.out;
+    const CliRun json = RunCli({"info", "--json", def.string()});
+    EXPECT_NE(json.out.find("a\\u001b[2Jb\\u0007.def"), std::string::npos) << json.out;
+    const CliRun extract = RunCli({"extract", def.string(), (dir / "out\x1b[K").string()});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_NE(extract.out.find("of " + shown + " into " + dir.path().string() + "/out\\x1b[K\n"), std::string::npos)
+        << extract.out;
+    // The project extract wrote compiles into a DEF of such a name too.
+    const fs::path project = dir / "out\x1b[K" / "a\x1b[2Jb\x07.H3L";
+    const CliRun compile = RunCli({"compile", project.string(), "-o", (dir / "defs" / ("c" + name)).string()});
+    EXPECT_EQ(compile.status, 0) << compile.err;
+    EXPECT_NE(compile.out.find("wrote " + (dir / "defs").string() + "/ca\\x1b[2Jb\\x07.def ("), std::string::npos)
+        << compile.out;
+    for (const CliRun& run : {info, json, extract, compile}) {
+        EXPECT_FALSE(HasControlBytes(run.out)) << run.out;
+        EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
+    }
+}
+
+// A full disk under the output folder: extract writes all or nothing, so the folder holds what it
+// held before (also with --force, whose files would otherwise be replaced in part), and no
+// scratch folder is left.
+TEST(CliHostileOutput, AFullDiskLeavesTheOutputFolderAsItWas) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the full disk is a small tmpfs, and mounting one needs root";
+    testing::TempDir dir;
+    TmpfsMount disk;
+    const fs::path folder = dir / "disk";
+    if (!disk.Mount(folder, 1024 * 1024)) GTEST_SKIP() << disk.error;
+    // 8 pictures of 200 KB do not fit in the 1 MB disk; the first ones would.
+    const fs::path def = dir.Write("frames.def", DefOfALargeFrame(400, 500, 8, "fr"));
+    const fs::path out = folder / "out";
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        fs::create_directories(out);
+        if (force)
+            for (int i = 0; i < 8; ++i) dir.WriteText("disk/out/fr" + std::to_string(i) + ".bmp", "an earlier picture");
+        const auto before = dir.Snapshot();
+        std::vector<std::string> args = {"extract", def.string(), out.string()};
+        if (force) args.push_back("--force");
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("spriteloom-cli extract: Disk full: " + out.string() + "/fr")) << run.err;
+        EXPECT_EQ(dir.Snapshot(), before);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(out)) ++entries;
+        EXPECT_EQ(entries, force ? 8u : 0u) << "no scratch folder left";
+    }
+}
+
+// A signal that ends extract while it writes removes its scratch folder, and the output folder
+// it made; the process ends by the signal, as the shell expects.
+TEST(CliSignals, AStoppedExtractLeavesNothing) {
+    testing::TempDir dir;
+    // 64 pictures of 1 MiB, written one after the other: time enough to be stopped.
+    const fs::path def = dir.Write("frames.def", DefOfALargeFrame(1024, 1024, 64, "fr"));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        for (const bool outDirExists : {false, true}) {
+            const fs::path out = dir / "out";
+            if (outDirExists) dir.WriteText("out/mine.txt", "the user's");
+            const auto before = dir.Snapshot();
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                ::execl(SPRITELOOM_CLI_PATH, SPRITELOOM_CLI_PATH, "extract", def.c_str(), out.c_str(), "--no-check",
+                        static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            // Stopped as soon as its scratch folder stands in the output folder.
+            bool seen = false;
+            int status = 0;
+            while (!seen && ::waitpid(pid, &status, WNOHANG) == 0) {
+                std::error_code ec;
+                for (const auto& e : fs::directory_iterator(out, ec))
+                    if (e.path().filename().string().starts_with(".spriteloom-extract-")) seen = true;
+            }
+            ASSERT_TRUE(seen) << "extract ended before it was stopped";
+            ::kill(pid, signal);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_EQ(dir.Snapshot(), before);
+            EXPECT_EQ(fs::exists(out), outDirExists);
+            fs::remove_all(out);
+        }
     }
 }
 

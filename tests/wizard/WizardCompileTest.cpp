@@ -68,7 +68,8 @@ TEST(WizardCompile, AWizardMadeCreatureListCompilesWithTheStepsAsGroupIds) {
     const auto defPath = dir.path() / "frames" / "creature.def";
     EXPECT_EQ(result.path, defPath);
 
-    const compiler::DefFile def = compiler::ReadDefFile(defPath);
+    compiler::DefReader reader(defPath);
+    const compiler::DefFile& def = reader.def();
     EXPECT_EQ(def.defType, 0x42u);
     EXPECT_EQ(def.width, 450u);
     EXPECT_EQ(def.height, 400u);
@@ -81,16 +82,17 @@ TEST(WizardCompile, AWizardMadeCreatureListCompilesWithTheStepsAsGroupIds) {
         ASSERT_EQ(group.frames.size(), files[step].size());
         EXPECT_EQ(group.frames[0].name, "s" + std::to_string(step) + "f0.bmp.pcx");
         for (const compiler::DefFrame& frame : group.frames) {
-            EXPECT_EQ(frame.frame.head.encodingType, 1u);
+            EXPECT_EQ(frame.head.encodingType, 1u);
             // The canvas is the first frame's own size; the stored area lies within the crop.
-            const encoders::FrameRecordHead& head = frame.frame.head;
+            const encoders::FrameRecordHead& head = frame.head;
             EXPECT_EQ(head.fullWidth, 456u);
             EXPECT_EQ(head.fullHeight, 404u);
             EXPECT_EQ(head.leftMargin + static_cast<std::int64_t>(head.width), 450);
             EXPECT_EQ(head.topMargin + static_cast<std::int64_t>(head.height), 400);
             // Every frame casts a shadow; the marked frames of steps 1 and 2 get the light border.
-            EXPECT_TRUE(Holds(frame.frame.stored, 4));
-            EXPECT_EQ(Holds(frame.frame.stored, 5), step == 1 || step == 2);
+            const imaging::IndexedImage stored = reader.Decode(frame).stored;
+            EXPECT_TRUE(Holds(stored, 4));
+            EXPECT_EQ(Holds(stored, 5), step == 1 || step == 2);
         }
     }
 
