@@ -93,6 +93,14 @@ void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& 
     }
 }
 
+// A DEF in a folder that is not there cannot be written: the message says which folder.
+void CheckDefFolder(const std::filesystem::path& def) {
+    const std::filesystem::path folder = def.parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
+    throw ToolError("The folder of the DEF file does not exist", folder.string());
+}
+
 }  // namespace
 
 std::size_t CompilePlan::FrameCount() const {
@@ -160,6 +168,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     gauge.Set(gauge::kPaletteRead);
 
     plan.output = ws.Resolve(settings.Edit3.text);
+    CheckDefFolder(plan.output);
     CheckDefIsNoFrame(ws, plan.output);
 
     const FixedSize fixed = ReadFixedSize(ws);

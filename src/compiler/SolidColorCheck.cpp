@@ -31,11 +31,13 @@ bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter) {
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].IsSeparator()) continue;
         // A true-colour frame has no palette of its own: it is put onto the DEF's.
-        const std::optional<imaging::BmpPalette> palette = imaging::ReadFramePalette(workspace.Resolve(entries[i].text));
+        const std::filesystem::path file = workspace.Resolve(entries[i].text);
+        const std::optional<imaging::BmpPalette> palette = imaging::ReadFramePalette(file);
         if (!palette) continue;
         const std::int64_t sum = PaletteSum(*palette);
         if (sum < reference - 1024 || sum > reference + 1024) {
-            prompter.message("Wrong palette in " + std::to_string(i + 1) + " Frame", "Atantion!");
+            // The position as the tool counts it, and the file, so that the frame can be found.
+            prompter.message("Wrong palette in " + std::to_string(i + 1) + " Frame", "Atantion!", file.string());
             reported = true;
         }
     }

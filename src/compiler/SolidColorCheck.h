@@ -12,8 +12,9 @@ namespace spriteloom::compiler {
 std::uint32_t PaletteSum(const imaging::BmpPalette& palette);
 
 // "Check For SolidColor": compares the palette sum of every frame with the first entry's and
-// shows "Wrong palette in N Frame" (caption "Atantion!", N the 1-based list position,
-// separators counted) for each frame whose sum differs by more than 1024, in list order.
+// shows "Wrong palette in N Frame" (caption "Atantion!", N the 1-based list position, the file
+// as the detail, separators counted) for each frame whose sum differs by more than 1024, in list
+// order.
 // Returns true when at least one frame was reported. Frames of any kind are read (BMP, PNG):
 // true-colour frames have no palette and are never reported; when the first entry is one, the
 // reference is the palette a compile builds from the list's true-colour frames. Frame paths

@@ -231,6 +231,46 @@ TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
     EXPECT_EQ(ReadText(broken), "0\r\nnot a number\r\n");
 }
 
+// ---- Fault: messages that leave the user guessing -------------------------------------------
+
+TEST_F(EditingTest, MessagesNameTheFileTheFieldAndTheMissingFolder) {
+    imaging::IndexedImage first = CreatureLikeImage(20, 16), odd = CreatureLikeImage(20, 16);
+    for (int i = 0; i < 256; ++i) odd.palette[4 * i] = 255;
+    const std::string a = dir.Write("a.bmp", BmpBytes(first)).string();
+    const std::string b = dir.Write("b.bmp", BmpBytes(first)).string();
+    const std::string c = dir.Write("c.bmp", BmpBytes(odd)).string();
+    Add({a, b, c});
+
+    // The palette check names the frame's file beneath its position.
+    Check("CheckBox2")->click();
+    prompter.answers = {false};
+    Button("Button1")->click();
+    ASSERT_GE(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "Wrong palette in 3 Frame", "Atantion!", c}));
+    Check("CheckBox2")->click();
+
+    // A number field that holds no number is named.
+    prompter.calls.clear();
+    Check("CB4")->click();
+    Edit("Edit1")->selectAll();
+    QTest::keyClicks(Edit("Edit1"), "4x8");
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, "'4x8' is not a valid integer value (\"Fixed Size:\" X, the fixed width)");
+    Check("CB4")->click();
+
+    // A DEF in a folder that is not there: the folder is named, nothing is written.
+    prompter.calls.clear();
+    const std::string def = (dir / "no such folder" / "x.def").string();
+    Edit("Edit3")->selectAll();
+    QTest::keyClicks(Edit("Edit3"), QString::fromStdString(def));
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "The folder of the DEF file does not exist", "Error",
+                                                     (dir / "no such folder").string()}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+}
+
 // ---- The title -------------------------------------------------------------------------------
 
 TEST_F(EditingTest, TheTitleShowsAStarWhileTheWorkIsNotSaved) {

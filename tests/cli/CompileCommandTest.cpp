@@ -98,7 +98,8 @@ TEST_F(CompileCommand, OutputAndBmpFolderAndJobs) {
     std::filesystem::rename(dir / "art", dir / "moved");
     CliRun run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"});
     EXPECT_EQ(run.status, 1) << "out/ does not exist";
-    EXPECT_NE(run.err.find((dir / "out" / "one.def").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The folder of the DEF file does not exist: " + (dir / "out").string()), std::string::npos)
+        << run.err;
 
     std::filesystem::create_directory(dir / "out");
     run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"});

@@ -192,7 +192,7 @@ TEST(CompileDef, PaletteCheckReportsThenAsksAndCancelStops) {
     auto before = p.dir.Snapshot();
     EXPECT_FALSE(p.Compile().written);
     EXPECT_EQ(p.prompter.calls, (std::vector<FakePrompter::Call>{
-                                    {"message", "Wrong palette in 2 Frame", "Atantion!", ""},
+                                    {"message", "Wrong palette in 2 Frame", "Atantion!", (p.dir / "other.bmp").string()},
                                     {"confirm", "Do you wnat continue?", "!Atantion", ""}}));
     EXPECT_TRUE(p.prompter.gauge.empty());
     EXPECT_EQ(p.ws.frames.size(), 2);
@@ -529,8 +529,8 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
          [](Project& p) { p.ws.settings.Edit3.text = "frame4.bmp"; },
          "The DEF file would replace frame 5 of the list; give the DEF another name", "frame4.bmp"},
         {"DEF folder missing",
-         [](Project& p) { p.ws.settings.Edit3.text = "no-such-folder/x.def"; }, "File not found",
-         "no-such-folder/x.def"},
+         [](Project& p) { p.ws.settings.Edit3.text = "no-such-folder/x.def"; },
+         "The folder of the DEF file does not exist", "no-such-folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,9 +42,13 @@ struct Project {
     void Separator() { ws.frames.AddSeparator(); }
 };
 
-std::vector<FakePrompter::Call> Reports(std::initializer_list<int> positions) {
+// One report per list position, each naming the frame's file as its detail.
+std::vector<FakePrompter::Call> Reports(const model::Workspace& ws, std::initializer_list<int> positions) {
     std::vector<FakePrompter::Call> calls;
-    for (int n : positions) calls.push_back({"message", "Wrong palette in " + std::to_string(n) + " Frame", "Atantion!", ""});
+    for (int n : positions) {
+        calls.push_back({"message", "Wrong palette in " + std::to_string(n) + " Frame", "Atantion!",
+                         ws.Resolve(ws.frames.at(n - 1).text).string()});
+    }
     return calls;
 }
 
@@ -62,7 +66,7 @@ TEST(SolidColorCheck, SumsWithin1024BothWaysPass) {
     for (std::int64_t delta : {1024, -1024, 1025, -1025, 0}) p.Frame("f" + std::to_string(delta) + ".bmp", delta);
     FakePrompter prompter;
     EXPECT_TRUE(SolidColorCheck(p.ws, prompter));
-    EXPECT_EQ(prompter.calls, Reports({4, 5}));
+    EXPECT_EQ(prompter.calls, Reports(p.ws, {4, 5}));
 }
 
 TEST(SolidColorCheck, OneReportPerBadFrameInListOrderCountingSeparators) {
@@ -75,7 +79,7 @@ TEST(SolidColorCheck, OneReportPerBadFrameInListOrderCountingSeparators) {
     p.Separator();
     FakePrompter prompter;
     EXPECT_TRUE(SolidColorCheck(p.ws, prompter));
-    EXPECT_EQ(prompter.calls, Reports({2, 5}));
+    EXPECT_EQ(prompter.calls, Reports(p.ws, {2, 5}));
     EXPECT_TRUE(prompter.gauge.empty());
 }
 
@@ -130,7 +134,8 @@ TEST(SolidColorCheck, RelativePathsResolveAgainstTheWorkingFolder) {
     ws.frames.Append("b.bmp");
     FakePrompter prompter;
     EXPECT_TRUE(SolidColorCheck(ws, prompter));
-    EXPECT_EQ(prompter.calls, Reports({2}));
+    EXPECT_EQ(prompter.calls, Reports(ws, {2}));
+    EXPECT_EQ(prompter.calls[0].detail, (p.dir / "b.bmp").string());
 }
 
 }  // namespace

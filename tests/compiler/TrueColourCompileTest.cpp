@@ -241,7 +241,9 @@ TEST(TrueColourCompile, PaletteCheckReadsPngAndSkipsTrueColourFrames) {
     p.Add("d.bmp", testing::BmpBytes(frames[1]));
     FakePrompter prompter;
     EXPECT_TRUE(SolidColorCheck(p.ws, prompter));
-    EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{{"message", "Wrong palette in 3 Frame", "Atantion!", ""}}));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, "Wrong palette in 3 Frame");
+    EXPECT_EQ(std::filesystem::path(prompter.calls[0].detail).filename(), "c.png");
 
     // A true-colour first frame: the reference is the palette built from the true-colour frames.
     Project q(1);
