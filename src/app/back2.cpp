@@ -1002,6 +1002,11 @@ void TForm1::DropFiles(const QStringList& files) {
         LoadDefListFile(*sorted.project);
         return;
     }
+    if (!sorted.defs.empty()) {
+        QStringList defs;
+        for (const auto& def : sorted.defs) defs << Q(def.string());
+        emit defFilesDropped(defs);
+    }
     if (sorted.frames.empty()) return;
     const bool hadSelection = !workspace_.frames.selectedRows().empty();
     if (!Change("Drop files", [&] { workspace_.Button2Click(sorted.frames, imaging::ReadFrameSize); })) return;

@@ -113,6 +113,8 @@ public:
 signals:
     // The list, its selection or a setting may have changed (the viewer follows them).
     void workspaceChanged();
+    // DEF files dropped on the list: no frames, but something to look at.
+    void defFilesDropped(const QStringList& files);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

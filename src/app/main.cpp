@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
     viewer.FollowFrameList(form1);
     spriteloom::app::AddViewerShortcuts(form1, viewer);
+    // A DEF dropped on the list opens in the viewer.
+    QObject::connect(&form1, &spriteloom::app::TForm1::defFilesDropped, &viewer, [&](const QStringList& files) {
+        if (viewer.OpenDef(files.front().toStdString())) viewer.ShowBeside(&form1);
+    });
 
     form1.show();
     const QStringList arguments = QApplication::arguments();

@@ -6,12 +6,18 @@
 
 namespace spriteloom::projects {
 
-bool IsProjectFile(const std::filesystem::path& file) {
+namespace {
+std::string LowerExtension(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".h3l";
+    return extension;
 }
+}  // namespace
+
+bool IsProjectFile(const std::filesystem::path& file) { return LowerExtension(file) == ".h3l"; }
+
+bool IsDefFile(const std::filesystem::path& file) { return LowerExtension(file) == ".def"; }
 
 DroppedFiles SortDroppedFiles(const std::vector<std::filesystem::path>& dropped) {
     DroppedFiles sorted;
@@ -25,7 +31,11 @@ DroppedFiles SortDroppedFiles(const std::vector<std::filesystem::path>& dropped)
     for (const auto& file : dropped) {
         std::error_code error;
         if (std::filesystem::is_directory(file, error)) continue;
-        sorted.frames.push_back(file.string());
+        if (IsDefFile(file)) {
+            sorted.defs.push_back(file);
+        } else {
+            sorted.frames.push_back(file.string());
+        }
     }
     return sorted;
 }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
@@ -533,6 +534,14 @@ TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
     EXPECT_EQ(form.ProjectFile(), dir / "dropped.h3l");
     EXPECT_TRUE(picker.openRequests.empty());  // no dialog at all
+
+    // A DEF is no frame: it goes to whoever shows DEFs (the viewer).
+    const std::string def = dir.WriteText("walk.def", "x").string();
+    QSignalSpy shown(&form, &TForm1::defFilesDropped);
+    DropOn(Files({def}), -1);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toStringList(), QStringList{QString::fromStdString(def)});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
 }
 
 // ---- Separators ------------------------------------------------------------------------------

@@ -17,9 +17,11 @@ TEST(DroppedFiles, AProjectIsLoadedAloneOtherwiseTheFilesAreAdded) {
     const auto project = dir.WriteText("walk.H3L", "x"), other = dir.WriteText("other.h3l", "x");
     std::filesystem::create_directory(dir / "folder");
 
-    DroppedFiles frames = SortDroppedFiles({b, dir / "folder", a});
+    const auto def = dir.WriteText("walk.DEF", "x");
+    DroppedFiles frames = SortDroppedFiles({b, dir / "folder", def, a});
     EXPECT_FALSE(frames.project);
     EXPECT_EQ(frames.frames, (std::vector<std::string>{b.string(), a.string()}));
+    EXPECT_EQ(frames.defs, (std::vector<std::filesystem::path>{def}));  // shown, not added
 
     DroppedFiles withProject = SortDroppedFiles({a, project, other, b});
     EXPECT_EQ(withProject.project, project);
