@@ -714,9 +714,11 @@ void TForm1::Button5Click() {
 
 void TForm1::Button6Click() {
     bool cleared = false;
-    Change("New", [&] { cleared = workspace_.Button6Click(prompter_); });
+    Change("New", [&] {
+        cleared = workspace_.Button6Click(prompter_);
+        if (cleared) workspace_.projectFile.clear();
+    });
     if (!cleared) return;
-    projectFile_.clear();
     MarkSaved();
     ListBox1Click();
 }
@@ -861,22 +863,41 @@ std::string TForm1::ChooseBmpFolder() {
     return dialog.BmpFolder();
 }
 
-void TForm1::AfterLoad(const std::filesystem::path& file, bool chosen, bool complete, bool current) {
-    if (!chosen) return;
+std::filesystem::path TForm1::ProjectPath(const std::filesystem::path& file) const {
+    return QFileInfo(Q(workspace_.Resolve(file).string())).absoluteFilePath().toStdString();
+}
+
+void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, bool askBmpFolder) {
+    bool whole = false;
+    Change("Load DefList", [&] {
+        // From here on the work is what the file gives; Save writes it back only when it is a
+        // DefList of the current variant read whole (a failed read holds part of it).
+        if (choice) workspace_.projectFile.clear();
+        if (choice && projects::HasJsonEnding(choice->file)) {
+            // The game engine's animation file: its frames and ids, the start values for the
+            // rest. Saving writes a DefList, never this file back.
+            projects::LoadAnimationJson(workspace_, choice->file);
+            whole = true;
+            return;
+        }
+        const projects::DefListLoadResult result = projects::LoadDefList(
+            workspace_, prompter_, choice, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
+                                                        : std::function<std::string()>());
+        whole = result.chosen && result.complete;
+        if (whole && choice->variant == projects::DefListVariant::Current)
+            workspace_.projectFile = ProjectPath(choice->file);
+    });
+    if (!choice) return;
     // From now on the DefList dialogs follow the working folder, which the load moved.
     projectFolder_.clear();
-    const QString path = QFileInfo(Q(workspace_.Resolve(file).string())).absoluteFilePath();
+    const QString path = Q(ProjectPath(choice->file).string());
     remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
-    // Only a project read whole, of the current variant, is what Save writes back; after a
-    // failed read the work is what was read so far, and it is not the file.
-    if (complete && current) {
-        projectFile_ = path.toStdString();
-        remembered::AddRecentProject(path);
-        MarkSaved();
-    } else {
-        projectFile_.clear();
+    if (!whole) {
         RedrawTitle();
+        return;
     }
+    remembered::AddRecentProject(path);
+    MarkSaved();
 }
 
 void TForm1::Button4Click() {
@@ -884,38 +905,19 @@ void TForm1::Button4Click() {
     std::optional<projects::DefListChoice> choice;
     if (chosen.accepted && !chosen.files.isEmpty()) {
         openDialog2FilterIndex_ = chosen.filterIndex;
-        const std::filesystem::path file = chosen.files.front().toStdString();
-        if (projects::HasJsonEnding(file)) {
-            // The game engine's animation file: its frames and ids, the start values for the rest.
-            // Saving writes a DefList, never this file back.
-            const bool loaded = Change("Load DefList", [&] { projects::LoadAnimationJson(workspace_, file); });
-            AfterLoad(file, true, loaded, false);
-            return;
-        }
         choice = projects::DefListChoice{
             chosen.files.front().toStdString(),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
     }
-    projects::DefListLoadResult result;
-    Change("Load DefList", [&] {
-        result = projects::LoadDefList(workspace_, prompter_, choice, [this] { return ChooseBmpFolder(); });
-    });
-    if (choice)
-        AfterLoad(choice->file, result.chosen, result.complete, choice->variant == projects::DefListVariant::Current);
+    LoadProject(choice, true);
 }
 
 void TForm1::LoadDefListFile(const std::filesystem::path& file) {
-    projects::DefListLoadResult result;
-    Change("Load DefList", [&] {
-        result = projects::LoadDefList(workspace_, prompter_,
-                                       projects::DefListChoice{file, projects::DefListVariant::Current}, {});
-    });
-    AfterLoad(file, result.chosen, result.complete, true);
+    LoadProject(projects::DefListChoice{file, projects::DefListVariant::Current}, false);
 }
 
 void TForm1::AfterSave(const std::filesystem::path& written) {
-    const QString path = QFileInfo(Q(written.string())).absoluteFilePath();
-    projectFile_ = path.toStdString();
+    const QString path = Q(written.string());
     projectFolder_.clear();
     remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
     remembered::AddRecentProject(path);
@@ -927,21 +929,23 @@ bool TForm1::SaveAs() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog2());
     if (!chosen.accepted) return false;
     std::optional<std::filesystem::path> written;
-    Change("Save As DefList",
-           [&] { written = projects::SaveDefListAs(workspace_, prompter_, chosen.file.toStdString()); });
+    Change("Save As DefList", [&] {
+        written = projects::SaveDefListAs(workspace_, prompter_, chosen.file.toStdString());
+        if (written) workspace_.projectFile = ProjectPath(*written);
+    });
     if (!written) return false;
-    AfterSave(*written);
+    AfterSave(workspace_.projectFile);
     return true;
 }
 
 void TForm1::BitBtn1Click() { SaveAs(); }
 
 bool TForm1::Save() {
-    if (projectFile_.empty() || workspace_.frames.empty()) return SaveAs();
+    if (workspace_.projectFile.empty() || workspace_.frames.empty()) return SaveAs();
     std::optional<std::filesystem::path> written;
-    Change("Save", [&] { written = projects::SaveDefList(workspace_, projectFile_); });
+    Change("Save", [&] { written = projects::SaveDefList(workspace_, workspace_.projectFile); });
     if (!written) return false;
-    AfterSave(*written);
+    AfterSave(workspace_.projectFile);
     return true;
 }
 
@@ -960,7 +964,7 @@ void TForm1::WizardButtonClick() {
     Redraw();
     if (!finished) return;
     // The list is new: it belongs to no project file yet.
-    projectFile_.clear();
+    workspace_.projectFile.clear();
     Record("Creature Wizard", before);
     ListBox1Click();
 }

@@ -11,6 +11,7 @@
 #include "model/Prompter.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
+#include "projects/DefList.h"
 
 class QAction;
 class QCheckBox;
@@ -60,9 +61,9 @@ public:
     OpenFilesRequest OpenDialog2() const;
     SaveFileRequest SaveDialog2() const;
 
-    // Loads a DefList of the current variant without asking for anything: the project given on
-    // the command line, a recent project, a project dropped on the list. Its frame paths are
-    // used as stored.
+    // Loads a DefList of the current variant, or an animation JSON, without asking for anything:
+    // the project given on the command line, a recent project, a project dropped on the list.
+    // Its frame paths are used as stored.
     void LoadDefListFile(const std::filesystem::path& file);
 
     // True while "Create Def File" runs.
@@ -71,7 +72,7 @@ public:
     // The work differs from what was last loaded, saved or cleared ("*" in the title).
     bool Modified() const;
     // The project that "Save" (Ctrl+S) writes; empty until one was loaded or saved whole.
-    const std::filesystem::path& ProjectFile() const { return projectFile_; }
+    const std::filesystem::path& ProjectFile() const { return workspace_.projectFile; }
     QUndoStack* UndoStack() const { return undoStack_; }
 
     // The list's context menu as it would open now (the caller owns it).
@@ -144,9 +145,11 @@ private:
     void ApplyState(const SharedState& state);
     // The work as it is now is what the project file holds (after a load, a save or "New").
     void MarkSaved();
-    // After a project was loaded: what Save writes and what the window remembers.
-    void AfterLoad(const std::filesystem::path& file, bool chosen, bool complete, bool current);
+    // "Load DefList" as one step (nothing chosen: the dialog was cancelled): a DefList, or the
+    // game engine's animation JSON; then what the window remembers.
+    void LoadProject(const std::optional<projects::DefListChoice>& choice, bool askBmpFolder);
     void AfterSave(const std::filesystem::path& written);
+    std::filesystem::path ProjectPath(const std::filesystem::path& file) const;
     bool SaveAs();
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
@@ -171,7 +174,6 @@ private:
     QUndoStack* undoStack_ = nullptr;
     SharedState lastState_;         // the state after the last step (or at start)
     model::WorkspaceState saved_;   // the work as last loaded, saved or cleared
-    std::filesystem::path projectFile_;
 
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

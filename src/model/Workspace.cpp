@@ -11,7 +11,9 @@ void Workspace::FormCreate(const std::filesystem::path& folder) {
     workingFolder = folder;
 }
 
-WorkspaceState Workspace::State() const { return {frames, settings, groupIds, workingFolder, source}; }
+WorkspaceState Workspace::State() const {
+    return {frames, settings, groupIds, workingFolder, source, projectFile};
+}
 
 void Workspace::Restore(const WorkspaceState& state) {
     frames = state.frames;
@@ -19,12 +21,13 @@ void Workspace::Restore(const WorkspaceState& state) {
     groupIds = state.groupIds;
     workingFolder = state.workingFolder;
     source = state.source;
+    projectFile = state.projectFile;
     SeparatorRefresh();
 }
 
 bool Workspace::Holds(const WorkspaceState& state) const {
     return frames == state.frames && settings == state.settings && groupIds == state.groupIds &&
-           workingFolder == state.workingFolder;
+           workingFolder == state.workingFolder && projectFile == state.projectFile;
 }
 
 bool Workspace::HoldsWorkOf(const WorkspaceState& state) const {

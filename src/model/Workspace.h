@@ -19,17 +19,19 @@ namespace spriteloom::model {
 inline constexpr const char* ClearListQuestion = "list of bmp will be clear, continue?";
 inline constexpr const char* ClearListCaption = "Warning";
 
-// What an undo step restores: the frame list (its selection too), the settings, the group ids
-// and the working folder that relative paths resolve against.
+// What an undo step restores: the frame list (its selection too), the settings, the group ids,
+// the working folder that relative paths resolve against, and where the work was read from and
+// is saved to.
 struct WorkspaceState {
     FrameList frames;
     Settings settings;
     GroupIdTable groupIds{};
     std::filesystem::path workingFolder;
     ProjectSource source;  // where the list and settings were read from
+    std::filesystem::path projectFile;
 
-    // The same list (texts and marks), settings and group ids: the selection and the working
-    // folder are no change of the user's work.
+    // The same list (texts and marks), settings and group ids: the selection, the folders and
+    // the files are no change of the user's work.
     bool SameWork(const WorkspaceState& other) const {
         return frames.entries() == other.frames.entries() && settings == other.settings && groupIds == other.groupIds;
     }
@@ -54,6 +56,9 @@ struct Workspace {
     // The project the list and settings were read from, with the line of each (the DefList
     // loader records it); messages about a setting or an entry name that line.
     ProjectSource source;
+    // The project file that "Save" writes the work to: the DefList last read whole or saved;
+    // empty when the work has none (after "New", the wizard, a JSON animation, a failed read).
+    std::filesystem::path projectFile;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void FormCreate(const std::filesystem::path& folder);

@@ -1,5 +1,7 @@
 #include "projects/DroppedFiles.h"
 
+#include "projects/AnimationJson.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -15,7 +17,9 @@ std::string LowerExtension(const std::filesystem::path& file) {
 }
 }  // namespace
 
-bool IsProjectFile(const std::filesystem::path& file) { return LowerExtension(file) == ".h3l"; }
+bool IsProjectFile(const std::filesystem::path& file) {
+    return LowerExtension(file) == ".h3l" || HasJsonEnding(file);
+}
 
 bool IsDefFile(const std::filesystem::path& file) { return LowerExtension(file) == ".def"; }
 

@@ -7,7 +7,8 @@
 
 namespace spriteloom::projects {
 
-// Whether a file is a project the window loads (a DefList, ".h3l" in any case).
+// Whether a file is a project the window loads: a DefList (".h3l" in any case) or the game
+// engine's animation JSON (HasJsonEnding).
 bool IsProjectFile(const std::filesystem::path& file);
 
 // Whether a file is a DEF (".def" in any case): one opens in the viewer, it is no frame.

@@ -224,6 +224,28 @@ TEST_F(EditingTest, AfterALoadOrNewTheWorkCountsAsSaved) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
+TEST_F(EditingTest, UndoingALoadSavesToTheProjectTheWorkCameFrom) {
+    Add({Frame("a.bmp")});
+    picker.Save((dir / "a.h3l").string());
+    Button("BitBtn1")->click();
+    prompter.answers = {true};
+    Button("Button6")->click();
+    Add({Frame("b.bmp")});
+    picker.Save((dir / "b.h3l").string());
+    Button("BitBtn1")->click();
+    const std::string b = ReadText(dir / "b.h3l");
+
+    form.LoadDefListFile(dir / "a.h3l");
+    EXPECT_EQ(form.ProjectFile(), dir / "a.h3l");
+    form.LoadDefListFile(dir / "b.h3l");
+    Undo()->undo();  // back to a's list: Save must not put it into b.h3l
+    EXPECT_EQ(form.ProjectFile(), dir / "a.h3l");
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadText(dir / "b.h3l"), b);
+    Undo()->redo();
+    EXPECT_EQ(form.ProjectFile(), dir / "b.h3l");
+}
+
 TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
     const std::string frame = Frame("a.bmp");
     const auto broken = dir.WriteText("broken.h3l", "0\r\nnot a number\r\n");
@@ -534,6 +556,15 @@ TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
     EXPECT_EQ(form.ProjectFile(), dir / "dropped.h3l");
     EXPECT_TRUE(picker.openRequests.empty());  // no dialog at all
+
+    // The game engine's animation JSON is loaded the same way; it is not what Save writes.
+    dir.WriteText("anim/walk.json", "{\"sequences\": [{\"group\": 0, \"frames\": [\"../a.bmp\"]},]}");
+    DropOn(Files({(dir / "anim/walk.json").string()}), -1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"../a.bmp", Sep}));
+    EXPECT_EQ(Edit("Edit3")->text(), "walk.def");
+    EXPECT_TRUE(form.ProjectFile().empty());
+    Undo()->undo();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
 
     // A DEF is no frame: it goes to whoever shows DEFs (the viewer).
     const std::string def = dir.WriteText("walk.def", "x").string();

@@ -29,6 +29,7 @@ TEST(DroppedFiles, AProjectIsLoadedAloneOtherwiseTheFilesAreAdded) {
 
     EXPECT_TRUE(IsProjectFile("x/p.h3l"));
     EXPECT_TRUE(IsProjectFile("p.H3l"));
+    EXPECT_TRUE(IsProjectFile("walk.json"));
     EXPECT_FALSE(IsProjectFile("p.h3l.bak"));
     EXPECT_FALSE(IsProjectFile("h3l"));
 }
