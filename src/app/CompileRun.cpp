@@ -24,6 +24,10 @@ void GuiThreadPrompter::message(const std::string& text, const std::string& capt
     OnGuiThread([&] { target_.message(text, caption, detail); });
 }
 
+void GuiThreadPrompter::notice(const std::string& text, const std::string& caption, const std::string& detail) {
+    OnGuiThread([&] { target_.notice(text, caption, detail); });
+}
+
 bool GuiThreadPrompter::confirm(const std::string& text, const std::string& caption) {
     bool answer = false;
     OnGuiThread([&] { answer = target_.confirm(text, caption); });

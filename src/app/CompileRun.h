@@ -20,6 +20,7 @@ public:
     void message(const std::string& text, const std::string& caption, const std::string& detail = {}) override;
     bool confirm(const std::string& text, const std::string& caption) override;
     void progress(int percent) override;
+    void notice(const std::string& text, const std::string& caption, const std::string& detail = {}) override;
 
 private:
     void OnGuiThread(const std::function<void()>& call);

@@ -26,6 +26,16 @@ bool QtPrompter::confirm(const std::string& text, const std::string& caption) {
     return box.exec() == QMessageBox::Ok;
 }
 
+void QtPrompter::notice(const std::string& text, const std::string& caption, const std::string& detail) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                                QMessageBox::Ok, Owner());
+    if (!detail.empty()) box->setInformativeText(QString::fromStdString(detail));
+    box->setObjectName("NoticeBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 Prompter::SaveAnswer QtPrompter::askToSave(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, Owner());

@@ -22,6 +22,8 @@ public:
     bool confirm(const std::string& text, const std::string& caption) override;
     void progress(int) override {}
     SaveAnswer askToSave(const std::string& text, const std::string& caption) override;
+    // A box that does not hold up the window: it stays until the user closes it.
+    void notice(const std::string& text, const std::string& caption, const std::string& detail = {}) override;
 
 private:
     QWidget* Owner() const;

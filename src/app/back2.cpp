@@ -36,6 +36,7 @@
 #include "app/WindowPlacement.h"
 #include "app/wizard.h"
 #include "compiler/CompileDef.h"
+#include "compiler/CompileReport.h"
 #include "compiler/GroupRows.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
@@ -141,6 +142,10 @@ public:
         return target_.confirm(text, caption);
     }
     void progress(int percent) override { target_.progress(percent); }
+    void notice(const std::string& text, const std::string& caption, const std::string& detail) override {
+        redraw_();
+        target_.notice(text, caption, detail);
+    }
     SaveAnswer askToSave(const std::string& text, const std::string& caption) override {
         redraw_();
         return target_.askToSave(text, caption);
@@ -811,14 +816,17 @@ void TForm1::SetBusy(bool busy) {
 
 void TForm1::Button1Click() {
     if (compiling_) return;
+    StatusLine->clear();
+    StatusLine->setToolTip(QString());
     GuiThreadPrompter prompter(prompter_, Gauge1);
     // The run appends the closing separator: that is a step of its own.
     const SharedState before = CurrentState();
     SetBusy(true);
+    compiler::CompileResult result;
     try {
         // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
         RunOffTheGuiThread([&] {
-            compiler::CompileDef(workspace_, prompter, {.missingColours = compiler::MissingColours::Ask});
+            result = compiler::CompileDef(workspace_, prompter, {.missingColours = compiler::MissingColours::Ask});
         });
     } catch (const ToolError& error) {
         SetBusy(false);
@@ -833,6 +841,19 @@ void TForm1::Button1Click() {
     }
     SetBusy(false);
     Record("Create Def File", before);
+    // What was written, on the window's bottom line; a run stopped by its rules says nothing.
+    if (result.written) ShowStatus(compiler::CompileSummaryText(result), result.cropped.size());
+}
+
+void TForm1::ShowStatus(const std::string& summary, std::size_t croppedFrames) {
+    QString line = Q(summary);
+    if (croppedFrames > 0)
+        line += QString(" (%1 cut by the fixed size)").arg(croppedFrames == 1 ? QString("1 frame")
+                                                                                : QString("%1 frames").arg(croppedFrames));
+    StatusLine->setToolTip(line);
+    StatusLine->setAccessibleDescription(line);
+    // The path shortened in the middle when the line is too long, so that the numbers show.
+    StatusLine->setText(StatusLine->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusLine->width()));
 }
 
 OpenFilesRequest TForm1::OpenDialog2() const {

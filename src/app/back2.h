@@ -151,6 +151,8 @@ private:
     void AfterSave(const std::filesystem::path& written);
     std::filesystem::path ProjectPath(const std::filesystem::path& file) const;
     bool SaveAs();
+    // The bottom line after a compile that wrote its DEF.
+    void ShowStatus(const std::string& summary, std::size_t croppedFrames);
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "compiler/CompileReport.h"
 #include "compiler/DefContainer.h"
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameRecords.h"
@@ -78,11 +79,12 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
     std::vector<FrameJob> jobs;
     std::vector<int> jobEntry;  // the list index of each job's entry
     std::vector<std::uint64_t> nearestPixels(plan.FrameCount(), 0);
+    std::vector<CropCut> crops(plan.FrameCount());
     jobs.reserve(plan.FrameCount());
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
             jobs.push_back({frame.file, frame.options, jobs.empty() ? plan.firstFrame : nullptr, &plan.colours,
-                            &nearestPixels[jobs.size()]});
+                            &nearestPixels[jobs.size()], &crops[jobs.size()]});
             jobEntry.push_back(frame.options.listPosition - 1);
         }
     }
@@ -138,6 +140,14 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
         result.nearestPixels += n;
         result.nearestFrames += n > 0 ? 1 : 0;
     }
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        if (crops[k].cut)
+            result.cropped.push_back({jobs[k].options.listPosition, jobs[k].path, crops[k].width, crops[k].height});
+    }
+    if (!jobs.empty()) {
+        result.fixedWidth = jobs.front().options.fixedWidth;
+        result.fixedHeight = jobs.front().options.fixedHeight;
+    }
     return result;
 }
 
@@ -163,9 +173,12 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
     CompileGauge gauge(prompter);
     auto run = [&](bool nearest) {
         try {
+            const auto start = std::chrono::steady_clock::now();
             CompilePlan plan = PlanCompile(workspace, gauge);
             plan.colours.nearest = nearest;
-            return RunCompilePlan(plan, gauge, options, encoder);
+            CompileResult done = RunCompilePlan(plan, gauge, options, encoder);
+            done.elapsed = std::chrono::steady_clock::now() - start;
+            return done;
         } catch (...) {
             // Nothing was written: the gauge goes back to rest.
             if (gauge.value() != gauge::kAtRest) gauge.Set(gauge::kAtRest);
@@ -189,6 +202,8 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
                              " took the nearest colour of the palette",
                          "!");
     }
+    if (!result.cropped.empty())
+        prompter.notice(CropWarningText(result), "Warning", result.cropped.front().file.string());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,15 @@ struct GroupSummary {
     bool operator==(const GroupSummary&) const = default;
 };
 
+// A frame whose fixed-size crop cut away a part of its picture.
+struct CroppedFrame {
+    int listPosition = 0;  // 1-based
+    std::filesystem::path file;
+    int width = 0;  // the picture as read
+    int height = 0;
+    bool operator==(const CroppedFrame&) const = default;
+};
+
 struct CompileResult {
     bool written = false;          // false: the run stopped by its rules, nothing was written
     std::filesystem::path path;    // the DEF file written
@@ -49,6 +59,12 @@ struct CompileResult {
     // Pixels of true-colour frames that took the nearest colour, and the frames they were in.
     std::uint64_t nearestPixels = 0;
     int nearestFrames = 0;
+    // The frames the fixed size cut into (encodings 1 and 3), in list order, and that size.
+    std::vector<CroppedFrame> cropped;
+    int fixedWidth = 0;
+    int fixedHeight = 0;
+    // How long the run took, from the plan to the DEF in its place.
+    std::chrono::steady_clock::duration elapsed{};
 };
 
 // "Create Def File": compiles the workspace's frame list into the DEF file that Edit3 names
@@ -68,7 +84,9 @@ struct CompileResult {
 //
 // True-colour frames are put onto the DEF's palette (see CompilePlan::colours); a colour the
 // palette lacks is handled as `options.missingColours` says. When pixels took the nearest
-// colour, the run ends with a notice that counts them (caption "!").
+// colour, the run ends with a notice that counts them (caption "!"). When the fixed size cut
+// away a part of some frames' pictures, the DEF is written and the run ends with a notice that
+// does not wait (Prompter::notice, CropWarningText, caption "Warning").
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).

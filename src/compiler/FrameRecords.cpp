@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "imaging/CropCheck.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 #include "model/FileNamePart.h"
@@ -31,6 +32,11 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture);
+    }
+    // The crop that encodings 1 and 3 make: does it cut away a part of the picture as read?
+    if (job.crop && job.options.fixedSize && (encodingType == 1 || encodingType == 3)) {
+        *job.crop = {imaging::CropCutsPicture(work.picture, job.options.fixedWidth, job.options.fixedHeight),
+                     work.picture.width, work.picture.height};
     }
     try {
         encoder(encodingType, work.picture, job.options, record);

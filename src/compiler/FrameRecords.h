@@ -15,6 +15,14 @@
 
 namespace spriteloom::compiler {
 
+// What the fixed-size crop of encodings 1 and 3 cut away from a frame: whether it cut a part
+// of the picture (imaging::CropCutsPicture), and the picture's size.
+struct CropCut {
+    bool cut = false;
+    int width = 0;
+    int height = 0;
+};
+
 // One frame of a run: the file to read and the options for its encoder (with its own mark and
 // list position). A frame already read (the first, read whole by the plan) is given as `image`
 // and not read again.
@@ -27,6 +35,8 @@ struct FrameJob {
     // `nearestPixels` when it is given (each job its own counter).
     const imaging::ColourMapping* colours = nullptr;
     std::uint64_t* nearestPixels = nullptr;
+    // Set, when given, to what the fixed-size crop cuts from the frame (each job its own).
+    CropCut* crop = nullptr;
 };
 
 // The number of threads a run uses for `frames` frames of about `framePixels` pixels each when

@@ -20,6 +20,12 @@ public:
     // The gauge, 0 to 100.
     virtual void progress(int percent) = 0;
 
+    // A notice that does not wait for the person (a warning after a run that went through):
+    // the window shows it and goes on. By default an ordinary notice.
+    virtual void notice(const std::string& text, const std::string& caption, const std::string& detail = {}) {
+        message(text, caption, detail);
+    }
+
     // A question before work that is not saved would be lost (closing the window): save it,
     // drop it, or go back to it. A face that cannot ask answers Cancel, which loses nothing.
     enum class SaveAnswer { Save, Discard, Cancel };

@@ -21,6 +21,7 @@
 #include "app/Remembered.h"
 #include "app/Unit4.h"
 #include "app/wizard.h"
+#include "compiler/CompileReport.h"
 #include "projects/DefList.h"
 
 namespace spriteloom::testing {
@@ -252,6 +253,69 @@ TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
     form.LoadDefListFile(broken);
     EXPECT_TRUE(form.ProjectFile().empty());
     EXPECT_EQ(ReadText(broken), "0\r\nnot a number\r\n");
+}
+
+// ---- Faults: a compile that says nothing, a crop that says nothing ---------------------------
+
+TEST_F(EditingTest, ACompileThatWentThroughSaysWhatItWroteOnTheBottomLine) {
+    Add({CreatureFrame("a.bmp"), CreatureFrame("b.bmp")});
+    Button("Button5")->click();
+    Add({CreatureFrame("c.bmp")});
+    Button("Button1")->click();
+    EXPECT_TRUE(prompter.calls.empty());
+    auto* line = Child<QLabel>("StatusLine");
+    const std::string said = line->toolTip().toStdString();
+    const std::string def = (dir / "Temp.def").string();
+    EXPECT_EQ(said.rfind("Wrote " + def + ": " + compiler::SizeText(std::filesystem::file_size(def)) +
+                             ", 2 groups, 3 frames in ",
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(said.substr(said.size() - 2), " s");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    EXPECT_EQ(Child<QProgressBar>("Gauge1")->value(), 0);
+
+    // A failure keeps its message box, and the line no longer tells of the run before.
+    Edit("Edit3")->selectAll();
+    QTest::keyClicks(Edit("Edit3"), QString::fromStdString((dir / "gone" / "x.def").string()));
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].kind, "message");
+    EXPECT_TRUE(line->text().isEmpty());
+}
+
+TEST_F(EditingTest, AFixedSizeThatCutsThePicturesIsToldWithoutHoldingAnythingUp) {
+    const std::string a = CreatureFrame("a.bmp", 90, 80), b = CreatureFrame("b.bmp", 90, 80);
+    Add({a, b});
+    Check("CB4")->click();
+    for (const char* field : {"Edit1", "Edit2"}) {
+        Edit(field)->selectAll();
+        QTest::keyClicks(Edit(field), "32");
+    }
+    Button("Button1")->click();
+    EXPECT_TRUE(std::filesystem::exists(dir / "Temp.def"));
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    const FakePrompter::Call& warning = prompter.calls[0];
+    EXPECT_EQ(warning.kind, "notice");  // shown without waiting for the user
+    EXPECT_EQ(warning.caption, "Warning");
+    EXPECT_EQ(warning.detail, a);
+    EXPECT_NE(warning.text.find("The fixed size 32 x 32 cut away a part of the picture of 2 frames: frame 1 (a.bmp, "
+                                "90 x 80), frame 2 (b.bmp, 90 x 80)"),
+              std::string::npos)
+        << warning.text;
+    const QString line = Child<QLabel>("StatusLine")->toolTip();
+    EXPECT_TRUE(line.startsWith("Wrote ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("(2 frames cut by the fixed size)")) << line.toStdString();
+
+    // Frames that fit say nothing.
+    prompter.calls.clear();
+    for (const char* field : {"Edit1", "Edit2"}) {
+        Edit(field)->selectAll();
+        QTest::keyClicks(Edit(field), "90");
+    }
+    Button("Button1")->click();
+    EXPECT_TRUE(prompter.calls.empty());
 }
 
 // ---- Fault: messages that leave the user guessing -------------------------------------------

@@ -80,6 +80,26 @@ TEST(QtPrompter, TheSaveQuestionHasSaveDiscardAndCancel) {
     }
 }
 
+TEST(QtPrompter, ANoticeDoesNotWaitForTheUser) {
+    App();
+    QWidget parent;
+    parent.show();
+    app::QtPrompter prompter(&parent);
+    prompter.notice("The fixed size 64 x 64 cut away a part of the picture of 1 frame", "Warning", "/art/a.bmp");
+    // Back at once, the box open beside the window, which takes input meanwhile.
+    auto* box = parent.findChild<QMessageBox*>("NoticeBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(box->windowTitle(), "Warning");
+    EXPECT_EQ(box->informativeText(), "/art/a.bmp");
+    box->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(parent.findChild<QMessageBox*>("NoticeBox"), nullptr);  // gone once closed
+}
+
 TEST(QtPrompter, ABoxStandsOverTheDialogThatIsOpen) {
     // A box over the main window while the wizard is open hands the keyboard back to a window
     // that is about to close; over the wizard it goes back to the wizard, then to the main window.

@@ -12,7 +12,7 @@ namespace spriteloom::testing {
 class FakePrompter : public Prompter {
 public:
     struct Call {
-        std::string kind;  // "message", "confirm" or "askToSave"
+        std::string kind;  // "message", "notice", "confirm" or "askToSave"
         std::string text;
         std::string caption;
         std::string detail;
@@ -30,6 +30,9 @@ public:
         return answer;
     }
     void progress(int percent) override { gauge.push_back(percent); }
+    void notice(const std::string& text, const std::string& caption, const std::string& detail = {}) override {
+        calls.push_back({"notice", text, caption, detail});
+    }
     SaveAnswer askToSave(const std::string& text, const std::string& caption) override {
         calls.push_back({"askToSave", text, caption, {}});
         if (saveAnswers.empty()) return SaveAnswer::Cancel;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "compiler/CompileDef.h"
+
+namespace spriteloom::compiler {
+
+// A size as a person reads it: "780 bytes", "12.3 KB", "14.0 MB" (units of 1024).
+std::string SizeText(std::uint64_t bytes);
+
+// What a compile that went through wrote, in one line: "Wrote /art/zealot.def: 14.0 MB,
+// 22 groups, 264 frames in 0.42 s".
+std::string CompileSummaryText(const CompileResult& result);
+
+// The warning after a compile whose fixed size cut away a part of some frames' pictures, naming
+// the size and the first three frames with their own sizes: "The fixed size 64 x 64 cut away a
+// part of the picture of 3 frames: frame 1 (walk01.bmp, 450 x 400), ...". A crop of a
+// transparent edge is no such cut and is not named.
+std::string CropWarningText(const CompileResult& result);
+
+}  // namespace spriteloom::compiler
