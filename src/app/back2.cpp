@@ -842,18 +842,23 @@ void TForm1::Button1Click() {
     SetBusy(false);
     Record("Create Def File", before);
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
-    if (result.written) ShowStatus(compiler::CompileSummaryText(result), result.cropped.size());
+    if (result.written) ShowStatus(result);
 }
 
-void TForm1::ShowStatus(const std::string& summary, std::size_t croppedFrames) {
-    QString line = Q(summary);
-    if (croppedFrames > 0)
-        line += QString(" (%1 cut by the fixed size)").arg(croppedFrames == 1 ? QString("1 frame")
-                                                                                : QString("%1 frames").arg(croppedFrames));
+void TForm1::ShowStatus(const compiler::CompileResult& result) {
+    QString line = Q(compiler::CompileSummaryText(result));
+    const std::size_t cut = result.cropped.size();
+    if (cut > 0) line += QString(" (%1 cut by the fixed size)").arg(cut == 1 ? QString("1 frame") : QString("%1 frames").arg(cut));
     StatusLine->setToolTip(line);
     StatusLine->setAccessibleDescription(line);
-    // The path shortened in the middle when the line is too long, so that the numbers show.
-    StatusLine->setText(StatusLine->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusLine->width()));
+    // Too long for the line: the path is shortened in its middle, so that the numbers show.
+    const QString path = Q(result.path.string());
+    const QFontMetrics metrics = StatusLine->fontMetrics();
+    const int room = StatusLine->width() - metrics.horizontalAdvance(QString(line).replace(path, QString()));
+    QString shown = line;
+    if (metrics.horizontalAdvance(line) > StatusLine->width())
+        shown.replace(path, metrics.elidedText(path, Qt::ElideMiddle, std::max(room, 0)));
+    StatusLine->setText(metrics.elidedText(shown, Qt::ElideRight, StatusLine->width()));
 }
 
 OpenFilesRequest TForm1::OpenDialog2() const {

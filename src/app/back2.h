@@ -8,6 +8,7 @@
 
 #include "app/Pickers.h"
 #include "app/WorkspaceUndo.h"
+#include "compiler/CompileDef.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -152,7 +153,7 @@ private:
     std::filesystem::path ProjectPath(const std::filesystem::path& file) const;
     bool SaveAs();
     // The bottom line after a compile that wrote its DEF.
-    void ShowStatus(const std::string& summary, std::size_t croppedFrames);
+    void ShowStatus(const compiler::CompileResult& result);
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;

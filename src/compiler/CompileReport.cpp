@@ -1,5 +1,7 @@
 #include "compiler/CompileReport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "model/FileNamePart.h"
@@ -28,13 +30,18 @@ std::string SizeText(std::uint64_t bytes) {
     return Fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1) + " MB";
 }
 
+std::string DurationText(std::chrono::steady_clock::duration elapsed) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (seconds < 1) return std::to_string(std::max<long long>(1, std::llround(seconds * 1000))) + " ms";
+    return Fixed(seconds, seconds < 10 ? 2 : 1) + " s";
+}
+
 std::string CompileSummaryText(const CompileResult& result) {
     std::size_t frames = 0;
     for (const GroupSummary& group : result.groups) frames += static_cast<std::size_t>(group.frames);
-    const double seconds = std::chrono::duration<double>(result.elapsed).count();
     return "Wrote " + result.path.string() + ": " + SizeText(result.bytes) + ", " +
            Counted(result.groups.size(), "group", "groups") + ", " + Counted(frames, "frame", "frames") + " in " +
-           Fixed(seconds, seconds < 10 ? 2 : 1) + " s";
+           DurationText(result.elapsed);
 }
 
 std::string CropWarningText(const CompileResult& result) {

@@ -11,8 +11,11 @@ namespace spriteloom::compiler {
 // A size as a person reads it: "780 bytes", "12.3 KB", "14.0 MB" (units of 1024).
 std::string SizeText(std::uint64_t bytes);
 
+// A run's time: "420 ms" (at least 1 ms) below a second, "2.35 s", "12.0 s".
+std::string DurationText(std::chrono::steady_clock::duration elapsed);
+
 // What a compile that went through wrote, in one line: "Wrote /art/zealot.def: 14.0 MB,
-// 22 groups, 264 frames in 0.42 s".
+// 22 groups, 264 frames in 420 ms".
 std::string CompileSummaryText(const CompileResult& result);
 
 // The warning after a compile whose fixed size cut away a part of some frames' pictures, naming

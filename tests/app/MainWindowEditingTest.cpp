@@ -271,7 +271,7 @@ TEST_F(EditingTest, ACompileThatWentThroughSaysWhatItWroteOnTheBottomLine) {
                          0),
               0u)
         << said;
-    EXPECT_EQ(said.substr(said.size() - 2), " s");
+    EXPECT_TRUE(said.ends_with(" ms") || said.ends_with(" s")) << said;
     EXPECT_TRUE(line->isVisible());
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(Child<QProgressBar>("Gauge1")->value(), 0);

@@ -66,7 +66,7 @@ TEST(WindowPictures, MainWindowWithGroupRows) {
         std::vector<std::string> files;
         for (int i = 0; i < frames; ++i, ++n) {
             files.push_back(dir.Write(std::string("zealot/") + name + "_0" + std::to_string(i + 1) + ".bmp",
-                                      BmpBytes(CreatureLikeImage(60 + 6 * n, 80, n + 1)))
+                                      BmpBytes(CreatureLikeImage(72, 80, n + 1)))
                                 .string());
         }
         picker.Open(files);
@@ -80,6 +80,9 @@ TEST(WindowPictures, MainWindowWithGroupRows) {
     list->item(0)->setCheckState(Qt::Checked);
     list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
     list->setCurrentRow(5, QItemSelectionModel::Select);
+    // Compiled: the bottom line says what was written.
+    form.findChild<QPushButton*>("Button1")->click();
+    EXPECT_TRUE(prompter.calls.empty());
     Save(form, "TForm1-groups");
 }
 

@@ -29,10 +29,14 @@ TEST(CompileReport, TheLineNamesTheFileItsSizeGroupsFramesAndTime) {
     result.bytes = 14680064;
     result.groups = {{0, 12}, {1, 1}, {5, 3}};
     result.elapsed = std::chrono::milliseconds(420);
-    EXPECT_EQ(CompileSummaryText(result), "Wrote /art/zealot.def: 14.0 MB, 3 groups, 16 frames in 0.42 s");
+    EXPECT_EQ(CompileSummaryText(result), "Wrote /art/zealot.def: 14.0 MB, 3 groups, 16 frames in 420 ms");
     result.groups = {{0, 1}};
     result.elapsed = std::chrono::seconds(12);
     EXPECT_EQ(CompileSummaryText(result), "Wrote /art/zealot.def: 14.0 MB, 1 group, 1 frame in 12.0 s");
+    const std::pair<std::chrono::microseconds, const char*> times[] = {
+        {std::chrono::microseconds(20), "1 ms"}, {std::chrono::microseconds(999'400), "999 ms"},
+        {std::chrono::microseconds(2'345'000), "2.35 s"}, {std::chrono::seconds(75), "75.0 s"}};
+    for (auto [elapsed, text] : times) EXPECT_EQ(DurationText(elapsed), text);
 }
 
 TEST(CompileReport, TheCropWarningNamesTheSizeAndTheFirstFrames) {
