@@ -443,5 +443,27 @@ TEST(Extract, FramesOfOtherNamesThatShareARecordEachGetItsPicture) {
     EXPECT_EQ(ReadBytes(dir / "out" / "stand001.bmp"), second);
 }
 
+// A frame whose picture the tool's own BMP reader would refuse is refused before anything is
+// written, rather than written and then found not to rebuild.
+TEST(Extract, PicturesNoBmpFrameCanHoldAreRefusedUpFront) {
+    struct Case {
+        const char* what;
+        std::uint32_t width, height;
+    };
+    for (const Case& c : {Case{"0 x 0", 0, 0}, Case{"65533 x 1", 65533, 1}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        // A frame that stores nothing on a canvas of that size.
+        const std::vector<std::uint8_t> record = SharedRowRecord(c.width, c.height, c.width, 0, 0, 0, 0);
+        const fs::path def = dir.Write("odd.def", DefOfRecords({{0, {{"odd.pcx", record}}}}, c.width, c.height));
+        const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "spriteloom-cli extract: Group 1, frame 1: its picture would be " + std::string(c.what) +
+                               " pixels, which no BMP frame can be (1 x 1 to 65532 x 65535 pixels, at most 256 MiB): " +
+                               def.string() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::testing
