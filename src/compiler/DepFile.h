@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace spriteloom::compiler {
+
+// What a DEF is made from, as a make rule in the form C compilers write with -MD -MP: the DEF,
+// a colon and the prerequisites, one a line, each line but the last ended by a backslash
+// ("out/knight.def: knight/knight.h3l", "  knight/walk1.bmp", ...), then an empty rule for each
+// prerequisite but the first ("knight/walk1.bmp:"), each after a blank line.
+//
+// The first prerequisite is the input; every other one gets a rule of its own without
+// prerequisites, so that make does not stop when a frame is renamed or removed (the DEF is
+// rebuilt instead). Both make (`-include out/knight.def.d`) and ninja (`depfile = $out.d`) read
+// it. A prerequisite named twice is written once.
+//
+// Names are escaped as make reads them: a space or a tab after a backslash (with the
+// backslashes before it doubled), "#" as "\#", "$" as "$$". A name holding a line break cannot
+// be written: ToolError naming it.
+std::string DepFileText(const std::string& target, const std::vector<std::string>& prerequisites);
+
+// A path as a rule names it: relative to `folder` (the folder make or ninja runs the tool in)
+// when it lies below it, else absolute. `path` and `folder` are absolute.
+std::string DepFilePath(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// The rule's file beside the DEF: "OUT.def.d".
+std::filesystem::path DepFileOf(const std::filesystem::path& def);
+
+// Writes DepFileText into DepFileOf(def) atomically.
+void WriteDepFile(const std::filesystem::path& def, const std::string& text);
+
+}  // namespace spriteloom::compiler
