@@ -1,216 +1,101 @@
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "cli/CompileArgs.h"
 #include "cli/Commands.h"
-#include "cli/Diagnostics.h"
-#include "cli/TerminalText.h"
-#include "compiler/CompileDef.h"
-#include "imaging/PaletteMapping.h"
-#include "model/ToolError.h"
-#include "model/Workspace.h"
-#include "projects/AnimationJson.h"
-#include "projects/BmpFolderChoice.h"
-#include "projects/DefList.h"
+#include "compiler/SettingsOverride.h"
 
 namespace spriteloom::cli {
 
 namespace {
 
-struct CompileArgs {
-    std::string project;
-    std::string output;
-    std::string bmpFolder;
-    bool oldFormat = false;
-    bool yes = false;
-    bool quiet = false;
-    bool nearest = false;
-    int jobs = 0;
-    std::string defType;  // "$42", "0x42" or "42"; empty: the project's
-    int encoding = -1;    // 0 to 3; -1: the project's
-};
-
-// The DEF type of --def-type: two hexadecimal digits of 40 to 49, with or without "$" or "0x".
-std::optional<std::uint32_t> ParseDefType(std::string text) {
-    if (text.starts_with("$")) text.erase(0, 1);
-    else if (text.starts_with("0x") || text.starts_with("0X")) text.erase(0, 2);
-    if (text.size() != 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[1])))
-        return std::nullopt;
-    const std::uint32_t code = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-    if (code < 0x40 || code > 0x49) return std::nullopt;
-    return code;
+// A CLI11 check from one of the settings' parsers: "" when the text parses, else `why`.
+template <typename Parse>
+std::function<std::string(const std::string&)> Takes(Parse parse, std::string why) {
+    return [parse, why](const std::string& text) { return parse(text) ? std::string() : why; };
 }
 
-// --def-type and --encoding over what the project or animation file set. Set as the project's
-// own values are set when it is loaded: neither changes any other setting.
-void OverrideSettings(const CompileArgs& args, model::Settings& settings) {
-    if (!args.defType.empty())
-        settings.SetItemIndex(model::Combo::ComboBox1, model::FormatsItemOf(*ParseDefType(args.defType)));
-    if (args.encoding >= 0) settings.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(args.encoding));
-}
-
-// The person at the terminal: notices go to stderr, questions are answered by --yes (OK) or
-// Cancel, and the gauge is a bar on stderr when stderr is a terminal.
-class TerminalPrompter : public Prompter {
-public:
-    TerminalPrompter(const Diagnostics& diagnostics, bool yes, bool showProgress)
-        : diagnostics_(diagnostics), yes_(yes), showProgress_(showProgress) {}
-    ~TerminalPrompter() override { ClearBar(); }
-
-    void message(const std::string& text, const std::string& /*caption*/, const std::string& detail) override {
-        diagnostics_.Notice(text, detail);
-    }
-
-    bool confirm(const std::string& text, const std::string& /*caption*/) override {
-        diagnostics_.Notice(text + (yes_ ? " OK (--yes)" : " Cancel (--yes answers OK)"));
-        if (!yes_) cancelled_ = true;
-        return yes_;
-    }
-
-    void progress(int percent) override {
-        if (!showProgress_) return;
-        if (percent <= 0) {
-            ClearBar();
-            return;
-        }
-        constexpr int kWidth = 40;
-        int filled = percent * kWidth / 100;
-        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), percent);
-        std::fflush(stderr);
-        barShown_ = true;
-    }
-
-    bool cancelled() const { return cancelled_; }
-
-    // Before any line on stderr.
-    void ClearBar() {
-        if (!barShown_) return;
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        barShown_ = false;
-    }
-
-private:
-    const Diagnostics& diagnostics_;
-    bool yes_;
-    bool showProgress_;
-    bool barShown_ = false;
-    bool cancelled_ = false;
-};
-
-std::string Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "$%02X", value);
-    return text;
-}
-
-void PrintSummary(const compiler::CompileResult& result) {
-    std::cout << "wrote " << TerminalText(result.path.string()) << " (" << result.bytes << " bytes)\n"
-              << "DEF type " << Hex(result.defType) << ", frame size " << result.width << " x " << result.height
-              << ", " << result.groups.size() << (result.groups.size() == 1 ? " group" : " groups") << "\n";
-    for (std::size_t g = 0; g < result.groups.size(); ++g) {
-        const auto& group = result.groups[g];
-        std::cout << "  group " << g + 1 << ": id " << group.id << ", " << group.frames
-                  << (group.frames == 1 ? " frame" : " frames") << "\n";
-    }
-    std::cout.flush();
-}
-
-// Which of the two choices a compile needs the project leaves without an item, with the lines
-// that hold them: "the project selects no DEF type ("Formats", line 2)".
-std::string NoItemText(const model::Workspace& workspace) {
-    std::string text;
-    auto add = [&](model::Combo box, const char* what, const char* caption) {
-        if (workspace.settings.combo(box).itemIndex >= 0) return;
-        const int line = workspace.source.SettingLine(workspace.settings, box);
-        text += std::string(text.empty() ? "the project selects no " : " and no ") + what + " (" + caption +
-                (line ? ", line " + std::to_string(line) : "") + ")";
+// The window's settings as flags, each over what the input holds. Returns what turns the
+// parsed texts into args.settings.
+std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
+    struct Texts {
+        std::string defType, border, fixedSize, offsetX, offsetY, mask, monsterType, groupIds;
+        int encoding = -1;
+        bool shadow = false, noShadow = false, noFixedSize = false, paletteCheck = false, noPaletteCheck = false;
     };
-    add(model::Combo::ComboBox1, "DEF type", "\"Formats\"");
-    add(model::Combo::ComboBox2, "frame encoding", "\"Type\"");
-    return text;
-}
+    auto texts = std::make_shared<Texts>();
 
-int Compile(const CompileArgs& args, TerminalPrompter& prompter, const Diagnostics& diagnostics) {
-    model::Workspace workspace;
-    workspace.FormCreate(WorkingFolder(args.project));
+    compile.add_option("--encoding", texts->encoding, "\"Type\": the frame encoding type, 0 to 3")
+        ->check(CLI::Range(0, 3))
+        ->group("Settings");
+    compile.add_option("--def-type", texts->defType,
+                       "\"Formats\": the DEF type, 40 to 49 in hexadecimal (\"$42\", \"0x42\" or \"42\")")
+        ->check(Takes(compiler::ParseDefType, "--def-type takes 40 to 49 (hexadecimal), with or without $ or 0x"))
+        ->group("Settings");
+    auto* shadow = compile.add_flag("--shadow", texts->shadow, "\"Generate Shadow \" ticked")->group("Settings");
+    compile.add_flag("--no-shadow", texts->noShadow, "\"Generate Shadow \" unticked")
+        ->excludes(shadow)
+        ->group("Settings");
+    compile.add_option("--border", texts->border,
+                       "\"Create Light border (For Check only)\" ticked, with the check marks of the list on these "
+                       "frames: \"all\", \"none\" (unticked) or numbers and ranges such as 1,3-5 (frames counted "
+                       "from 1 in list order, separators not counted)")
+        ->check(Takes(compiler::ParseFrameSelection, "--border takes all, none, or frame numbers such as 1,3-5"))
+        ->group("Settings");
+    auto* fixed = compile.add_option("--fixed-size", texts->fixedSize,
+                                     "\"Fixed Size:\" ticked with X and Y, as WxH (450x400); the size stands, "
+                                     "loading does not replace it by the first frame's")
+                      ->check(Takes(compiler::ParseFixedSize, "--fixed-size takes WIDTHxHEIGHT, such as 450x400"))
+                      ->group("Settings");
+    compile.add_flag("--no-fixed-size", texts->noFixedSize, "\"Fixed Size:\" unticked")
+        ->excludes(fixed)
+        ->group("Settings");
+    const std::string offset = "absolute offset from the centre: a whole number, or \"auto\" (unticked, the "
+                               "field shows \"Auto\")";
+    compile.add_option("--offset-x", texts->offsetX, "\"X:\" ticked with this " + offset)
+        ->check(Takes(compiler::ParseOffset, "--offset-x takes a whole number or auto"))
+        ->group("Settings");
+    compile.add_option("--offset-y", texts->offsetY, "\"Y:\" ticked with this " + offset)
+        ->check(Takes(compiler::ParseOffset, "--offset-y takes a whole number or auto"))
+        ->group("Settings");
+    compile.add_option("--mask", texts->mask, "\"Frame name mask\": frames are named TEXT and two characters of "
+                                              "their file names (\"\" for none)")
+        ->group("Settings");
+    compile.add_option("--monster-type", texts->monsterType,
+                       "\"Type of monster\": its item, 0 \"Zealot\", 2 \"Snapshooter\", 3 \"Titan\", 4 \"Ghost\", "
+                       "5 \"Writh\", 7 \"Golems\", 8 \"Devil\", 9 \"Edinorog(Unicorn)\", 10 \"Crusaider\", "
+                       "12 \"Green Dragon\" (1, 6, 11, 13 \"----------\"), or 14 or \"custom\" (the ids of "
+                       "--group-ids)")
+        ->check(Takes(compiler::ParseMonsterType, "--monster-type takes an item of 0 to 14, or custom"))
+        ->group("Settings");
+    compile.add_option("--group-ids", texts->groupIds,
+                       "The group ids of \"Custom\", one per group in order (0 to 255, at most 22), such as "
+                       "0,1,2,5; selects \"Custom\" unless --monster-type says otherwise")
+        ->check(Takes(compiler::ParseGroupIds, "--group-ids takes up to 22 ids of 0 to 255 separated by commas"))
+        ->group("Settings");
+    auto* check = compile.add_flag("--palette-check", texts->paletteCheck, "\"Check For SolidColor\" ticked")
+                      ->group("Settings");
+    compile.add_flag("--no-palette-check", texts->noPaletteCheck, "\"Check For SolidColor\" unticked")
+        ->excludes(check)
+        ->group("Settings");
 
-    const std::filesystem::path project = AbsolutePath(args.project);
-    std::string bmpFolder;
-    if (!args.bmpFolder.empty()) bmpFolder = projects::WithTrailingSeparator(AbsolutePath(args.bmpFolder).string());
-    const projects::DefListChoice choice{
-        project, args.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
-
-    if (projects::HasJsonEnding(project)) {
-        // The game engine's animation file: frames and group ids, the rest the start values.
-        if (!args.bmpFolder.empty() || args.oldFormat) {
-            diagnostics.Notice("--bmp-folder and --old-format are for .h3l projects, not animation files; nothing compiled");
-            return 1;
-        }
-        projects::LoadAnimationJson(workspace, project);
-    } else {
-        // The load reports "Error read from H3l file" itself and keeps what it read; a project
-        // read only in part is never compiled.
-        projects::DefListLoadResult load =
-            projects::LoadDefList(workspace, prompter, choice, [&bmpFolder] { return bmpFolder; });
-        if (!load.complete) {
-            std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
-            diagnostics.Notice(where + load.failure + "; nothing compiled");
-            return 1;
-        }
-    }
-    OverrideSettings(args, workspace.settings);
-
-    if (!args.output.empty()) workspace.settings.Edit3.text = AbsolutePath(args.output).string();
-
-    compiler::CompileOptions options;
-    options.jobs = args.jobs;
-    options.missingColours = args.nearest ? compiler::MissingColours::Nearest : compiler::MissingColours::Refuse;
-    options.sources = {project};
-    compiler::CompileResult result = compiler::CompileDef(workspace, prompter, options);
-    if (!result.written) {
-        if (prompter.cancelled())
-            diagnostics.Notice("stopped at the palette check's question; nothing written (--yes goes on)");
-        else
-            diagnostics.Error(NoItemText(workspace) + "; nothing written", workspace.source.file().string());
-        return 1;
-    }
-    if (!args.quiet) PrintSummary(result);
-    return 0;
-}
-
-int RunCompile(const CompileArgs& args) {
-    Diagnostics diagnostics("compile", args.project, std::cerr);
-    TerminalPrompter prompter(diagnostics, args.yes, !args.quiet && ::isatty(STDERR_FILENO));
-    diagnostics.SetBeforeEachLine([&prompter] { prompter.ClearBar(); });
-    return RunCommand(diagnostics, [&] {
-        try {
-            return Compile(args, prompter, diagnostics);
-        } catch (const imaging::MissingColours& e) {
-            diagnostics.Error(e.text(), e.detail());
-            diagnostics.Notice("nothing written; --nearest maps every colour the palette lacks to the nearest colour "
-                               "of entries 8 to 255");
-            return 1;
-        } catch (const ToolError& e) {
-            // Projects made on Windows name their frames with backslashes and drive letters,
-            // which name no file here; --bmp-folder looks for the frames by their file names.
-            if (!args.bmpFolder.empty() || e.text() != "File not found" || e.detail().find('\\') == std::string::npos)
-                throw;
-            diagnostics.Error(e.text(), e.detail());
-            diagnostics.Notice("the project names its frames with Windows paths; --bmp-folder DIR looks for every "
-                               "frame in DIR by its file name");
-            return 1;
-        }
-    });
+    return [&compile, &args, texts] {
+        compiler::SettingsOverride& s = args.settings;
+        if (!texts->defType.empty()) s.defType = compiler::ParseDefType(texts->defType);
+        if (texts->encoding >= 0) s.encoding = texts->encoding;
+        if (texts->shadow || texts->noShadow) s.shadow = texts->shadow;
+        if (compile.count("--border")) s.border = compiler::ParseFrameSelection(texts->border);
+        if (compile.count("--fixed-size")) s.fixedSize = compiler::ParseFixedSize(texts->fixedSize);
+        if (texts->noFixedSize) s.fixedSize = compiler::FixedSizeSetting{};
+        if (compile.count("--offset-x")) s.offsetX = compiler::ParseOffset(texts->offsetX);
+        if (compile.count("--offset-y")) s.offsetY = compiler::ParseOffset(texts->offsetY);
+        if (compile.count("--mask")) s.mask = texts->mask;
+        if (compile.count("--monster-type")) s.monsterType = compiler::ParseMonsterType(texts->monsterType);
+        if (compile.count("--group-ids")) s.groupIds = compiler::ParseGroupIds(texts->groupIds);
+        if (texts->paletteCheck || texts->noPaletteCheck) s.paletteCheck = texts->paletteCheck;
+    };
 }
 
 }  // namespace
@@ -219,33 +104,50 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<CompileArgs>();
     CLI::App* compile = app.add_subcommand(
         "compile",
-        "Load a .h3l project as \"Load DefList\" does and compile it as \"Create Def File\" does. "
-        "Writes Temp.def in the project's folder unless -o names another file.");
-    compile->add_option("project", args->project,
-                        "The project file (.h3l), or the game engine's animation file (.json: its frames and group "
-                        "ids, every other setting the window's start values; the DEF is NAME.def beside it)")
+        "Compile DEF files: each INPUT is a .h3l project (loaded as \"Load DefList\" loads it), the game "
+        "engine's animation file (.json) or a folder of frames, compiled as \"Create Def File\" does. All "
+        "inputs' frames are encoded on one pool of threads; each DEF is written when its input is done, and an "
+        "input that fails does not stop the others.");
+    compile
+        ->add_option("inputs", args->inputs,
+                     "The inputs: .h3l projects; animation files (.json: their frames and group ids, every other "
+                     "setting the window's start values); folders of BMP and PNG frames in natural order (walk2 "
+                     "before walk10) whose subfolders, when they hold frames, are the groups (a subfolder named with a "
+                     "number first, such as 05-attack, gives its group that id)")
         ->required();
-    compile->add_option("--def-type", args->defType, "The DEF type, 40 to 49 in hexadecimal (\"$42\", \"0x42\" or "
-                                                     "\"42\"), over the project's \"Formats\"")
-        ->check([](const std::string& text) {
-            return ParseDefType(text) ? std::string() : "--def-type takes 40 to 49 (hexadecimal), with or without $ or 0x";
-        });
-    compile->add_option("--encoding", args->encoding, "The frame encoding type, 0 to 3, over the project's \"Type\"")
-        ->check(CLI::Range(0, 3));
-    compile->add_option("-o,--output", args->output, "The DEF file to write (default: Temp.def beside the project)");
+    auto* output = compile->add_option(
+        "-o,--output", args->output,
+        "The DEF file of the one input (default: Temp.def beside a project, NAME.def beside an animation "
+        "file or a folder)");
+    compile
+        ->add_option("--out-dir", args->outDir, "Write each input's DEF as DIR/NAME.def (NAME: the project's, "
+                                                "animation file's or folder's name); DIR is made when missing")
+        ->excludes(output);
     compile->add_option("--bmp-folder", args->bmpFolder,
-                        "Look for every frame in this folder instead of the folders the project names")
+                        "Look for every frame of a project in this folder instead of the folders the project names")
         ->check(CLI::ExistingDirectory);
-    compile->add_flag("--old-format", args->oldFormat, "The project is of the old kind: frame lines only, no header");
+    compile->add_flag("--old-format", args->oldFormat, "The projects are of the old kind: frame lines only, no header");
     compile->add_flag("--yes", args->yes,
                       "Answer OK when the palette check asks whether to go on (default: Cancel, nothing written)");
     compile->add_flag("--nearest", args->nearest,
                       "Put true-colour pixels whose colour the DEF's palette lacks on the nearest colour of entries "
                       "8 to 255, and say how many (default: such a frame is refused)");
+    compile->add_flag("--deps", args->deps,
+                      "Beside each DEF, OUT.def.d: a make rule naming the input and every frame it is made from "
+                      "(for make's -include, and ninja's depfile = $out.d)");
+    compile->add_flag("--json", args->json,
+                      "Print one JSON report on stdout instead of the summaries: per input its output, ok or the "
+                      "error, size, groups, warnings");
     compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
     compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
         ->check(CLI::Range(0, 1024));
-    compile->callback([args, &exitCode] { exitCode = RunCompile(*args); });
+    const std::function<void()> settings = AddSettingFlags(*compile, *args);
+    compile->callback([args, settings, &exitCode] {
+        settings();
+        if (!args->output.empty() && args->inputs.size() > 1)
+            throw CLI::ValidationError("-o", "names the DEF of one input; with several, --out-dir DIR writes DIR/NAME.def");
+        exitCode = RunCompileInputs(*args);
+    });
 }
 
 }  // namespace spriteloom::cli

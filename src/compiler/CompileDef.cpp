@@ -155,20 +155,44 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
     return CompileDef(workspace, prompter, options, EncodeFrame);
 }
 
-CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
-                         const FrameEncoder& encoder) {
+void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& options, const FrameEncoder& encoder,
+                     const std::function<void(std::size_t, PlanOutcome)>& done) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        PlanOutcome outcome;
+        try {
+            outcome.result = RunCompilePlan(*runs[i].plan, *runs[i].gauge, options, encoder);
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        done(i, std::move(outcome));
+    }
+}
+
+bool CheckCompilePreconditions(model::Workspace& workspace, Prompter& prompter) {
     const model::FrameList& frames = workspace.frames;
     const model::Settings& settings = workspace.settings;
     if (frames.empty()) {
         prompter.message("Please enter files for compile", "!Atantion");
-        return {};
+        return false;
     }
     // Groups without frames are refused before anything is read or changed.
     CheckListShape(workspace);
     if (settings.IsChecked(model::Check::CheckBox2) && SolidColorCheck(workspace, prompter)) {
-        if (!prompter.confirm("Do you wnat continue?", "!Atantion")) return {};
+        if (!prompter.confirm("Do you wnat continue?", "!Atantion")) return false;
     }
-    if (settings.ComboBox1.itemIndex < 0 || settings.ComboBox2.itemIndex < 0) return {};
+    return settings.ComboBox1.itemIndex >= 0 && settings.ComboBox2.itemIndex >= 0;
+}
+
+std::string NearestColoursText(const CompileResult& result) {
+    if (result.nearestPixels == 0) return {};
+    return std::to_string(result.nearestPixels) + (result.nearestPixels == 1 ? " pixel" : " pixels") + " of " +
+           std::to_string(result.nearestFrames) + (result.nearestFrames == 1 ? " frame" : " frames") +
+           " took the nearest colour of the palette";
+}
+
+CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
+                         const FrameEncoder& encoder) {
+    if (!CheckCompilePreconditions(workspace, prompter)) return {};
 
     CompileGauge gauge(prompter);
     auto run = [&](bool nearest) {
@@ -194,14 +218,7 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
         if (!prompter.confirm(question, "?")) return {};
         result = run(true);
     }
-    if (result.nearestPixels > 0) {
-        prompter.message(std::to_string(result.nearestPixels) +
-                             (result.nearestPixels == 1 ? " pixel" : " pixels") + " of " +
-                             std::to_string(result.nearestFrames) +
-                             (result.nearestFrames == 1 ? " frame" : " frames") +
-                             " took the nearest colour of the palette",
-                         "!");
-    }
+    if (result.nearestPixels > 0) prompter.message(NearestColoursText(result), "!");
     if (!result.cropped.empty())
         prompter.notice(CropWarningText(result), "Warning", result.cropped.front().file.string());
     return result;

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,17 @@ struct CompileResult {
 // does not wait (Prompter::notice, CropWarningText, caption "Warning").
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
+// The preconditions of "Create Def File", before its plan: an empty list gets the tool's
+// message and stops; a list with an empty group is refused (ToolError); with "Check For
+// SolidColor" ticked the palette check runs and its question is put when a palette differs
+// (Cancel stops); no Formats or Type item stops silently. Returns whether the run goes on;
+// nothing has changed when it does not.
+bool CheckCompilePreconditions(model::Workspace& workspace, Prompter& prompter);
+
+// The notice that ends a run whose true-colour pixels took the nearest colour ("12 pixels of
+// 2 frames took the nearest colour of the palette"); empty when none did.
+std::string NearestColoursText(const CompileResult& result);
+
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).
 // It is the two steps below: the plan over the workspace, then the pipeline over the plan.
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options,
@@ -102,5 +115,27 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
 // when the DEF would replace one of `options.sources`.
 CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const CompileOptions& options,
                              const FrameEncoder& encoder);
+
+// One compile of several: its plan and its gauge.
+struct PlanRun {
+    const CompilePlan* plan = nullptr;
+    CompileGauge* gauge = nullptr;
+};
+
+// What became of one plan of RunCompilePlans: the DEF written (result.written), or why not.
+struct PlanOutcome {
+    CompileResult result;
+    std::exception_ptr failure;
+};
+
+// Several compiles on one pool of threads: the frames of every plan, plan after plan and each in
+// list order, read and encoded on `options.jobs` threads, so that the threads go on into the next
+// plan's frames while a DEF is finished. Each DEF is written as RunCompilePlan writes it (the same
+// bytes, the same atomic write) as soon as its last record is done, and `done(i, outcome)` is then
+// called on the calling thread, in plan order. A plan that fails (a frame that cannot be read or
+// encoded, a write that fails) leaves its DEF as it was and no temporary file, and does not stop
+// the others: its frames not yet started are skipped, and `done` gets its failure.
+void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& options, const FrameEncoder& encoder,
+                     const std::function<void(std::size_t, PlanOutcome)>& done);
 
 }  // namespace spriteloom::compiler
