@@ -131,10 +131,13 @@ struct PlanOutcome {
 // Several compiles on one pool of threads: the frames of every plan, plan after plan and each in
 // list order, read and encoded on `options.jobs` threads, so that the threads go on into the next
 // plan's frames while a DEF is finished. Each DEF is written as RunCompilePlan writes it (the same
-// bytes, the same atomic write) as soon as its last record is done, and `done(i, outcome)` is then
-// called on the calling thread, in plan order. A plan that fails (a frame that cannot be read or
-// encoded, a write that fails) leaves its DEF as it was and no temporary file, and does not stop
-// the others: its frames not yet started are skipped, and `done` gets its failure.
+// bytes, the same atomic write) as soon as its last record is done: with several plans, its sync
+// and rename go on beside the next plans' frames, on threads of their own. `done(i, outcome)` is
+// called on the calling thread, in plan order, once plan i is written or has failed (it must not
+// raise). A plan that fails (a frame that cannot be read or encoded, a write that fails) leaves
+// its DEF as it was and no temporary file, and does not stop the others: its frames not yet
+// started are skipped, and `done` gets its failure. The threads are WorkerCount's for all the
+// plans' frames, as few as the largest frames of any plan allow.
 void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& options, const FrameEncoder& encoder,
                      const std::function<void(std::size_t, PlanOutcome)>& done);
 

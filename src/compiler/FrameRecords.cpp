@@ -47,19 +47,28 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     }
 }
 
-// Frames handed out in order to a pool of threads, each thread at most `window` frames ahead of
-// the record taken. Job k goes into slot k % window: a thread may start job k only once a
-// permit of the window is free, that is once the record of job k - window has been released,
-// so that slot is free then.
+// The frames of every run handed out in order to a pool of threads, each thread at most
+// `window` frames ahead of the record taken. The jobs of all runs are counted one after the
+// other; job g goes into slot g % window: a thread may start job g only once a permit of the
+// window is free, that is once the record of job g - window has been released, so that slot is
+// free then. A job of a run that has failed before it is not encoded: its slot is marked
+// skipped.
 class FramePool {
 public:
-    FramePool(const std::vector<FrameJob>& jobs, int encodingType, const FrameEncoder& encoder, int threads)
-        : jobs_(jobs),
-          encodingType_(encodingType),
+    FramePool(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads)
+        : runs_(runs),
           encoder_(encoder),
           window_(FrameWindow(threads)),
           slots_(window_),
+          failedAt_(runs.size()),
           free_(static_cast<std::ptrdiff_t>(window_)) {
+        std::size_t total = 0;
+        for (const FrameRun& run : runs) {
+            starts_.push_back(total);
+            total += run.jobs->size();
+        }
+        total_ = total;
+        for (auto& failed : failedAt_) failed.store(SIZE_MAX);
         workers_.reserve(static_cast<std::size_t>(threads));
         try {
             for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
@@ -72,21 +81,33 @@ public:
     FramePool(const FramePool&) = delete;
     FramePool& operator=(const FramePool&) = delete;
 
-    // Waits for job k's record; rethrows its failure. The bytes stay until Release(k).
-    std::span<const std::uint8_t> Take(std::size_t k) {
-        Slot& slot = slots_[k % window_];
-        while (slot.state.load(std::memory_order_acquire) == kEmpty) slot.state.wait(kEmpty, std::memory_order_acquire);
+    // The global number of job k of run r.
+    std::size_t Job(std::size_t r, std::size_t k) const { return starts_[r] + k; }
+
+    // Waits for job g's record; rethrows its failure. The bytes stay until Release(g).
+    std::span<const std::uint8_t> Take(std::size_t g) {
+        Slot& slot = Wait(g);
         if (slot.error) std::rethrow_exception(slot.error);
         return slot.record.bytes();
     }
 
-    // The record of job k is written: its slot takes the job `window` places on.
-    void Release(std::size_t k) {
-        Slot& slot = slots_[k % window_];
+    // Waits until job g is done or skipped, then releases it: a job of a failed run.
+    void Drop(std::size_t g) {
+        Wait(g);
+        Release(g);
+    }
+
+    // The record of job g is written: its slot takes the job `window` places on.
+    void Release(std::size_t g) {
+        Slot& slot = slots_[g % window_];
         slot.record.Clear();
+        slot.error = nullptr;
         slot.state.store(kEmpty, std::memory_order_release);
         free_.release();
     }
+
+    // Run r failed at its job k: no job after it is started.
+    void Fail(std::size_t r, std::size_t k) { LowerTo(failedAt_[r], k); }
 
 private:
     static constexpr int kEmpty = 0;
@@ -98,22 +119,36 @@ private:
         std::atomic<int> state{kEmpty};
     };
 
+    static void LowerTo(std::atomic<std::size_t>& value, std::size_t k) {
+        std::size_t seen = value.load();
+        while (k < seen && !value.compare_exchange_weak(seen, k)) {
+        }
+    }
+
+    Slot& Wait(std::size_t g) {
+        Slot& slot = slots_[g % window_];
+        while (slot.state.load(std::memory_order_acquire) == kEmpty) slot.state.wait(kEmpty, std::memory_order_acquire);
+        return slot;
+    }
+
     void Work() {
         FrameWork work;
         while (true) {
             free_.acquire();
             if (stopping_.load(std::memory_order_acquire)) return;
-            const std::size_t k = next_.fetch_add(1);
-            // Past the end, or past a failed frame.
-            if (k >= jobs_.size() || k > failedAt_.load()) return;
-            Slot& slot = slots_[k % window_];
-            try {
-                EncodeOne(jobs_[k], encodingType_, encoder_, work, slot.record);
-                slot.error = nullptr;
-            } catch (...) {
-                slot.error = std::current_exception();
-                std::size_t failed = failedAt_.load();
-                while (k < failed && !failedAt_.compare_exchange_weak(failed, k)) {
+            const std::size_t g = next_.fetch_add(1);
+            if (g >= total_) return;
+            const std::size_t r =
+                static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), g) - starts_.begin()) - 1;
+            const std::size_t k = g - starts_[r];
+            Slot& slot = slots_[g % window_];
+            // Past a failed frame of its run: skipped.
+            if (k <= failedAt_[r].load()) {
+                try {
+                    EncodeOne((*runs_[r].jobs)[k], runs_[r].encodingType, encoder_, work, slot.record);
+                } catch (...) {
+                    slot.error = std::current_exception();
+                    LowerTo(failedAt_[r], k);
                 }
             }
             slot.state.store(kDone, std::memory_order_release);
@@ -129,15 +164,16 @@ private:
         }
     }
 
-    const std::vector<FrameJob>& jobs_;
-    const int encodingType_;
+    const std::vector<FrameRun>& runs_;
     const FrameEncoder& encoder_;
     const std::size_t window_;
     std::vector<Slot> slots_;
+    std::vector<std::size_t> starts_;  // the global number of each run's first job
+    std::size_t total_ = 0;
+    // Each run's first failed frame: no frame of the run after it is started.
+    std::vector<std::atomic<std::size_t>> failedAt_;
     std::counting_semaphore<> free_;
     std::atomic<std::size_t> next_{0};
-    // The first failed frame: no frame after it is started.
-    std::atomic<std::size_t> failedAt_{SIZE_MAX};
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };
@@ -159,25 +195,59 @@ int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels) {
 
 std::size_t FrameWindow(int threads) { return 2 * static_cast<std::size_t>(std::max(threads, 1)) + 2; }
 
-void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, const FrameEncoder& encoder, int threads,
-                        const std::function<void(std::size_t)>& beforeFrame,
-                        const std::function<void(std::size_t, std::span<const std::uint8_t>)>& take) {
+void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads,
+                     const FrameRunCalls& calls) {
     if (threads <= 1) {
         FrameWork work;
         PageBuffer record;
-        for (std::size_t k = 0; k < jobs.size(); ++k) {
-            beforeFrame(k);
-            EncodeOne(jobs[k], encodingType, encoder, work, record);
-            take(k, record.bytes());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            std::exception_ptr failure;
+            try {
+                const std::vector<FrameJob>& jobs = *runs[r].jobs;
+                for (std::size_t k = 0; k < jobs.size(); ++k) {
+                    calls.beforeFrame(r, k);
+                    EncodeOne(jobs[k], runs[r].encodingType, encoder, work, record);
+                    calls.take(r, k, record.bytes());
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            calls.ended(r, failure);
         }
         return;
     }
-    FramePool pool(jobs, encodingType, encoder, threads);
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
-        beforeFrame(k);
-        take(k, pool.Take(k));
-        pool.Release(k);
+    FramePool pool(runs, encoder, threads);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::size_t count = runs[r].jobs->size();
+        std::size_t k = 0;
+        std::exception_ptr failure;
+        try {
+            for (; k < count; ++k) {
+                calls.beforeFrame(r, k);
+                calls.take(r, k, pool.Take(pool.Job(r, k)));
+                pool.Release(pool.Job(r, k));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            pool.Fail(r, k);
+        }
+        calls.ended(r, failure);
+        if (!failure) continue;
+        // The last run has nothing after it to wait for.
+        if (r + 1 == runs.size()) return;
+        for (; k < count; ++k) pool.Drop(pool.Job(r, k));
     }
+}
+
+void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, const FrameEncoder& encoder, int threads,
+                        const std::function<void(std::size_t)>& beforeFrame,
+                        const std::function<void(std::size_t, std::span<const std::uint8_t>)>& take) {
+    std::exception_ptr failure;
+    EncodeFrameRuns({{&jobs, encodingType}}, encoder, threads,
+                    {[&](std::size_t, std::size_t k) { beforeFrame(k); },
+                     [&](std::size_t, std::size_t k, std::span<const std::uint8_t> record) { take(k, record); },
+                     [&](std::size_t, std::exception_ptr e) { failure = e; }});
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,

@@ -65,6 +65,30 @@ void EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType, con
                         const std::function<void(std::size_t)>& beforeFrame,
                         const std::function<void(std::size_t, std::span<const std::uint8_t>)>& take);
 
+// One plan's frames in a run of several (EncodeFrameRuns).
+struct FrameRun {
+    const std::vector<FrameJob>* jobs = nullptr;  // at least one
+    int encodingType = 1;
+};
+
+// What the calling thread does with the records of a run of several plans. Each is called on
+// the calling thread; `beforeFrame` and `take` may raise, which fails their run.
+struct FrameRunCalls {
+    std::function<void(std::size_t run, std::size_t k)> beforeFrame;  // before record k of the run is waited for
+    std::function<void(std::size_t run, std::size_t k, std::span<const std::uint8_t>)> take;
+    // Once per run, in run order: after its last record was taken (no failure), or at its first
+    // failure (a frame's, or one raised by beforeFrame or take). Must not raise.
+    std::function<void(std::size_t run, std::exception_ptr failure)> ended;
+};
+
+// Several runs' jobs on one pool of `threads` threads: run after run, each in job order, the
+// threads at most FrameWindow(threads) frames ahead of the record taken, so that they go on into
+// the next run's frames while a run's last records are taken; the records of each run are the
+// same bytes as EncodeFrameRecords gives it alone. A run that fails does not stop the others:
+// its frames after the failed one are not started (nor waited for), and the next run goes on.
+void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads,
+                     const FrameRunCalls& calls);
+
 // The same, the records returned in job order, every one held in memory (a few frames, such as
 // one group shown before it is compiled).
 std::vector<std::vector<std::uint8_t>> EncodeFrameRecords(const std::vector<FrameJob>& jobs, int encodingType,

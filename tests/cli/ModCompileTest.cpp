@@ -134,8 +134,8 @@ TEST_F(ModCompile, SeveralInputsGiveTheBytesOfOneCallEach) {
     EXPECT_EQ(ReadBytes(mod / "knight/Temp.def"), ReadBytes(mod / "one/knight.def"));
     EXPECT_EQ(ReadBytes(mod / "arrow/arrow.def"), ReadBytes(mod / "one/arrow.def"));
     EXPECT_EQ(ReadBytes(mod / "mob.def"), ReadBytes(mod / "one/mob.def"));
-    for (const std::string& wrote : {mod / "knight/Temp.def", mod / "arrow/arrow.def", mod / "mob.def"})
-        EXPECT_TRUE(Contains(defaults.out, "wrote " + wrote)) << defaults.out;
+    for (const fs::path& wrote : {mod / "knight/Temp.def", mod / "arrow/arrow.def", mod / "mob.def"})
+        EXPECT_TRUE(Contains(defaults.out, "wrote " + wrote.string())) << defaults.out;
 }
 
 TEST_F(ModCompile, ABrokenInputDoesNotStopTheOthers) {
