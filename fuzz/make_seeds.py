@@ -141,6 +141,9 @@ def json_seeds():
     out(t, "gap.json", b'{"images": [{"group": 0, "frame": 2, "file": "a.png"}]}')
     out(t, "broken.json", b'{"sequences": [{"group": 0, "frames": ["a.png"')
     out(t, "deep.json", b'{"sequences": [{"group": 0, "frames": ' + b"[" * 300)
+    # Numbers past 64 bits as group and frame (found by the fuzz target).
+    out(t, "huge-numbers.json", b'{"images": [{"group": 18446744073709551615, "frame": 0, "file": "y.png"}, '
+                                b'{"group": 0, "frame": 18446744073709551615, "file": "y.png"}]}')
 
 
 # --- Frame records --------------------------------------------------------------------------

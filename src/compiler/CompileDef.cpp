@@ -5,9 +5,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "compiler/CompileReport.h"
 #include "compiler/DefContainer.h"

@@ -19,9 +19,9 @@ namespace {
 }
 
 std::uint32_t GroupId(const Json::Value& value, const std::string& where, const std::string& path) {
-    if (!value.isIntegral() || value.asLargestInt() < 0 || value.asLargestInt() > 0xFFFFFFFFll)
-        Refuse(where + " \"group\" is not a whole number of 0 or more", path);
-    return static_cast<std::uint32_t>(value.asLargestUInt());
+    // isUInt: a whole number of 0 to 0xFFFFFFFF (asLargestInt would raise for one past 64 bits).
+    if (!value.isUInt()) Refuse(where + " \"group\" is not a whole number of 0 or more", path);
+    return static_cast<std::uint32_t>(value.asUInt());
 }
 
 AnimationGroup& GroupNamed(Animation& animation, std::uint32_t id) {
@@ -110,7 +110,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
         const Json::Value& frame = image["frame"];
         const Json::Value& file = image["file"];
         if (!file.isString()) Refuse(where + " \"file\" is not a text", path);
-        if (!frame.isIntegral() || frame.asLargestInt() < 0) Refuse(where + " \"frame\" is not a whole number of 0 or more", path);
+        if (!frame.isIntegral() || !frame.isUInt64()) Refuse(where + " \"frame\" is not a whole number of 0 or more", path);
         const std::uint32_t id = image.isMember("group") ? GroupId(image["group"], where, path) : 0;
         AnimationGroup& group = GroupNamed(animation, id);
         const std::uint64_t at = frame.asLargestUInt();
