@@ -15,8 +15,10 @@
 
 #include "cli/CompileArgs.h"
 #include "cli/Diagnostics.h"
+#include "cli/TerminalText.h"
 #include "compiler/CompileDef.h"
 #include "compiler/CompileReport.h"
+#include "compiler/InputsReport.h"
 #include "compiler/DepFile.h"
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
@@ -142,7 +144,7 @@ std::string Hex(std::uint32_t value) {
 }
 
 void PrintSummary(const compiler::CompileResult& result) {
-    std::cout << "wrote " << result.path.string() << " (" << result.bytes << " bytes)\n"
+    std::cout << "wrote " << TerminalText(result.path.string()) << " (" << result.bytes << " bytes)\n"
               << "DEF type " << Hex(result.defType) << ", frame size " << result.width << " x " << result.height
               << ", " << result.groups.size() << (result.groups.size() == 1 ? " group" : " groups") << "\n";
     for (std::size_t g = 0; g < result.groups.size(); ++g) {
@@ -224,7 +226,7 @@ public:
             allOk = allOk && in->report.ok;
             reports.push_back(in->report);
         }
-        if (args_.json) std::cout << compiler::CompileReportJson(reports) << std::flush;
+        if (args_.json) std::cout << compiler::InputsReportJson(reports) << std::flush;
         return allOk ? 0 : 1;
     }
 
@@ -342,6 +344,9 @@ private:
         }
         const std::string nearest = compiler::NearestColoursText(outcome.result);
         if (!nearest.empty()) in.prompter->message(nearest, "!", "");
+        if (!outcome.result.cropped.empty())
+            in.prompter->notice(compiler::CropWarningText(outcome.result), "Warning",
+                                outcome.result.cropped.front().file.string());
         if (!args_.quiet && !args_.json) PrintSummary(outcome.result);
         in.report.ok = true;
         in.report.result = std::move(outcome.result);
