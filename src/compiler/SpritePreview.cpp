@@ -155,14 +155,14 @@ std::vector<PreviewFrame> CompilePreview::GroupFrames(std::size_t group) const {
 // ---- A DEF read back -------------------------------------------------------------------------
 
 DefPreview::DefPreview(const std::filesystem::path& file) : file_(file), reader_(file) {
-    const DefFile& def_ = reader_.def();
-    sprite_.defType = def_.defType;
-    sprite_.width = def_.width;
-    sprite_.height = def_.height;
-    sprite_.fileSize = def_.fileSize;
-    sprite_.palette = def_.palette;
-    for (const DefGroup& group : def_.groups)
-        sprite_.groups.push_back({group.id, group.frames.size(), GroupName(def_.defType, group.id)});
+    const DefFile& def = reader_.def();
+    sprite_.defType = def.defType;
+    sprite_.width = def.width;
+    sprite_.height = def.height;
+    sprite_.fileSize = def.fileSize;
+    sprite_.palette = def.palette;
+    for (const DefGroup& group : def.groups)
+        sprite_.groups.push_back({group.id, group.frames.size(), GroupName(def.defType, group.id)});
 }
 
 std::vector<PreviewFrame> DefPreview::GroupFrames(std::size_t group) const {
