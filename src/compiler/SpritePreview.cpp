@@ -8,21 +8,13 @@
 #include "encoders/FrameDecoder.h"
 #include "model/Settings.h"
 #include "model/ToolError.h"
+#include "wizard/CreatureWizard.h"
 
 namespace spriteloom::compiler {
 
 namespace {
 
 constexpr std::uint32_t kCreatureDefType = 0x42;
-
-// The creature animations by group id.
-constexpr std::array<const char*, 22> kCreatureAnimations = {
-    "Moving",           "Mouse over",        "Standing",         "Getting hit",      "Defending",
-    "Dying",            "Dying (ranged)",    "Turn left (front)", "Turn right (front)", "Turn left (back)",
-    "Turn right (back)", "Attack up",        "Attack straight",  "Attack down",      "Shoot up",
-    "Shoot straight",   "Shoot down",        "Cast up",          "Cast straight",    "Cast down",
-    "Start moving",     "Stop moving",
-};
 
 // Answers nothing: the plan's gauge goes nowhere.
 class SilentPrompter : public Prompter {
@@ -91,12 +83,8 @@ std::string PrintableFrameName(const std::string& name) {
     return out;
 }
 
-std::string CreatureAnimationName(std::uint32_t groupId) {
-    return groupId < kCreatureAnimations.size() ? kCreatureAnimations[groupId] : "";
-}
-
 std::string GroupName(std::uint32_t defType, std::uint32_t groupId) {
-    return defType == kCreatureDefType ? CreatureAnimationName(groupId) : "";
+    return defType == kCreatureDefType ? wizard::CreatureAnimationName(groupId) : "";
 }
 
 int GroupOfEntry(const model::FrameList& frames, int index) {

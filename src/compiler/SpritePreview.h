@@ -60,11 +60,8 @@ public:
 // ASCII shows as it is and every other byte (and the backslash) as \xhh, as `info` shows it.
 std::string PrintableFrameName(const std::string& name);
 
-// The name of a creature animation by its group id ("Standing", "Attack straight", ...), or
-// empty for an id the game gives no animation.
-std::string CreatureAnimationName(std::uint32_t groupId);
-
-// The name shown for a group: its creature animation in a creature DEF ($42), else empty.
+// The name shown for a group: its creature animation in a creature DEF ($42,
+// wizard::CreatureAnimationName), else empty.
 std::string GroupName(std::uint32_t defType, std::uint32_t groupId);
 
 // The group (counted from 0) that entry `index` of the list belongs to: the group its

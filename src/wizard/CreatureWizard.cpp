@@ -36,16 +36,16 @@ const StepTextTable& CreatureStepTexts() {
 }
 
 std::string CreatureAnimationName(std::uint32_t groupId) {
-    // After the steps' texts: the creature standing (step 1) and under the mouse (step 2), hit
-    // hard (3) or lightly and defending (4), the three attack directions of hand-to-hand, shot
-    // and spell (11 to 19), and the start and end of a move (20, 21).
+    // The animations as the game plays them by group id. The wizard's own step texts describe
+    // steps 1 and 2 the other way round (standing, then under the mouse); the game shows group 1
+    // when the mouse is over the creature and group 2 while it stands.
     static const char* const kNames[StepCount] = {
-        "Moving",         "Standing",         "Mouse over",        "Hit",
-        "Defending",      "Death",            "Death 2",           "Turn left to front",
-        "Turn right to front", "Turn left to back", "Turn right to back", "Attack up",
-        "Attack straight", "Attack down",     "Shoot up",          "Shoot straight",
-        "Shoot down",     "Cast up",          "Cast straight",     "Cast down",
-        "Start moving",   "Stop moving",
+        "Moving",            "Mouse over",         "Standing",          "Getting hit",
+        "Defending",         "Dying",              "Dying (ranged)",    "Turn left (front)",
+        "Turn right (front)", "Turn left (back)",  "Turn right (back)", "Attack up",
+        "Attack straight",   "Attack down",        "Shoot up",          "Shoot straight",
+        "Shoot down",        "Cast up",            "Cast straight",     "Cast down",
+        "Start moving",      "Stop moving",
     };
     return groupId < static_cast<std::uint32_t>(StepCount) ? kNames[groupId] : std::string();
 }

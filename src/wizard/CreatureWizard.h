@@ -36,8 +36,9 @@ inline constexpr const char* AbortQuestion = "Do you want exit from Creature Wiz
 inline constexpr const char* NoticeCaption = "!";
 inline constexpr const char* QuestionCaption = "?";
 
-// A short name for each standard creature animation, by its group id (the wizard's step):
-// "Moving", "Standing", ..., "Stop moving"; empty for an id past the 22.
+// The name of each standard creature animation by its group id (the wizard's step), as the
+// game plays it: "Moving", "Mouse over", "Standing", ..., "Stop moving"; empty for an id past
+// the 22. The group rows of the main window and the viewer both show it.
 std::string CreatureAnimationName(std::uint32_t groupId);
 
 // The creature wizard: 22 steps, each collecting the BMP frames of one animation. The list of

@@ -679,10 +679,10 @@ TEST_F(EditingTest, EachSeparatorRowSaysWhatItsGroupIs) {
     // A creature DEF names the animation of each id, and follows the settings as they change.
     emit Combo("ComboBox1")->activated(7);
     EXPECT_EQ(groupText(2), "Group 1: id 0, Moving, 2 frames");
-    EXPECT_EQ(groupText(4), "Group 2: id 1, Standing, 1 frame");
+    EXPECT_EQ(groupText(4), "Group 2: id 1, Mouse over, 1 frame");
     form.workspace().groupIds = {0, 5};
     emit Combo("ComboBox3")->activated(14);
-    EXPECT_EQ(groupText(4), "Group 2: id 5, Death, 1 frame");
+    EXPECT_EQ(groupText(4), "Group 2: id 5, Dying, 1 frame");
     ClickRow(0);
     Button("Button3")->click();
     EXPECT_EQ(groupText(1), "Group 1: id 0, Moving, 1 frame");

@@ -32,13 +32,13 @@ TEST(GroupRows, EachSeparatorTellsItsGroupAsTheCompileMakesIt) {
         {"not a creature: ids counted from the table's first entry, no names", 2, -1, {},
          {"Group 1: id 0, 2 frames", "Group 2: id 1, 1 frame", "Group 3: id 2, no frames", "Group 4: id 3, 3 frames"}},
         {"a creature DEF names the animations", model::kFormatsMonsters, 0, {},
-         {"Group 1: id 0, Moving, 2 frames", "Group 2: id 1, Standing, 1 frame", "Group 3: id 2, Mouse over, no frames",
-          "Group 4: id 3, Hit, 3 frames"}},
+         {"Group 1: id 0, Moving, 2 frames", "Group 2: id 1, Mouse over, 1 frame", "Group 3: id 2, Standing, no frames",
+          "Group 4: id 3, Getting hit, 3 frames"}},
         {"the monster type's rules: 6 becomes 7", model::kFormatsMonsters, 0, {5},
-         {"Group 1: id 5, Death, 2 frames", "Group 2: id 7, Turn left to front, 1 frame",
-          "Group 3: id 8, Turn right to front, no frames", "Group 4: id 9, Turn left to back, 3 frames"}},
+         {"Group 1: id 5, Dying, 2 frames", "Group 2: id 7, Turn left (front), 1 frame",
+          "Group 3: id 8, Turn right (front), no frames", "Group 4: id 9, Turn left (back), 3 frames"}},
         {"Custom takes the table", model::kFormatsMonsters, model::MonsterTypeCustom, {0, 2, 14, 40},
-         {"Group 1: id 0, Moving, 2 frames", "Group 2: id 2, Mouse over, 1 frame", "Group 3: id 14, Shoot up, no frames",
+         {"Group 1: id 0, Moving, 2 frames", "Group 2: id 2, Standing, 1 frame", "Group 3: id 14, Shoot up, no frames",
           "Group 4: id 40, 3 frames"}},
     };
     for (const Case& c : cases) {

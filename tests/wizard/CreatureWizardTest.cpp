@@ -84,7 +84,8 @@ TEST(CreatureStepTexts, KeepTheToolsSpellingAndFillEveryStep) {
 
 TEST(CreatureAnimationName, NamesEachStepShortlyAndNothingPastThem) {
     EXPECT_EQ(CreatureAnimationName(0), "Moving");
-    EXPECT_EQ(CreatureAnimationName(2), "Mouse over");
+    EXPECT_EQ(CreatureAnimationName(1), "Mouse over");
+    EXPECT_EQ(CreatureAnimationName(2), "Standing");
     EXPECT_EQ(CreatureAnimationName(15), "Shoot straight");
     EXPECT_EQ(CreatureAnimationName(21), "Stop moving");
     EXPECT_EQ(CreatureAnimationName(22), "");
