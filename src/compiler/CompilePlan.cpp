@@ -9,6 +9,7 @@
 #include "imaging/BmpFile.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
+#include "model/FileIo.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::compiler {
@@ -76,12 +77,12 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
 
 // The DEF replaces whatever file its name holds; a frame of the list is never one of them.
 void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def) {
-    std::error_code ec;
-    if (!std::filesystem::exists(def, ec)) return;
+    const std::optional<FileIdentity> file = IdentityOf(def);
+    if (!file) return;
     for (int i = 0; i < ws.frames.size(); ++i) {
         const model::FrameEntry& entry = ws.frames.at(i);
         if (entry.IsSeparator()) continue;
-        if (std::filesystem::equivalent(def, ws.Resolve(entry.text), ec)) {
+        if (IdentityOf(ws.Resolve(entry.text)) == file) {
             const int line = ws.EntryLine(i);
             throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
                                 (line ? " of the list (line " + std::to_string(line) + " of " +

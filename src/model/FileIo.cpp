@@ -30,7 +30,8 @@ private:
     int fd_;
 };
 
-int OpenForReading(const std::filesystem::path& path) {
+// Opens a regular file for reading; `size` receives its size.
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
     // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
     // read until memory runs out) is no file of the user's.
@@ -46,17 +47,17 @@ int OpenForReading(const std::filesystem::path& path) {
         ::close(fd);
         throw IoErrorFromErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.string());
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Reads block again as usual; the file was opened with no other status flag to keep.
+    ::fcntl(fd, F_SETFL, 0);
+    size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
 
 // Reads up to `limit` bytes (all of the file when limit is SIZE_MAX).
 std::vector<std::uint8_t> ReadUpTo(const std::filesystem::path& path, std::size_t limit) {
-    Fd fd(OpenForReading(path));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw IoErrorFromErrno(errno, path.string());
-    std::size_t expected = static_cast<std::size_t>(st.st_size);
+    std::uint64_t size = 0;
+    Fd fd(OpenForReading(path, size));
+    std::size_t expected = static_cast<std::size_t>(size);
     std::vector<std::uint8_t> bytes;
     bytes.resize(std::min(expected, limit));
     std::size_t got = 0;
@@ -101,6 +102,12 @@ std::filesystem::path FollowLinks(const std::filesystem::path& name) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 PageBuffer::~PageBuffer() { std::free(data_); }
 
@@ -147,15 +154,7 @@ void PageBuffer::Resize(std::size_t size) {
     size_ = size;
 }
 
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()), fd_(OpenForReading(path)) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int e = errno;
-        ::close(fd_);
-        throw IoErrorFromErrno(e, path_);
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
-}
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()) { fd_ = OpenForReading(path, size_); }
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Reads at most `count` bytes from the start of a file (fewer when the file is shorter).
 std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count);
+
+// Which file a name stands for, its links followed: two names of one identity are one file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` names; nothing when there is none or it cannot be looked at.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
 // A byte buffer kept for many files in turn (one per thread of a compile): its storage starts
 // on a page boundary, since reads into a buffer a few bytes past one run several times slower,
