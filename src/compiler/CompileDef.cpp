@@ -22,38 +22,33 @@ namespace spriteloom::compiler {
 
 namespace {
 
-// The records in list order from where the first one goes, gathered into writes of about
-// 1 MiB from one page-aligned buffer; a large record goes out as it is, after the small ones
-// gathered before it. No record is written past 4 GiB.
+// The records in list order from where the first one goes, gathered into writes of about 1 MiB
+// straight from the buffers they were coded in (which stay untouched until Flush). No record is
+// written past 4 GiB.
 class RecordWriter {
 public:
-    RecordWriter(AtomicFileWriter& writer, std::uint64_t firstRecord) : writer_(writer), at_(firstRecord) {
-        pending_.ReserveEmpty(kChunk);
-    }
+    RecordWriter(AtomicFileWriter& writer, std::uint64_t firstRecord) : writer_(writer), at_(firstRecord) {}
 
-    void Write(std::span<const std::uint8_t> record) {
+    void Put(std::span<const std::uint8_t> record) {
         if (!RecordFits(at_, record.size())) throw DefTooLarge();
         at_ += record.size();
-        if (record.size() >= kChunk / 4) {
-            Flush();
-            writer_.Write(record);
-            return;
-        }
-        if (pending_.size() + record.size() > kChunk) Flush();
-        const std::size_t used = pending_.size();
-        pending_.Resize(used + record.size());
-        std::copy(record.begin(), record.end(), pending_.data() + used);
+        pending_.push_back(record);
+        pendingBytes_ += record.size();
     }
+    bool Full() const { return pendingBytes_ >= kChunk; }
     void Flush() {
-        if (pending_.size() > 0) writer_.Write(pending_.bytes());
-        pending_.Clear();
+        if (pending_.empty()) return;
+        writer_.Write(pending_);
+        pending_.clear();
+        pendingBytes_ = 0;
     }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     AtomicFileWriter& writer_;
     std::uint64_t at_;  // where the next record goes
-    PageBuffer pending_;
+    std::vector<std::span<const std::uint8_t>> pending_;
+    std::size_t pendingBytes_ = 0;
 };
 
 // The DEF replaces whatever file its name holds; the project it is compiled from is never one.
@@ -114,10 +109,13 @@ public:
         MoveGaugeTo(jobEntry_[k]);
     }
 
+    // The record's bytes stay in place until Flush().
     void Take(std::span<const std::uint8_t> record) {
-        records_->Write(record);
+        records_->Put(record);
         sizes_.push_back(record.size());
     }
+    bool Full() const { return records_->Full(); }
+    void Flush() { records_->Flush(); }
 
     // The last record is taken: the header and the group blocks go in.
     void Finish() {
@@ -335,7 +333,9 @@ void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& opt
                          writers[r]->BeforeFrame(k, options);
                      },
                      [&](std::size_t r, std::size_t, std::span<const std::uint8_t> record) { writers[r]->Take(record); },
-                     [&](std::size_t r, std::exception_ptr failure) { outcomes.Ended(r, failure); }});
+                     [&](std::size_t r, std::exception_ptr failure) { outcomes.Ended(r, failure); },
+                     [&](std::size_t r) { return writers[r]->Full(); },
+                     [&](std::size_t r) { writers[r]->Flush(); }});
     outcomes.Deliver(true);
 }
 

@@ -55,13 +55,13 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
 // skipped.
 class FramePool {
 public:
-    FramePool(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads)
+    FramePool(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads, std::size_t window)
         : runs_(runs),
           encoder_(encoder),
-          window_(FrameWindow(threads)),
+          window_(window),
           slots_(window_),
           failedAt_(runs.size()),
-          free_(static_cast<std::ptrdiff_t>(window_)) {
+          free_(0) {
         std::size_t total = 0;
         for (const FrameRun& run : runs) {
             starts_.push_back(total);
@@ -76,6 +76,9 @@ public:
             Stop();
             throw;
         }
+        // Only once every thread is there: threads that work meanwhile (and map memory for their
+        // buffers) hold up the making of the others, by several ms for 15 threads.
+        free_.release(static_cast<std::ptrdiff_t>(window_));
     }
     ~FramePool() { Stop(); }
     FramePool(const FramePool&) = delete;
@@ -84,7 +87,7 @@ public:
     // The global number of job k of run r.
     std::size_t Job(std::size_t r, std::size_t k) const { return starts_[r] + k; }
 
-    // Waits for job g's record; rethrows its failure. The bytes stay until Release(g).
+    // Waits for job g's record; rethrows its failure. The bytes stay until it is released.
     std::span<const std::uint8_t> Take(std::size_t g) {
         Slot& slot = Wait(g);
         if (slot.error) std::rethrow_exception(slot.error);
@@ -97,14 +100,18 @@ public:
         Release(g);
     }
 
-    // The record of job g is written: its slot takes the job `window` places on.
-    void Release(std::size_t g) {
-        Slot& slot = slots_[g % window_];
-        slot.record.Clear();
-        slot.error = nullptr;
-        slot.state.store(kEmpty, std::memory_order_release);
-        free_.release();
+    // The records of jobs `from` to `to` are written: their slots take the jobs `window` places
+    // on, and as many threads may go on (one wake-up for the batch).
+    void Release(std::size_t from, std::size_t to) {
+        for (std::size_t g = from; g <= to; ++g) {
+            Slot& slot = slots_[g % window_];
+            slot.record.Clear();
+            slot.error = nullptr;
+            slot.state.store(kEmpty, std::memory_order_release);
+        }
+        free_.release(static_cast<std::ptrdiff_t>(to - from + 1));
     }
+    void Release(std::size_t g) { Release(g, g); }
 
     // Run r failed at its job k: no job after it is started.
     void Fail(std::size_t r, std::size_t k) { LowerTo(failedAt_[r], k); }
@@ -193,21 +200,48 @@ int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels) {
     return static_cast<int>(n);
 }
 
-std::size_t FrameWindow(int threads) { return 2 * static_cast<std::size_t>(std::max(threads, 1)) + 2; }
+std::size_t FrameWindow(int threads, std::uint64_t framePixels) {
+    const auto n = static_cast<std::size_t>(std::max(threads, 1));
+    // Enough for every thread to have a frame under way and a few done while the records before
+    // them are gathered; for very large frames, about 32 MiB of records (one a thread and two
+    // more at least).
+    const std::uint64_t fit = (std::uint64_t{32} << 20) / std::max<std::uint64_t>(framePixels, 1);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::min<std::uint64_t>(fit, 4 * n + 4)), n + 2, 4 * n + 4);
+}
 
 void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads,
                      const FrameRunCalls& calls) {
+    std::uint64_t framePixels = 0;  // the largest first frame, read by the plans
+    for (const FrameRun& run : runs) {
+        if (run.jobs->empty() || !run.jobs->front().image) continue;
+        const imaging::IndexedImage& first = *run.jobs->front().image;
+        framePixels = std::max<std::uint64_t>(framePixels, static_cast<std::uint64_t>(first.width) * first.height);
+    }
+    const std::size_t window = FrameWindow(threads, framePixels);
+    // Records held for a flush never fill the window: the threads keep at least half of it to
+    // work ahead with. Without a flush, each record goes back once taken.
+    const bool holding = calls.flush != nullptr;
+    const std::size_t holdAtMost = holding ? std::max<std::size_t>(window / 2, 1) : 1;
+    auto flushNow = [&](std::size_t r, std::size_t held, bool last) {
+        return held == holdAtMost || last || (calls.full && calls.full(r));
+    };
     if (threads <= 1) {
         FrameWork work;
-        PageBuffer record;
+        std::vector<PageBuffer> records(holdAtMost);
         for (std::size_t r = 0; r < runs.size(); ++r) {
             std::exception_ptr failure;
             try {
                 const std::vector<FrameJob>& jobs = *runs[r].jobs;
+                std::size_t held = 0;
                 for (std::size_t k = 0; k < jobs.size(); ++k) {
                     calls.beforeFrame(r, k);
+                    PageBuffer& record = records[held];
                     EncodeOne(jobs[k], runs[r].encodingType, encoder, work, record);
                     calls.take(r, k, record.bytes());
+                    if (flushNow(r, ++held, k + 1 == jobs.size())) {
+                        if (holding) calls.flush(r);
+                        held = 0;
+                    }
                 }
             } catch (...) {
                 failure = std::current_exception();
@@ -216,16 +250,21 @@ void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& enco
         }
         return;
     }
-    FramePool pool(runs, encoder, threads);
+    FramePool pool(runs, encoder, threads, window);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::size_t count = runs[r].jobs->size();
         std::size_t k = 0;
+        std::size_t first = 0;  // the first record of the run not given back
         std::exception_ptr failure;
         try {
             for (; k < count; ++k) {
                 calls.beforeFrame(r, k);
                 calls.take(r, k, pool.Take(pool.Job(r, k)));
-                pool.Release(pool.Job(r, k));
+                if (flushNow(r, k + 1 - first, k + 1 == count)) {
+                    if (holding) calls.flush(r);
+                    pool.Release(pool.Job(r, first), pool.Job(r, k));
+                    first = k + 1;
+                }
             }
         } catch (...) {
             failure = std::current_exception();
@@ -235,7 +274,10 @@ void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& enco
         if (!failure) continue;
         // The last run has nothing after it to wait for.
         if (r + 1 == runs.size()) return;
-        for (; k < count; ++k) pool.Drop(pool.Job(r, k));
+        // The records held are given back as they are; the rest once done (or skipped).
+        if (first < k) pool.Release(pool.Job(r, first), pool.Job(r, k - 1));
+        // A flush that failed after its records were all taken leaves nothing to drop.
+        for (k = std::max(k, first); k < count; ++k) pool.Drop(pool.Job(r, k));
     }
 }
 

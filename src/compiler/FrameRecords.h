@@ -45,13 +45,14 @@ struct FrameJob {
 // more than there are frames.
 int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0);
 
-// How many frames the threads may run ahead of the one taken: the records waiting to be taken
-// are what a run holds in memory.
-std::size_t FrameWindow(int threads);
+// How many frames the threads of a run may be ahead of the record given back, for frames of
+// about `framePixels` pixels: the records done and waiting are what a run holds in memory, so
+// fewer for very large frames.
+std::size_t FrameWindow(int threads, std::uint64_t framePixels = 0);
 
 // Reads every job's frame (one read into a buffer the thread keeps), prepares and encodes it on
-// `threads` threads (1: on the calling thread alone), at most FrameWindow(threads) frames ahead
-// of the one taken, and hands the records to `take` on the calling thread, in job order; the
+// `threads` threads (1: on the calling thread alone), at most FrameWindow frames ahead of the
+// one taken, and hands the records to `take` on the calling thread, in job order; the
 // bytes never depend on the thread count. `take(k, record)` may keep the bytes only for the
 // call. Memory depends on the threads and the window, not on the number of frames.
 //
@@ -77,12 +78,18 @@ struct FrameRunCalls {
     std::function<void(std::size_t run, std::size_t k)> beforeFrame;  // before record k of the run is waited for
     std::function<void(std::size_t run, std::size_t k, std::span<const std::uint8_t>)> take;
     // Once per run, in run order: after its last record was taken (no failure), or at its first
-    // failure (a frame's, or one raised by beforeFrame or take). Must not raise.
+    // failure (a frame's, or one raised by beforeFrame, take or flush). Must not raise.
     std::function<void(std::size_t run, std::exception_ptr failure)> ended;
+    // When given, the bytes handed to `take` stay in their buffer, untouched, until `flush(run)`,
+    // which writes the records taken since the last flush (gathered, without a copy). It is
+    // called when `full(run)` says enough is held, when the records held would fill half the
+    // window, and after a run's last record. Without them a record's bytes last for its `take`.
+    std::function<bool(std::size_t run)> full{};
+    std::function<void(std::size_t run)> flush{};
 };
 
 // Several runs' jobs on one pool of `threads` threads: run after run, each in job order, the
-// threads at most FrameWindow(threads) frames ahead of the record taken, so that they go on into
+// threads at most FrameWindow frames ahead of the record given back, so that they go on into
 // the next run's frames while a run's last records are taken; the records of each run are the
 // same bytes as EncodeFrameRecords gives it alone. A run that fails does not stop the others:
 // its frames after the failed one are not started (nor waited for), and the next run goes on.

@@ -40,10 +40,10 @@ void EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions&
     // Every block codes to one byte at least.
     if (tableBytes + blocks >= kOffsetLimit) RefuseTooLarge(encodingType);
 
-    // Room for the worst case; the check after each block stops the coding before that room
-    // can run out, since an accepted total stays below the limit.
-    const std::size_t room = std::min(tableBytes + MaxBlockBytes * blocks, kOffsetLimit - 1 + MaxBlockBytes);
-    out.ReserveEmpty(FrameRecordHeadSize + room);
+    // Room for the worst case of any block record (the check after each block stops the coding
+    // before that room can run out, since an accepted total stays below the limit), so that a
+    // buffer kept for frame after frame is allocated once.
+    out.ReserveEmpty(FrameRecordHeadSize + kOffsetLimit - 1 + MaxBlockBytes);
     std::uint8_t* const table = out.data() + FrameRecordHeadSize;
     std::uint8_t* const data = table + tableBytes;
 

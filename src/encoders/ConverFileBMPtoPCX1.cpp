@@ -41,9 +41,12 @@ void EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& op
     const std::size_t tableAt = FrameRecordHeadSize;
     const std::size_t dataAt = tableAt + 4 * height;
 
-    // Room for the worst case, so that the record is coded in place and never moved; the pages
-    // the rows do not reach are never touched.
-    out.ReserveEmpty(dataAt + height * MaxType1RowBytes(width));
+    // Room for the worst case of the whole picture, so that the record is coded in place and
+    // never moved, and a buffer kept for frames of one size is allocated once; the pages the
+    // rows do not reach are never touched.
+    const auto pictureRows = static_cast<std::size_t>(picture.height);
+    const std::size_t worst = tableAt + pictureRows * (4 + MaxType1RowBytes(static_cast<std::size_t>(picture.width)));
+    out.ReserveEmpty(std::max(worst, dataAt + height * MaxType1RowBytes(width)));
     std::uint8_t* const record = out.data();
     std::size_t at = dataAt;
     for (std::size_t k = 0; k < height; ++k) {

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -261,7 +263,44 @@ void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_
 
 void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     WriteAt(end_, bytes);
-    end_ += bytes.size();
+    Appended(bytes.size());
+}
+
+void AtomicFileWriter::Write(std::span<const std::span<const std::uint8_t>> parts) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    std::vector<iovec> left;
+    left.reserve(parts.size());
+    std::uint64_t total = 0;
+    for (const auto& part : parts) {
+        if (part.empty()) continue;
+        left.push_back({const_cast<std::uint8_t*>(part.data()), part.size()});
+        total += part.size();
+    }
+    std::size_t first = 0;  // the first part not wholly written
+    std::uint64_t at = end_;
+    while (first < left.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+        ssize_t n = ::pwritev(fd_, left.data() + first, count, static_cast<off_t>(at));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            Discard();
+            throw IoErrorFromErrno(e, target_.string());
+        }
+        at += static_cast<std::uint64_t>(n);
+        // Past the parts written whole; into the one written in part.
+        auto done = static_cast<std::size_t>(n);
+        while (first < left.size() && done >= left[first].iov_len) done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<std::uint8_t*>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
+    }
+    Appended(total);
+}
+
+void AtomicFileWriter::Appended(std::uint64_t bytes) {
+    end_ += bytes;
 #if defined(__linux__)
     // Start the writeback of what has piled up, without waiting for it: the disk works while
     // the rest is made, and the sync at the end has little left to do. A file system that

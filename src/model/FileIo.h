@@ -103,6 +103,8 @@ public:
     // Appends at the end of what has been written (or skipped).
     void Write(std::span<const std::uint8_t> bytes);
     void Write(const std::string& text);
+    // Appends the parts one after the other, in as few calls as the system allows.
+    void Write(std::span<const std::span<const std::uint8_t>> parts);
     // Leaves `count` bytes at the end to be written later with WriteAt (a head whose fields
     // are known only once the rest is written).
     void Skip(std::uint64_t count);
@@ -116,6 +118,7 @@ public:
 
 private:
     void Discard() noexcept;
+    void Appended(std::uint64_t bytes);
 
     std::filesystem::path target_;   // the name as given, for messages
     std::filesystem::path written_;  // the file replaced: the target with its links followed

@@ -1,11 +1,13 @@
-// The frame pipeline on its own: records handed over in list order whatever the threads, the
-// threads never more than the window ahead of the record taken, and a failure, the frame's or
-// the writer's, ends the run without waiting for the rest.
+// The frame pipeline on its own: records handed over in list order whatever the threads, each
+// left in its buffer until it is written, the threads never more than the window ahead of the
+// record written, and a failure, the frame's or the writer's, ends the run without waiting for
+// the rest.
 #include "compiler/FrameRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -33,39 +35,91 @@ void Record(std::size_t k, PageBuffer& record) {
     std::fill(record.data(), record.data() + record.size(), static_cast<std::uint8_t>(k % 251));
 }
 
+// A sink that checks what it is given: the records in job order, each as it was coded, and still
+// intact in its buffer when flushed (they are written from there, not copied). It is full once
+// `fullAt` bytes are held.
+class CheckingSink {
+public:
+    explicit CheckingSink(std::size_t fullAt) : fullAt_(fullAt) {}
+
+    void Put(std::size_t k, std::span<const std::uint8_t> record) {
+        if (k == failAt) throw ToolError("Disk full", "out.def");
+        EXPECT_EQ(k, put);
+        held_.push_back({k, record});
+        heldBytes_ += record.size();
+        ++put;
+    }
+    bool Full() const { return heldBytes_ >= fullAt_; }
+    void Flush() {
+        for (const auto& [k, bytes] : held_) {
+            PageBuffer expected;
+            Record(k, expected);
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.data(), expected.data() + expected.size()))
+                << "record " << k << " changed before it was written";
+        }
+        flushed.store(put);
+        held_.clear();
+        heldBytes_ = 0;
+        ++flushes;
+    }
+
+    std::size_t put = 0;
+    std::atomic<std::size_t> flushed{0};  // records written, read by the threads
+    int flushes = 0;
+    std::size_t failAt = SIZE_MAX;
+
+private:
+    std::size_t fullAt_;
+    std::vector<std::pair<std::size_t, std::span<const std::uint8_t>>> held_;
+    std::size_t heldBytes_ = 0;
+};
+
+// One run of `jobs` into `sink`; its failure, if any, is raised.
+void RunInto(const std::vector<FrameJob>& jobs, const FrameEncoder& encoder, int threads, CheckingSink& sink,
+             const std::function<void(std::size_t)>& beforeFrame = [](std::size_t) {}) {
+    std::exception_ptr failure;
+    EncodeFrameRuns({{&jobs, 1}}, encoder, threads,
+                    {[&](std::size_t, std::size_t k) { beforeFrame(k); },
+                     [&](std::size_t, std::size_t k, std::span<const std::uint8_t> record) { sink.Put(k, record); },
+                     [&](std::size_t, std::exception_ptr e) { failure = e; },
+                     [&](std::size_t) { return sink.Full(); },
+                     [&](std::size_t) { sink.Flush(); }});
+    if (failure) std::rethrow_exception(failure);
+}
+
 TEST(FrameRecords, ComeInListOrderWithTheThreadsAtMostTheWindowAhead) {
     const std::vector<FrameJob> jobs = Jobs(400);
     for (int threads : {1, 2, 8}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        std::atomic<std::size_t> taken{0};
-        std::atomic<std::size_t> furthest{0};  // how far ahead of the records taken a frame was started
-        const FrameEncoder encoder = [&](int, imaging::IndexedImage& picture, const encoders::FrameOptions& options,
-                                         PageBuffer& record) {
-            const auto k = static_cast<std::size_t>(options.listPosition - 1);
-            const std::size_t ahead = k - taken.load();
-            std::size_t seen = furthest.load();
-            while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead)) {
+        for (std::size_t fullAt : {std::size_t{1}, std::size_t{5000}, std::size_t{1} << 30}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, the sink full at " + std::to_string(fullAt) + " bytes");
+            CheckingSink sink(fullAt);
+            std::atomic<std::size_t> furthest{0};  // how far ahead of the records written a frame was started
+            const FrameEncoder encoder = [&](int, imaging::IndexedImage& picture,
+                                             const encoders::FrameOptions& options, PageBuffer& record) {
+                const auto k = static_cast<std::size_t>(options.listPosition - 1);
+                const std::size_t ahead = k - sink.flushed.load();
+                std::size_t seen = furthest.load();
+                while (ahead > seen && !furthest.compare_exchange_weak(seen, ahead)) {
+                }
+                EXPECT_EQ(picture, *jobs[k].image);
+                picture.pixels.assign(picture.pixels.size(), 0);  // the thread's own copy
+                Record(k, record);
+            };
+            std::vector<std::size_t> before;
+            RunInto(jobs, encoder, threads, sink, [&](std::size_t k) { before.push_back(k); });
+            EXPECT_EQ(sink.put, jobs.size());
+            EXPECT_EQ(sink.flushed.load(), jobs.size()) << "flushed after the last";
+            ASSERT_EQ(before.size(), jobs.size());
+            for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(before[k], k);
+            EXPECT_LT(furthest.load(), FrameWindow(threads, 16 * 8));
+            if (fullAt == 1) {
+                EXPECT_EQ(sink.flushes, 400);
             }
-            EXPECT_EQ(picture, *jobs[k].image);
-            picture.pixels.assign(picture.pixels.size(), 0);  // the thread's own copy
-            Record(k, record);
-        };
-        std::vector<std::size_t> before;
-        EncodeFrameRecords(
-            jobs, 1, encoder, threads, [&](std::size_t k) { before.push_back(k); },
-            [&](std::size_t k, std::span<const std::uint8_t> bytes) {
-                EXPECT_EQ(k, taken.load());
-                PageBuffer expected;
-                Record(k, expected);
-                EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.data(), expected.data() + expected.size()))
-                    << "record " << k;
-                taken.store(k + 1);
-            });
-        EXPECT_EQ(taken.load(), jobs.size());
-        ASSERT_EQ(before.size(), jobs.size());
-        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(before[k], k);
-        EXPECT_LT(furthest.load(), FrameWindow(threads));
-        EXPECT_EQ(*jobs[0].image, testing::RandomImage(16, 8, 1)) << "the plan's picture is not changed";
+            if (fullAt > 400 * 300) {
+                EXPECT_GE(sink.flushes, 2) << "held records never fill the window";
+            }
+            EXPECT_EQ(*jobs[0].image, testing::RandomImage(16, 8, 1)) << "the plan's picture is not changed";
+        }
     }
 }
 
@@ -73,7 +127,7 @@ TEST(FrameRecords, AFailureEndsTheRunWithoutTheFramesAfterIt) {
     const std::vector<FrameJob> jobs = Jobs(300);
     for (int threads : {1, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        // A frame the encoding refuses: the records before it are taken, then its failure.
+        // A frame the encoding refuses: the records before it are put, then its failure.
         std::atomic<int> started{0};
         const FrameEncoder refusing = [&](int, imaging::IndexedImage&, const encoders::FrameOptions& options,
                                           PageBuffer& record) {
@@ -81,35 +135,61 @@ TEST(FrameRecords, AFailureEndsTheRunWithoutTheFramesAfterIt) {
             if (options.listPosition == 121) throw encoders::FrameRefused("the frame is too wide");
             Record(static_cast<std::size_t>(options.listPosition - 1), record);
         };
-        std::size_t taken = 0;
+        CheckingSink sink(5000);
         try {
-            EncodeFrameRecords(jobs, 1, refusing, threads, [](std::size_t) {},
-                               [&](std::size_t, std::span<const std::uint8_t>) { ++taken; });
+            RunInto(jobs, refusing, threads, sink);
             ADD_FAILURE() << "no failure";
         } catch (const ToolError& e) {
             EXPECT_EQ(e.text(), "Frame 121 (frame121.bmp): the frame is too wide");
             EXPECT_EQ(e.detail(), "frame121.bmp");
         }
-        EXPECT_EQ(taken, 120u);
-        EXPECT_LT(static_cast<std::size_t>(started.load()), 121 + FrameWindow(threads));
+        EXPECT_EQ(sink.put, 120u);
+        EXPECT_LT(static_cast<std::size_t>(started.load()), 121 + FrameWindow(threads, 16 * 8));
 
         // The writer fails (a full disk): the run ends there, the threads stopped.
         const FrameEncoder plain = [](int, imaging::IndexedImage&, const encoders::FrameOptions& options,
                                       PageBuffer& record) {
             Record(static_cast<std::size_t>(options.listPosition - 1), record);
         };
-        taken = 0;
+        CheckingSink failing(5000);
+        failing.failAt = 40;
         try {
-            EncodeFrameRecords(jobs, 1, plain, threads, [](std::size_t) {},
-                               [&](std::size_t k, std::span<const std::uint8_t>) {
-                                   if (k == 40) throw ToolError("Disk full", "out.def");
-                                   ++taken;
-                               });
+            RunInto(jobs, plain, threads, failing);
             ADD_FAILURE() << "no failure";
         } catch (const ToolError& e) {
             EXPECT_EQ(e.text(), "Disk full");
         }
-        EXPECT_EQ(taken, 40u);
+        EXPECT_EQ(failing.put, 40u);
+    }
+}
+
+// Several runs, records held for each: a run whose flush fails gives its held records back and
+// the next run comes out whole.
+TEST(FrameRecords, ARunWhoseWriteFailsLeavesTheNextRunWhole) {
+    const std::vector<FrameJob> first = Jobs(150), second = Jobs(90);
+    const FrameEncoder plain = [](int, imaging::IndexedImage&, const encoders::FrameOptions& options,
+                                  PageBuffer& record) {
+        Record(static_cast<std::size_t>(options.listPosition - 1), record);
+    };
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        CheckingSink sinks[2] = {CheckingSink(2000), CheckingSink(2000)};
+        std::exception_ptr failures[2];
+        int flushes = 0;
+        EncodeFrameRuns({{&first, 1}, {&second, 1}}, plain, threads,
+                        {[](std::size_t, std::size_t) {},
+                         [&](std::size_t r, std::size_t k, std::span<const std::uint8_t> record) { sinks[r].Put(k, record); },
+                         [&](std::size_t r, std::exception_ptr e) { failures[r] = e; },
+                         [&](std::size_t r) { return sinks[r].Full(); },
+                         [&](std::size_t r) {
+                             if (r == 0 && ++flushes == 3) throw ToolError("Disk full", "first.def");
+                             sinks[r].Flush();
+                         }});
+        EXPECT_TRUE(failures[0]);
+        EXPECT_LT(sinks[0].flushed.load(), first.size());
+        EXPECT_FALSE(failures[1]);
+        EXPECT_EQ(sinks[1].put, second.size());
+        EXPECT_EQ(sinks[1].flushed.load(), second.size());
     }
 }
 

@@ -143,6 +143,30 @@ TEST(AtomicFileWriter, RefusesWhatIsNoRegularFile) {
     EXPECT_EQ(entries, targets.size()) << "no temporary file";
 }
 
+// The DEF's records go out in gathered writes (more parts than one system call takes, empty ones
+// among them), after a head left to be written last.
+TEST(AtomicFileWriter, WritesGatheredPartsAndAHeadLeftForLast) {
+    TempDir dir;
+    const auto target = dir.WriteText("out.def", "old");
+    std::vector<std::vector<std::uint8_t>> parts;
+    std::vector<std::uint8_t> expected(100, 0);
+    for (int i = 0; i < 3000; ++i) {
+        parts.emplace_back(static_cast<std::size_t>(i % 7 == 0 ? 0 : i % 300), static_cast<std::uint8_t>(i));
+        expected.insert(expected.end(), parts.back().begin(), parts.back().end());
+    }
+    std::vector<std::span<const std::uint8_t>> spans(parts.begin(), parts.end());
+    AtomicFileWriter writer(target);
+    writer.Skip(100);
+    writer.Write(std::span<const std::span<const std::uint8_t>>(spans));
+    writer.Write(std::string("end"));
+    const std::vector<std::uint8_t> head(100, 0xAB);
+    writer.WriteAt(0, head);
+    writer.Commit();
+    std::copy(head.begin(), head.end(), expected.begin());
+    expected.insert(expected.end(), {'e', 'n', 'd'});
+    EXPECT_EQ(testing::ReadBytes(target), expected);
+}
+
 // The buffer every frame of a thread is read into: page-aligned, growing without losing what
 // it holds, and given up without a copy.
 TEST(PageBuffer, StartsOnAPageAndKeepsItsBytesWhenItGrows) {
