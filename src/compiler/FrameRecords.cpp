@@ -274,10 +274,10 @@ void EncodeFrameRuns(const std::vector<FrameRun>& runs, const FrameEncoder& enco
         if (!failure) continue;
         // The last run has nothing after it to wait for.
         if (r + 1 == runs.size()) return;
-        // The records held are given back as they are; the rest once done (or skipped).
+        // The records held are given back as they are, the failed one and the rest once done
+        // (or skipped).
         if (first < k) pool.Release(pool.Job(r, first), pool.Job(r, k - 1));
-        // A flush that failed after its records were all taken leaves nothing to drop.
-        for (k = std::max(k, first); k < count; ++k) pool.Drop(pool.Job(r, k));
+        for (; k < count; ++k) pool.Drop(pool.Job(r, k));
     }
 }
 
