@@ -45,7 +45,11 @@ ToolError IoErrorFromErrno(int e, const std::string& path) {
         case EROFS:
         case EISDIR: code = 5; break;
         case ENOSPC:
-        case EDQUOT: code = 101; break;
+#ifdef EDQUOT  // not on Windows
+        case EDQUOT:
+#endif
+            code = 101;
+            break;
         default:
             // The system's own error number; it must not be taken for one of the codes above.
             return ToolError("I/O error " + std::to_string(e), path);

@@ -1,5 +1,6 @@
 #include "model/Workspace.h"
 
+#include "model/PathText.h"
 #include "model/StrToInt.h"
 
 namespace spriteloom::model {
@@ -126,7 +127,7 @@ std::int32_t Workspace::EditInteger(Edit field) const {
 }
 
 std::filesystem::path Workspace::Resolve(const std::string& path) const {
-    return Resolve(std::filesystem::path(path));
+    return Resolve(PathFromText(path));
 }
 
 std::filesystem::path Workspace::Resolve(const std::filesystem::path& path) const {

@@ -1,0 +1,75 @@
+# What `cmake --install` puts where, and the packages CPack makes from it (scripts/package runs
+# both): on Linux a Debian package, spriteloom_VERSION_amd64.deb, with the window, the command
+# line, the desktop entry, the icon, the file types and the command line's man page; on Windows
+# a zip, spriteloom-VERSION-win64.zip, with the command line, the README and the example.
+include(GNUInstallDirs)
+
+set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+
+if(WIN32)
+  # The zip is one folder: the program, its documents and the example beside each other.
+  install(TARGETS spriteloom-cli RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION .)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION examples)
+else()
+  install(TARGETS spriteloom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(SPRITELOOM_GUI)
+    install(TARGETS spriteloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PACKAGING_DIR}/spriteloom.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The PNG files are the SVG drawn at their sizes (rsvg-convert -w N -h N).
+    install(FILES ${PACKAGING_DIR}/spriteloom.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    foreach(size 48 256)
+      install(FILES ${PACKAGING_DIR}/spriteloom-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME spriteloom.png)
+    endforeach()
+    install(FILES ${PACKAGING_DIR}/spriteloom-mime.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME spriteloom.xml)
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+  # The man page is made from the program's own --help when help2man is there.
+  find_program(SPRITELOOM_HELP2MAN help2man)
+  if(SPRITELOOM_HELP2MAN)
+    set(MANPAGE ${CMAKE_BINARY_DIR}/spriteloom-cli.1.gz)
+    add_custom_command(OUTPUT ${MANPAGE}
+      COMMAND ${PACKAGING_DIR}/make-manpage $<TARGET_FILE:spriteloom-cli> ${MANPAGE}
+      DEPENDS spriteloom-cli ${PACKAGING_DIR}/make-manpage
+      COMMENT "Writing the man page of spriteloom-cli")
+    add_custom_target(manpage ALL DEPENDS ${MANPAGE})
+    install(FILES ${MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    message(STATUS "help2man not found: no man page (scripts/package installs it)")
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME spriteloom)
+set(CPACK_PACKAGE_VENDOR Spriteloom)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "builds DEF sprite archives from 256-colour frames")
+set(CPACK_PACKAGE_CONTACT "Spriteloom developers <spriteloom@localhost>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME spriteloom-${PROJECT_VERSION}-win64)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME spriteloom_${PROJECT_VERSION}_amd64.deb)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The libraries from dpkg-shlibdeps, and Qt's platform plugins, which the window cannot start
+  # without and which Qt's own packages only recommend.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "builds DEF sprite archives from 256-colour frames\n"
+    "Spriteloom turns lists of 256-colour BMP frames into DEF files, the sprite archives of\n"
+    "a turn-based strategy game: a window to build the frame list, its groups and settings\n"
+    "(spriteloom), and a command line (spriteloom-cli) that compiles saved projects, shows\n"
+    "what a DEF holds and takes one apart.")
+  string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+endif()
+include(CPack)

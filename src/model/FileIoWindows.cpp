@@ -1,0 +1,245 @@
+// The Windows build compiles this file instead of FileIoPosix.cpp: the same reads and atomic
+// writes over the C run-time's wide-path calls (binary mode: no CR LF translation, no stop at
+// Ctrl-Z) and MoveFileExW, which replaces an existing file where rename() would refuse.
+//
+// What differs from Linux: a target that is a symbolic link is replaced itself (links are rare
+// on Windows and a program needs a privilege to make one); a replaced file gets the folder's
+// permissions rather than its own; a target that another program holds open (the game, an
+// editor) cannot be replaced, which is said in so many words.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <random>
+#include <thread>
+
+#include "model/FileIo.h"
+#include "model/ToolError.h"
+
+namespace spriteloom {
+
+namespace {
+
+// _read and _write take an unsigned count; this many bytes at most per call.
+constexpr std::size_t kChunk = 1u << 30;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::_close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A Win32 error code as the errno value the tool's texts are chosen by.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME: return EINVAL;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS: return EEXIST;
+        default: return 0;
+    }
+}
+
+ToolError IoErrorFromWindows(DWORD error, const std::filesystem::path& path) {
+    const int e = ErrnoOf(error);
+    if (e != 0) return IoErrorFromErrno(e, path.string());
+    return ToolError("I/O error " + std::to_string(error), path.string());
+}
+
+// True when another program has the file open in a way that keeps it from being replaced.
+bool HeldOpenElsewhere(const std::filesystem::path& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(h);
+    return false;
+}
+
+int OpenForReading(const std::filesystem::path& path) {
+    int fd = -1;
+    const errno_t e = ::_wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (e != 0) throw IoErrorFromErrno(e, path.string());
+    // Only regular files are read: a folder does not open, and a device (NUL, CON, COM1) or a
+    // pipe is no file of the user's.
+    struct _stat64 st {};
+    if (::_fstat64(fd, &st) != 0) {
+        const int err = errno;
+        ::_close(fd);
+        throw IoErrorFromErrno(err, path.string());
+    }
+    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+        ::_close(fd);
+        throw IoErrorFromErrno((st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : EACCES, path.string());
+    }
+    return fd;
+}
+
+// Reads up to `limit` bytes (all of the file when limit is SIZE_MAX).
+std::vector<std::uint8_t> ReadUpTo(const std::filesystem::path& path, std::size_t limit) {
+    Fd fd(OpenForReading(path));
+    struct _stat64 st {};
+    if (::_fstat64(fd.get(), &st) != 0) throw IoErrorFromErrno(errno, path.string());
+    const std::size_t expected = static_cast<std::size_t>(st.st_size);
+    std::vector<std::uint8_t> bytes;
+    bytes.resize(std::min(expected, limit));
+    std::size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (bytes.size() >= limit) break;
+            // The file may have grown since _fstat64; keep reading in chunks.
+            bytes.resize(std::min(limit, bytes.size() + 65536));
+        }
+        const unsigned want = static_cast<unsigned>(std::min(bytes.size() - got, kChunk));
+        const int n = ::_read(fd.get(), bytes.data() + got, want);
+        if (n < 0) throw IoErrorFromErrno(errno, path.string());
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::wstring RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    return std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(rd() ^ (counter++ * 2654435761u));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) { return ReadUpTo(path, SIZE_MAX); }
+
+std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count) {
+    return ReadUpTo(path, count);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)), written_(target_) {
+    const std::filesystem::path dir = written_.parent_path();
+    const std::wstring name = written_.filename().native();
+    const DWORD attributes = ::GetFileAttributesW(written_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw IoErrorFromErrno(EISDIR, target_.string());
+        // A read-only file stays, as it would for a plain open for writing.
+        if (attributes & FILE_ATTRIBUTE_READONLY) throw IoErrorFromErrno(EACCES, target_.string());
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = dir / (L"." + name + L"." + RandomSuffix() + L".part");
+        const errno_t e = ::_wsopen_s(&fd_, temp_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                      _SH_DENYRW, _S_IREAD | _S_IWRITE);
+        if (e == 0) {
+            // Only now: the name is ours (_O_EXCL), never a file someone else made.
+            tempOnSignal_ = RemovedOnSignal(temp_);
+            break;
+        }
+        fd_ = -1;
+        if (e != EEXIST) {
+            temp_.clear();
+            throw IoErrorFromErrno(e, target_.string());
+        }
+    }
+    if (fd_ < 0) {
+        temp_.clear();
+        throw IoErrorFromErrno(EEXIST, target_.string());
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::_close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::_wunlink(temp_.c_str());
+        temp_.clear();
+    }
+    tempOnSignal_.Release();
+}
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const int n = ::_write(fd_, p, static_cast<unsigned>(std::min(left, kChunk)));
+        if (n < 0) {
+            const int e = errno;
+            Discard();
+            throw IoErrorFromErrno(e, target_.string());
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void AtomicFileWriter::Write(const std::string& text) {
+    Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void AtomicFileWriter::Commit() {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    // _commit is FlushFileBuffers: the bytes are on the disk before the name points at them.
+    if (::_commit(fd_) != 0) {
+        const int e = errno;
+        Discard();
+        throw IoErrorFromErrno(e, target_.string());
+    }
+    if (::_close(fd_) != 0) {
+        const int e = errno;
+        fd_ = -1;
+        Discard();
+        throw IoErrorFromErrno(e, target_.string());
+    }
+    fd_ = -1;
+    // A virus scanner or an indexer may hold a file for a moment: a few tries before giving up.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (::MoveFileExW(temp_.c_str(), written_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            temp_.clear();
+            tempOnSignal_.Release();
+            return;
+        }
+        error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Discard();
+    if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) &&
+        HeldOpenElsewhere(written_))
+        throw ToolError("The file is open in another program and cannot be replaced; close it there and try again",
+                        target_.string());
+    throw IoErrorFromWindows(error, target_);
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+    AtomicFileWriter writer(target);
+    writer.Write(bytes);
+    writer.Commit();
+}
+
+}  // namespace spriteloom
