@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,10 +7,23 @@
 #include "cli/CompileArgs.h"
 #include "cli/Commands.h"
 #include "compiler/SettingsOverride.h"
+#include "model/PathText.h"
 
 namespace spriteloom::cli {
 
 namespace {
+
+// CLI::ExistingDirectory, with the folder's name read as the tool reads paths (PathFromText):
+// CLI11's own check takes the bytes for Latin-1 on Windows.
+const CLI::Validator kExistingFolder(
+    [](std::string& name) -> std::string {
+        std::error_code ec;
+        const auto status = std::filesystem::status(PathFromText(name), ec);
+        if (!std::filesystem::exists(status)) return "Directory does not exist: " + name;
+        if (!std::filesystem::is_directory(status)) return "Directory is actually a file: " + name;
+        return {};
+    },
+    "DIR");
 
 // A CLI11 check from one of the settings' parsers: "" when the text parses, else `why`.
 template <typename Parse>
@@ -125,7 +139,7 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
         ->excludes(output);
     compile->add_option("--bmp-folder", args->bmpFolder,
                         "Look for every frame of a project in this folder instead of the folders the project names")
-        ->check(CLI::ExistingDirectory);
+        ->check(kExistingFolder);
     compile->add_flag("--old-format", args->oldFormat, "The projects are of the old kind: frame lines only, no header");
     compile->add_flag("--yes", args->yes,
                       "Answer OK when the palette check asks whether to go on (default: Cancel, nothing written)");

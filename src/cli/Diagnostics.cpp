@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/TerminalText.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::cli {
@@ -154,7 +155,7 @@ fs::path WorkingFolder(const std::string& path) {
 }
 
 fs::path AbsolutePath(const std::string& path) {
-    const fs::path p(path);
+    const fs::path p = PathFromText(path);
     return p.is_absolute() ? p : WorkingFolder(path) / p;
 }
 

@@ -18,6 +18,7 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "compiler/DefReader.h"
+#include "model/PathText.h"
 #include "compiler/ExtractCheck.h"
 #include "compiler/ExtractPlan.h"
 #include "compiler/ExtractWriter.h"
@@ -70,7 +71,7 @@ std::string ShellWord(const std::string& word) {
 }
 
 int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
-    const fs::path defPath = args.file;
+    const fs::path defPath = PathFromText(args.file);
     const fs::path outDir = AbsolutePath(args.outDir);
     // The index and the records' checks; the pictures are decoded one at a time as they are
     // written.

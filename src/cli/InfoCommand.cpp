@@ -10,6 +10,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/TerminalText.h"
 #include "compiler/DefReader.h"
+#include "model/PathText.h"
 #include "model/Settings.h"
 
 namespace spriteloom::cli {
@@ -140,7 +141,7 @@ int RunInfo(const InfoArgs& args) {
     return RunCommand(diagnostics, [&args] {
         // The heads only, each record checked once without making its pixels: memory stays
         // small whatever the file holds.
-        const compiler::DefFile def = compiler::ReadDefFile(args.file);
+        const compiler::DefFile def = compiler::ReadDefFile(PathFromText(args.file));
         if (args.json)
             PrintJson(std::cout, args.file, def);
         else

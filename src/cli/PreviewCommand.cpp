@@ -18,6 +18,7 @@
 #include "compiler/SpritePreview.h"
 #include "imaging/Playback.h"
 #include "model/FileIo.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::cli {
@@ -61,7 +62,7 @@ void CheckOutputIsNotTheDef(const fs::path& output, const fs::path& def) {
 
 int Preview(const PreviewArgs& args) {
     const fs::path output = AbsolutePath(args.output);
-    const compiler::DefPreview def(args.file);
+    const compiler::DefPreview def(PathFromText(args.file));
     const compiler::PreviewSprite& sprite = def.sprite();
     if (args.group < 1 || static_cast<std::size_t>(args.group) > sprite.groups.size()) {
         throw ToolError("There is no group " + std::to_string(args.group) + ": the DEF has " +
@@ -69,7 +70,7 @@ int Preview(const PreviewArgs& args) {
                             ", counted from 1",
                         args.file);
     }
-    CheckOutputIsNotTheDef(output, args.file);
+    CheckOutputIsNotTheDef(output, PathFromText(args.file));
     const std::size_t g = static_cast<std::size_t>(args.group - 1);
     const std::vector<compiler::PreviewFrame> frames = def.GroupFrames(g);
     compiler::PreviewLook look;

@@ -3,15 +3,20 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/ProcessStart.h"
 #include "model/RemovedOnSignal.h"
 
 int main(int argc, char** argv) {
     // Before any thread starts: Ctrl-C, SIGTERM and SIGHUP remove the temporary files of the
     // writes under way and end the program by that signal.
     spriteloom::RemoveOnSignals();
+    const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
     CLI::App app{
         "spriteloom-cli: builds DEF sprite archives from 256-colour BMP frames, headless.\n"
-        "Compile a saved .h3l project, or look inside a DEF file."};
+        "Compile a saved .h3l project, or look inside a DEF file.",
+        "spriteloom-cli"};
+    // Options are --name and -n everywhere: on Windows a path such as /tmp/x.def is no option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("spriteloom-cli ") + SPRITELOOM_VERSION);
     app.require_subcommand(0, 1);
 
@@ -27,7 +32,7 @@ int main(int argc, char** argv) {
     std::cout.rdbuf(&standardOutput);
     int code = 0;
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.argc(), arguments.argv());
         if (app.get_subcommands().empty())
             std::cout << app.help();
         else

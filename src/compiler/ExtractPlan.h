@@ -7,6 +7,7 @@
 
 #include "compiler/DefReader.h"
 #include "imaging/IndexedImage.h"
+#include "model/PathText.h"
 #include "model/Workspace.h"
 
 namespace spriteloom::compiler {
@@ -61,7 +62,7 @@ struct ExtractPlan {
     // What the project cannot keep, one sentence each (no "warning:" in front).
     std::vector<std::string> warnings;
 
-    std::filesystem::path PathOf(const std::string& relative) const { return outDir / relative; }
+    std::filesystem::path PathOf(const std::string& relative) const { return outDir / PathFromText(relative); }
 };
 
 struct ExtractLimits {

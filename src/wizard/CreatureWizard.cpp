@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "imaging/FrameFile.h"
+#include "model/PathText.h"
 
 namespace spriteloom::wizard {
 
@@ -146,7 +147,7 @@ void CreatureWizard::AddFiles(const std::vector<std::string>& chosen) {
     if (!chosen.empty()) {
         listBox1_.insert(listBox1_.end(), chosen.begin(), chosen.end());
         // The file dialog leaves the working folder at the folder of the files chosen.
-        std::filesystem::path folder = std::filesystem::path(chosen.front()).parent_path();
+        std::filesystem::path folder = PathFromText(chosen.front()).parent_path();
         if (!folder.empty()) scratch_.workingFolder = scratch_.Resolve(folder);
     }
     scratch_.OneFileFillsFixedSize(listBox1_, imaging::ReadFrameSize);

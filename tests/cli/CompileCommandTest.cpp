@@ -1,6 +1,8 @@
+#ifndef _WIN32
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "model/Workspace.h"
 #include "projects/DefList.h"
 #include "support/BmpBuilder.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace spriteloom {
@@ -24,28 +27,10 @@ struct CliRun {
     std::string err;
 };
 
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Runs spriteloom-cli with `args` in `cwd`, stdout and stderr captured apart.
 CliRun RunCli(const TempDir& dir, const std::vector<std::string>& args, const std::filesystem::path& cwd = {}) {
-    std::string command = "cd " + Quoted((cwd.empty() ? dir.path() : cwd).string()) + " && " +
-                          Quoted(SPRITELOOM_CLI_PATH);
-    for (const auto& a : args) command += " " + Quoted(a);
-    auto out = dir / ".cli-out";
-    auto err = dir / ".cli-err";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-    int raw = std::system(command.c_str());
-    CliRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::ReadText(out);
-    run.err = testing::ReadText(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
+    const testing::ProgramRun ran = testing::RunProgram(SPRITELOOM_CLI_PATH, args, cwd.empty() ? dir.path() : cwd);
+    return CliRun{ran.exitCode, ran.out, ran.err};
 }
 
 // The files in the folder other than the captured output.
@@ -104,7 +89,7 @@ TEST_F(CompileCommand, OutputAndBmpFolderAndJobs) {
     std::filesystem::create_directory(dir / "out");
     run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("wrote " + (dir / "out" / "one.def").string()), std::string::npos);
+    EXPECT_NE(run.out.find("wrote " + (dir / "out/one.def").string()), std::string::npos);
     run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/three.def", "--bmp-folder", (dir / "moved/").string(),
                        "--jobs", "3", "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -193,6 +178,9 @@ TEST_F(CompileCommand, FailuresWriteNothing) {
 // Projects made on Windows name their frames "C:\...\f0.bmp": a missing frame of that kind
 // points the user at --bmp-folder, which finds them; other missing frames get no such hint.
 TEST_F(CompileCommand, AMissingWindowsPathSuggestsBmpFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows paths are the system's own there";
+#endif
     std::string text = testing::ReadText(Save());
     for (int i = 0; i < 5; ++i) {
         const std::string from = (dir / "art" / ("f" + std::to_string(i) + ".bmp")).string();
@@ -263,6 +251,7 @@ TEST_F(CompileCommand, UsageErrorsExit2) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
 }
 
+#ifndef _WIN32  // a pseudo-terminal
 TEST_F(CompileCommand, ProgressBarOnATerminal) {
     Save();
     int master = -1;
@@ -284,6 +273,7 @@ TEST_F(CompileCommand, ProgressBarOnATerminal) {
     EXPECT_NE(seen.find("\r\033[K"), std::string::npos) << "the bar is cleared at the end";
     EXPECT_NE(seen.find("wrote "), std::string::npos);
 }
+#endif
 
 TEST(CompileExample, TheBundledCreatureCompiles) {
     TempDir dir;

@@ -229,7 +229,7 @@ TEST(Extract, FileNamesGiveTheFrameNamesBack) {
     ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir).exitCode, 0);
     std::set<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
-        if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir / "out").string());
+        if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir / "out").generic_string());
     // attackfr.pcx twice, walk1 with three 0xCD bytes, walk12 with two, a.bmp.pcx from two
     // different pictures, knight07.pcx twice from one picture.
     const std::set<std::string> expected = {"attackfr.bmp", "attackfr-2.bmp", "walk1.bmp", "walk12.bmp",
@@ -308,6 +308,9 @@ TEST(Extract, DamagedDefsWriteNothing) {
 }
 
 TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file name on Windows holds a line break";
+#endif
     TempDir dir;
     const compiler::CompileResult compiled =
         CompileFrames(dir / "src", {Creatures("stand", 3, 40, 30, 1)}, "c.def", [](model::Workspace& ws) { Type(ws, 0); });

@@ -2,11 +2,9 @@
 
 // Shared by the info and extract tests: running the command line, and compiling a DEF to read.
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "model/LittleEndian.h"
 #include "model/Workspace.h"
 #include "support/FakePrompter.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace spriteloom::testing {
@@ -33,18 +32,10 @@ inline std::string ShellQuoted(const std::string& s) {
     return out + "'";
 }
 
-// Runs spriteloom-cli with `args`, capturing its output in files of `scratch`.
-inline CliRun RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string command = ShellQuoted(SPRITELOOM_CLI_PATH);
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
-    const std::filesystem::path out = scratch / "cli.out", err = scratch / "cli.err";
-    command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
-    const int status = std::system(command.c_str());
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(out);
-    run.err = ReadText(err);
-    return run;
+// Runs spriteloom-cli with `args` and captures its output.
+inline CliRun RunCli(const std::vector<std::string>& args, const TempDir& /*scratch*/) {
+    const ProgramRun ran = RunProgram(SPRITELOOM_CLI_PATH, args);
+    return CliRun{ran.exitCode, ran.out, ran.err};
 }
 
 // One frame of a test DEF: the file name it is compiled from, its picture and its mark.
@@ -66,9 +57,8 @@ compiler::CompileResult CompileFrames(const std::filesystem::path& folder, const
             const std::filesystem::path path = folder / f.file;
             std::filesystem::create_directories(path.parent_path());
             const std::vector<std::uint8_t> bytes = imaging::EncodeBmp(f.image);
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             ws.frames.Append(path.string(), f.mark);
         }
         ws.frames.AddSeparator();

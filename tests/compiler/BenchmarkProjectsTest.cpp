@@ -14,6 +14,9 @@ namespace spriteloom::compiler {
 namespace {
 
 TEST(BenchmarkProjects, OneThreadAndEightWriteTheSameBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the projects are drawn by a Python script";
+#endif
     testing::TempDir dir;
     const std::string command = "python3 '" + std::string(SPRITELOOM_SOURCE_DIR) + "/bench/make-projects' '" +
                                 dir.path().string() + "'";

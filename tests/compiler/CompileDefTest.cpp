@@ -635,6 +635,7 @@ TEST(CompileDef, MalformedListsAreRefusedBeforeAnythingChanges) {
     }
 }
 
+#ifndef _WIN32  // folder permissions of Linux
 TEST(CompileDef, AReadOnlyFolderFailsWithTheToolsText) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     Project p;
@@ -646,6 +647,7 @@ TEST(CompileDef, AReadOnlyFolderFailsWithTheToolsText) {
     EXPECT_EQ(Failure(p, &detail), "File access denied");
     EXPECT_EQ(detail, (p.dir / "locked" / "x.def").string());
 }
+#endif
 
 }  // namespace
 }  // namespace spriteloom::compiler

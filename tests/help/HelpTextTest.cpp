@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "model/ToolError.h"
 #include "support/TempDir.h"
@@ -124,6 +126,7 @@ TEST(HelpText, ReadsHelpTxtOfTheStartFolderOnlyWhenItIsThere) {
     EXPECT_EQ(ReadHelpFile(dir.path()), std::optional<std::string>("Пункт 1"));
 }
 
+#ifndef _WIN32  // Windows has no file that its owner may not read
 TEST(HelpText, AHelpTxtThatCannotBeReadFailsWithTheToolsText) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     testing::TempDir dir;
@@ -137,6 +140,7 @@ TEST(HelpText, AHelpTxtThatCannotBeReadFailsWithTheToolsText) {
         EXPECT_EQ(error.detail(), (dir / "help.txt").string());
     }
 }
+#endif
 
 }  // namespace
 }  // namespace spriteloom::help

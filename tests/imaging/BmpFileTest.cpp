@@ -1,7 +1,9 @@
 #include "imaging/BmpFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
@@ -178,18 +180,21 @@ TEST(BmpFile, IoFailuresCarryTheToolsTexts) {
     EXPECT_EQ(FailureText([&] { ReadBmpFrame(dir / "no-folder" / "a.bmp"); }), "File not found");
     std::filesystem::create_directory(dir / "folder.bmp");
     EXPECT_EQ(FailureText([&] { ReadBmpFrame(dir / "folder.bmp"); }), "File access denied");
+#ifndef _WIN32  // Windows has no file that its owner may not read
     if (::geteuid() != 0) {
         auto locked = dir.Write("locked.bmp", BmpBytes(testing::MakeImage(2, 2)));
         std::filesystem::permissions(locked, std::filesystem::perms::none);
         EXPECT_EQ(FailureText([&] { ReadBmpFrame(locked); }), "File access denied");
     }
+#endif
 }
 
 TEST(BmpFile, ReadOnlyFrameReadsFine) {
     TempDir dir;
     IndexedImage image = testing::RandomImage(6, 3, 9);
     auto path = dir.Write("ro.bmp", BmpBytes(image));
-    ::chmod(path.c_str(), 0444);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
     EXPECT_EQ(ReadBmpFrame(path), image);
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace spriteloom::projects {
 namespace {
+
+// The separator a chosen folder gets at its end: '\\' on Windows.
+const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 TEST(BmpFolderChoice, StartsWithDefaultAndNoFolder) {
     BmpFolderChoice choice;
@@ -22,10 +27,10 @@ TEST(BmpFolderChoice, EachBrowseAppendsAndSelects) {
     choice.BitBtn1Click("/art/old");
     choice.BitBtn1Click("/art/new/");
     choice.BitBtn1Click("/art/old");  // listed again
-    EXPECT_EQ(choice.items(), (std::vector<std::string>{"Default", "/art/old/", "/art/new/", "/art/old/"}));
+    EXPECT_EQ(choice.items(), (std::vector<std::string>{"Default", "/art/old" + kSep, "/art/new/", "/art/old" + kSep}));
     EXPECT_EQ(choice.itemIndex(), 3);
-    EXPECT_EQ(choice.text(), "/art/old/");
-    EXPECT_EQ(choice.BmpFolder(), "/art/old/");
+    EXPECT_EQ(choice.text(), "/art/old" + kSep);
+    EXPECT_EQ(choice.BmpFolder(), "/art/old" + kSep);
 
     choice.Select(2);
     EXPECT_EQ(choice.BmpFolder(), "/art/new/");
@@ -46,7 +51,7 @@ TEST(BmpFolderChoice, TypedTextIsNotUsed) {
 }
 
 TEST(BmpFolderChoice, TrailingSeparator) {
-    EXPECT_EQ(WithTrailingSeparator("/a"), "/a/");
+    EXPECT_EQ(WithTrailingSeparator("/a"), "/a" + kSep);
     EXPECT_EQ(WithTrailingSeparator("/"), "/");
     EXPECT_EQ(WithTrailingSeparator("C:\\art\\"), "C:\\art\\");
     EXPECT_EQ(WithTrailingSeparator(""), "");

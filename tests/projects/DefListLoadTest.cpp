@@ -188,7 +188,7 @@ TEST_F(ProjectTest, BlankLastLine) {
     result = LoadLines(lines, DefListVariant::Current, folder);
     EXPECT_TRUE(result.complete);
     EXPECT_TRUE(prompter.calls.empty());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first, "|", folder}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{folder + "first.bmp", "|", folder + "first.bmp", "|", folder}));
 }
 
 TEST_F(ProjectTest, CurrentFileReadAsOldAndOldAsCurrent) {
@@ -238,6 +238,9 @@ TEST_F(ProjectTest, BmpFolderReplacesEveryFolderPart) {
 }
 
 TEST_F(ProjectTest, LineEndsAndBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file name on Windows holds a CR";
+#endif
     // Paths are bytes in no particular encoding; CR LF and LF alone both end a line, and a
     // CR elsewhere is part of the line.
     std::string odd = dir.path().string() + "/caf\xE9 \xFF\rx.bmp";

@@ -96,6 +96,9 @@ namespace {
 // Frame files named in capitals (F000.BMP) are saved ending in "bmp"; loading finds them again
 // by their own ending when the lowercase name names no file, but never guesses between two.
 TEST_F(ProjectTest, UppercaseFrameEndingsLoadBackAsTheFilesTheyName) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows's file names do not tell case apart";
+#endif
     std::string upper = Frame("art/F000.BMP");
     std::string mixed = Frame("art/F001.Bmp");
     std::string closing = Frame("art/F002.BMP");

@@ -1,5 +1,7 @@
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,7 @@ TEST_F(ProjectTest, ALineBreakIsRefusedBeforeTheFileIsTouched) {
     EXPECT_EQ(dir.Snapshot().size(), 1u);
 }
 
+#ifndef _WIN32  // a file size limit (setrlimit)
 TEST_F(ProjectTest, AFailedSaveLeavesTheOldProjectIntact) {
     auto target = dir.WriteText("proj.h3l", "old project");
     for (int i = 0; i < 400; ++i) workspace.frames.Append("/a/rather/long/folder/name/frame" + std::to_string(i) + ".bmp");
@@ -143,6 +146,7 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheOldProjectIntact) {
     EXPECT_EQ(testing::ReadText(target), "old project");
     EXPECT_EQ(dir.Snapshot().size(), 1u) << "no temporary file left behind";
 }
+#endif
 
 }  // namespace
 }  // namespace spriteloom::projects

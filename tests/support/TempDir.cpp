@@ -4,6 +4,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "model/PathText.h"
+
 namespace spriteloom::testing {
 
 TempDir::TempDir() {
@@ -31,8 +33,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::filesystem::path TempDir::operator/(const std::string& name) const { return path_ / PathFromText(name); }
+
 std::filesystem::path TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    auto p = path_ / name;
+    auto p = *this / name;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -48,7 +52,7 @@ std::map<std::string, std::vector<std::uint8_t>> TempDir::Snapshot() const {
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
         if (entry.is_regular_file()) {
-            files[std::filesystem::relative(entry.path(), path_).string()] = ReadBytes(entry.path());
+            files[std::filesystem::relative(entry.path(), path_).generic_string()] = ReadBytes(entry.path());
         }
     }
     return files;

@@ -17,7 +17,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // A name in the folder; the name is text as the tool reads paths (PathFromText).
+    std::filesystem::path operator/(const std::string& name) const;
 
     // Writes a file (creating folders on the way) and returns its path.
     std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
