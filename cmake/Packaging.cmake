@@ -26,7 +26,7 @@ else()
             DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME spriteloom.xml)
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DATADIR}/spriteloom/examples)
 
   # The man page is made from the program's own --help when help2man is there.
   find_program(SPRITELOOM_HELP2MAN help2man)
@@ -65,7 +65,6 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "builds DEF sprite archives from 256-colour frames\n"
     "Spriteloom turns lists of 256-colour BMP frames into DEF files, the sprite archives of\n"
     "a turn-based strategy game: a window to build the frame list, its groups and settings\n"
     "(spriteloom), and a command line (spriteloom-cli) that compiles saved projects, shows\n"
