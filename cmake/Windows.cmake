@@ -18,6 +18,25 @@ if(NOT CLI11_INCLUDE_DIR)
   set(CLI11_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-headers CACHE PATH "CLI11's headers" FORCE)
 endif()
 
+# Debian has no libpng, jsoncpp or giflib for MinGW. What needs one of them is left out unless a
+# build of it for Windows is found (give its install in CMAKE_PREFIX_PATH): PNG frames, animation
+# JSON files and GIF export are then refused with a message (the NameMissing.cpp files).
+find_package(PNG QUIET)
+if(NOT PNG_FOUND)
+  message(STATUS "Windows: no libpng for MinGW: PNG frames are refused (src/imaging/PngFileMissing.cpp)")
+  set(SPRITELOOM_PNG OFF)
+endif()
+find_package(jsoncpp CONFIG QUIET)
+if(NOT TARGET JsonCpp::JsonCpp)
+  message(STATUS "Windows: no jsoncpp for MinGW: animation JSON is refused (src/projects/AnimationJsonMissing.cpp)")
+  set(SPRITELOOM_JSON OFF)
+endif()
+find_package(GIF 5 QUIET)
+if(NOT GIF_FOUND)
+  message(STATUS "Windows: no giflib for MinGW: GIF export is refused (src/imaging/GifWriterMissing.cpp)")
+  set(SPRITELOOM_GIF OFF)
+endif()
+
 # GoogleTest built from its sources (Debian's googletest package puts them in /usr/src).
 if(SPRITELOOM_TESTS AND NOT TARGET GTest::gtest)
   set(SPRITELOOM_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")

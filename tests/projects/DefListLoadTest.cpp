@@ -347,6 +347,7 @@ TEST_F(ProjectTest, TheLoadRecordsTheLineOfEachSettingAndEntry) {
 
 // A project that could be endless (a pipe, a device) or is larger than a project may be is
 // refused before anything is read into the workspace: the list, the settings and the files stay.
+#ifndef _WIN32  // a FIFO and /dev/null
 TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
     const std::string kept = Frame("kept.bmp", 6, 5);
     const auto fifo = dir / "fifo.h3l";
@@ -399,6 +400,7 @@ TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(result.failedLine, 1);
     EXPECT_EQ(result.failure, "the line is empty");
 }
+#endif
 
 // A line of megabytes is quoted cut short in every message: the load's failure and the I/O
 // error of its first frame.
