@@ -13,9 +13,14 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -131,6 +136,84 @@ std::wstring RandomSuffix() {
 
 }  // namespace
 
+// _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
+PageBuffer::~PageBuffer() { ::_aligned_free(data_); }
+
+PageBuffer::PageBuffer(PageBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+}
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
+    if (this != &other) {
+        ::_aligned_free(data_);
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    return *this;
+}
+
+void PageBuffer::Reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::size_t room = std::max(capacity, capacity_ + capacity_ / 2);
+    if (room > SIZE_MAX - kPage) throw std::bad_alloc();
+    room = (room + kPage - 1) / kPage * kPage;
+    void* fresh = ::_aligned_malloc(room, kPage);
+    if (fresh == nullptr) throw std::bad_alloc();
+    if (size_ > 0) std::memcpy(fresh, data_, size_);
+    ::_aligned_free(data_);
+    data_ = static_cast<std::uint8_t*>(fresh);
+    capacity_ = room;
+}
+
+void PageBuffer::ReserveEmpty(std::size_t capacity) {
+    size_ = 0;
+    Reserve(capacity);
+}
+
+void PageBuffer::Resize(std::size_t size) {
+    Reserve(size);
+    size_ = size;
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()), fd_(OpenForReading(path)) {
+    struct _stat64 st {};
+    if (::_fstat64(fd_, &st) != 0) {
+        const int e = errno;
+        ::_close(fd_);
+        throw IoErrorFromErrno(e, path_);
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::_close(fd_); }
+
+// ReadFile at an offset (Windows has no pread), in chunks below 4 GiB.
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    std::size_t got = 0;
+    while (got < count) {
+        OVERLAPPED at{};
+        const std::uint64_t where = offset + got;
+        at.Offset = static_cast<DWORD>(where);
+        at.OffsetHigh = static_cast<DWORD>(where >> 32);
+        const DWORD want = static_cast<DWORD>(std::min(count - got, kChunk));
+        DWORD n = 0;
+        if (!::ReadFile(handle, into + got, want, &n, &at)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            throw IoErrorFromWindows(error, path_);
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) { return ReadUpTo(path, SIZE_MAX); }
 
 std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count) {
@@ -146,16 +229,26 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
         // A read-only file stays, as it would for a plain open for writing.
         if (attributes & FILE_ATTRIBUTE_READONLY) throw IoErrorFromErrno(EACCES, target_.string());
     }
+    // A device (NUL, CON, COM1) or a pipe is no file of the user's to replace.
+    HANDLE existing = ::CreateFileW(written_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        const DWORD type = ::GetFileType(existing);
+        ::CloseHandle(existing);
+        if (type != FILE_TYPE_DISK) throw IoErrorFromErrno(EACCES, target_.string());
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = dir / (L"." + name + L"." + RandomSuffix() + L".part");
-        const errno_t e = ::_wsopen_s(&fd_, temp_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                      _SH_DENYRW, _S_IREAD | _S_IWRITE);
-        if (e == 0) {
-            // Only now: the name is ours (_O_EXCL), never a file someone else made.
-            tempOnSignal_ = RemovedOnSignal(temp_);
-            break;
-        }
-        fd_ = -1;
+        // Held for a signal from the moment it exists, and only once the name is ours
+        // (_O_EXCL), never a file someone else made.
+        errno_t e = 0;
+        tempOnSignal_ = RemovedOnSignal::Create(temp_, [&] {
+            e = ::_wsopen_s(&fd_, temp_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                            _S_IREAD | _S_IWRITE);
+            if (e != 0) fd_ = -1;
+            return e == 0;
+        });
+        if (fd_ >= 0) break;
         if (e != EEXIST) {
             temp_.clear();
             throw IoErrorFromErrno(e, target_.string());

@@ -46,6 +46,18 @@ RemovedOnSignal::RemovedOnSignal(const std::filesystem::path& path) {
     registry.paths.emplace(id_, path);
 }
 
+RemovedOnSignal RemovedOnSignal::Create(const std::filesystem::path& path, const std::function<bool()>& create) {
+    Registry& registry = TheRegistry();
+    // Under the lock that the handler takes first: the path is made and registered before a
+    // Ctrl-C can be acted on.
+    std::lock_guard<std::mutex> hold(registry.lock);
+    RemovedOnSignal held;
+    if (!create()) return held;
+    held.id_ = registry.next++;
+    registry.paths.emplace(held.id_, path);
+    return held;
+}
+
 RemovedOnSignal& RemovedOnSignal::operator=(RemovedOnSignal&& other) noexcept {
     if (this != &other) {
         Release();

@@ -54,6 +54,21 @@ TEST(FileIoWindows, OnlyRegularFilesAreRead) {
     EXPECT_EQ(FailureText([&] { ReadWholeFile(dir / "folder.bmp"); }), "File access denied");
     EXPECT_EQ(FailureText([] { ReadWholeFile("NUL"); }), "File access denied") << "a device";
     EXPECT_EQ(FailureText([&] { ReadWholeFile(dir / "missing.bmp"); }), "File not found");
+    EXPECT_EQ(FailureText([] { WriteFileAtomically("NUL", Bytes{1}); }), "File access denied") << "never replaced";
+}
+
+TEST(FileIoWindows, AReadOnlyFileReadsAtAnyOffset) {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes(70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13);
+    const auto path = dir.Write("frame.bmp", bytes);
+    ReadOnlyFile file(path);
+    EXPECT_EQ(file.size(), bytes.size());
+    std::vector<std::uint8_t> part(100);
+    EXPECT_EQ(file.ReadAt(65530, part.data(), part.size()), 100u);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), bytes.begin() + 65530));
+    EXPECT_EQ(file.ReadAt(69990, part.data(), part.size()), 10u) << "fewer where the file ends";
+    EXPECT_EQ(file.ReadAt(80000, part.data(), part.size()), 0u);
 }
 
 TEST(FileIoWindows, AReadOnlyFileStaysAsItWas) {
