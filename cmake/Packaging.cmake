@@ -65,10 +65,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Spriteloom turns lists of 256-colour BMP frames into DEF files, the sprite archives of\n"
-    "a turn-based strategy game: a window to build the frame list, its groups and settings\n"
-    "(spriteloom), and a command line (spriteloom-cli) that compiles saved projects, shows\n"
-    "what a DEF holds and takes one apart.")
+    "Spriteloom turns lists of 256-colour BMP frames into DEF files, the sprite\n"
+    "archives of a turn-based strategy game: a window to build the frame list, its\n"
+    "groups and settings (spriteloom), and a command line (spriteloom-cli) that\n"
+    "compiles saved projects, shows what a DEF holds and takes one apart.")
   string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 endif()
 include(CPack)
