@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
-#include <semaphore>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,10 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
 // window is free, that is once the record of job g - window has been released, so that slot is
 // free then. A job of a run that has failed before it is not encoded: its slot is marked
 // skipped.
+//
+// The waits are on a mutex and condition variables: std::atomic::wait and std::counting_semaphore
+// lose wake-ups in libstdc++ 12 where it has no futex to wait on (MinGW, for Windows), which left
+// the pool waiting for ever.
 class FramePool {
 public:
     FramePool(const std::vector<FrameRun>& runs, const FrameEncoder& encoder, int threads, std::size_t window)
@@ -60,8 +65,7 @@ public:
           encoder_(encoder),
           window_(window),
           slots_(window_),
-          failedAt_(runs.size()),
-          free_(0) {
+          failedAt_(runs.size()) {
         std::size_t total = 0;
         for (const FrameRun& run : runs) {
             starts_.push_back(total);
@@ -78,7 +82,11 @@ public:
         }
         // Only once every thread is there: threads that work meanwhile (and map memory for their
         // buffers) hold up the making of the others, by several ms for 15 threads.
-        free_.release(static_cast<std::ptrdiff_t>(window_));
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            free_ = window_;
+        }
+        freed_.notify_all();
     }
     ~FramePool() { Stop(); }
     FramePool(const FramePool&) = delete;
@@ -107,9 +115,16 @@ public:
             Slot& slot = slots_[g % window_];
             slot.record.Clear();
             slot.error = nullptr;
-            slot.state.store(kEmpty, std::memory_order_release);
         }
-        free_.release(static_cast<std::ptrdiff_t>(to - from + 1));
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            for (std::size_t g = from; g <= to; ++g) slots_[g % window_].state = kEmpty;
+            free_ += to - from + 1;
+        }
+        if (to > from)
+            freed_.notify_all();
+        else
+            freed_.notify_one();
     }
     void Release(std::size_t g) { Release(g, g); }
 
@@ -123,7 +138,7 @@ private:
     struct Slot {
         PageBuffer record;
         std::exception_ptr error;
-        std::atomic<int> state{kEmpty};
+        int state = kEmpty;  // under lock_
     };
 
     static void LowerTo(std::atomic<std::size_t>& value, std::size_t k) {
@@ -134,15 +149,20 @@ private:
 
     Slot& Wait(std::size_t g) {
         Slot& slot = slots_[g % window_];
-        while (slot.state.load(std::memory_order_acquire) == kEmpty) slot.state.wait(kEmpty, std::memory_order_acquire);
+        std::unique_lock<std::mutex> hold(lock_);
+        done_.wait(hold, [&] { return slot.state != kEmpty; });
         return slot;
     }
 
     void Work() {
         FrameWork work;
         while (true) {
-            free_.acquire();
-            if (stopping_.load(std::memory_order_acquire)) return;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                freed_.wait(hold, [&] { return free_ > 0 || stopping_; });
+                if (stopping_) return;
+                --free_;
+            }
             const std::size_t g = next_.fetch_add(1);
             if (g >= total_) return;
             const std::size_t r =
@@ -158,14 +178,20 @@ private:
                     LowerTo(failedAt_[r], k);
                 }
             }
-            slot.state.store(kDone, std::memory_order_release);
-            slot.state.notify_one();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                slot.state = kDone;
+            }
+            done_.notify_all();
         }
     }
 
     void Stop() noexcept {
-        stopping_.store(true, std::memory_order_release);  // no new frames are started
-        free_.release(static_cast<std::ptrdiff_t>(workers_.size()));  // the threads waiting for a permit go
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;  // no new frames are started
+        }
+        freed_.notify_all();  // the threads waiting for a permit go
         for (auto& worker : workers_) {
             if (worker.joinable()) worker.join();
         }
@@ -179,9 +205,12 @@ private:
     std::size_t total_ = 0;
     // Each run's first failed frame: no frame of the run after it is started.
     std::vector<std::atomic<std::size_t>> failedAt_;
-    std::counting_semaphore<> free_;
+    std::mutex lock_;
+    std::condition_variable done_;   // a slot's record is done (or skipped)
+    std::condition_variable freed_;  // a permit is free, or the pool stops
+    std::size_t free_ = 0;           // permits free, under lock_
+    bool stopping_ = false;          // under lock_
     std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };
 

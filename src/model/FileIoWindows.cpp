@@ -69,10 +69,11 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-ToolError IoErrorFromWindows(DWORD error, const std::filesystem::path& path) {
+// `path` as the messages show it (path::string(): UTF-8).
+ToolError IoErrorFromWindows(DWORD error, const std::string& path) {
     const int e = ErrnoOf(error);
-    if (e != 0) return IoErrorFromErrno(e, path.string());
-    return ToolError("I/O error " + std::to_string(error), path.string());
+    if (e != 0) return IoErrorFromErrno(e, path);
+    return ToolError("I/O error " + std::to_string(error), path);
 }
 
 // True when another program has the file open in a way that keeps it from being replaced.
@@ -274,20 +275,37 @@ void AtomicFileWriter::Discard() noexcept {
     tempOnSignal_.Release();
 }
 
-void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+// WriteFile at an offset (Windows has no pwrite), in chunks below 4 GiB. The final
+// _commit flushes it all; Windows has no call that starts the writeback of a part early.
+void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const int n = ::_write(fd_, p, static_cast<unsigned>(std::min(left, kChunk)));
-        if (n < 0) {
-            const int e = errno;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD n = 0;
+        if (!::WriteFile(handle, p, static_cast<DWORD>(std::min(left, kChunk)), &n, &at)) {
+            const DWORD error = ::GetLastError();
             Discard();
-            throw IoErrorFromErrno(e, target_.string());
+            throw IoErrorFromWindows(error, target_.string());
         }
         p += n;
-        left -= static_cast<std::size_t>(n);
+        offset += n;
+        left -= n;
     }
+}
+
+void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    WriteAt(end_, bytes);
+    end_ += bytes.size();
+}
+
+void AtomicFileWriter::Skip(std::uint64_t count) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    end_ += count;
 }
 
 void AtomicFileWriter::Write(const std::string& text) {
@@ -326,7 +344,7 @@ void AtomicFileWriter::Commit() {
         HeldOpenElsewhere(written_))
         throw ToolError("The file is open in another program and cannot be replaced; close it there and try again",
                         target_.string());
-    throw IoErrorFromWindows(error, target_);
+    throw IoErrorFromWindows(error, target_.string());
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
