@@ -54,8 +54,9 @@ std::string DepFileText(const std::string& target, const std::vector<std::string
 std::string DepFilePath(const std::filesystem::path& path, const std::filesystem::path& folder) {
     const std::filesystem::path normal = path.lexically_normal();
     const std::filesystem::path relative = normal.lexically_relative(folder.lexically_normal());
-    if (relative.empty() || *relative.begin() == "..") return normal.string();
-    return relative.string();
+    // With '/' between the names on Windows too, which make and ninja read there as well.
+    if (relative.empty() || *relative.begin() == "..") return normal.generic_string();
+    return relative.generic_string();
 }
 
 std::filesystem::path DepFileOf(const std::filesystem::path& def) {

@@ -336,6 +336,7 @@ fs::path DefOfTwoPictures(const TempDir& dir) {
 }
 
 // Extract writes only into OUTDIR and never through a link; --force replaces only regular files.
+#ifndef _WIN32  // symbolic links and a FIFO
 TEST(Extract, LinksAndOtherThingsInTheOutputFolderAreRefusedNotFollowed) {
     struct Case {
         const char* what;
@@ -385,6 +386,7 @@ TEST(Extract, LinksAndOtherThingsInTheOutputFolderAreRefusedNotFollowed) {
             EXPECT_FALSE(e.path().filename().string().starts_with(".spriteloom")) << "a scratch folder left";
     }
 }
+#endif
 
 TEST(Extract, MaxOutputSetsTheLimitOfThePictures) {
     TempDir dir;
