@@ -137,6 +137,19 @@ std::wstring RandomSuffix() {
 
 }  // namespace
 
+// The volume's serial number and the file's index: what device and inode are on Linux.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 // _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
 PageBuffer::~PageBuffer() { ::_aligned_free(data_); }
 
@@ -300,8 +313,21 @@ void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_
 
 void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     WriteAt(end_, bytes);
-    end_ += bytes.size();
+    Appended(bytes.size());
 }
+
+// One WriteFile a part: Windows has no gathered write to a file opened without buffering.
+void AtomicFileWriter::Write(std::span<const std::span<const std::uint8_t>> parts) {
+    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
+    std::uint64_t at = end_;
+    for (const auto& part : parts) {
+        WriteAt(at, part);
+        at += part.size();
+    }
+    Appended(at - end_);
+}
+
+void AtomicFileWriter::Appended(std::uint64_t bytes) { end_ += bytes; }
 
 void AtomicFileWriter::Skip(std::uint64_t count) {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
