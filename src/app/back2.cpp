@@ -825,9 +825,10 @@ void TForm1::Button1Click() {
     compiler::CompileResult result;
     try {
         // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
-        RunOffTheGuiThread([&] {
-            result = compiler::CompileDef(workspace_, prompter, {.missingColours = compiler::MissingColours::Ask});
-        });
+        // The project the list was loaded from or saved to is never replaced by the DEF.
+        compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
+        if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
+        RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
     } catch (const ToolError& error) {
         SetBusy(false);
         Record("Create Def File", before);

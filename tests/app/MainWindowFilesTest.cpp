@@ -229,5 +229,26 @@ TEST_F(MainWindowFilesTest, AProjectGivenAtStartIsLoadedWithoutTheFolderDialog) 
     EXPECT_EQ(Edit("Edit1")->text(), "14");
 }
 
+// A DEF named like the project the list came from is refused: the project is not replaced by
+// DEF bytes.
+TEST_F(MainWindowFilesTest, TheDefNeverReplacesTheProjectOfTheList) {
+    std::string a = CreatureFrame("a.bmp", 14, 9);
+    Add({a});
+    const std::filesystem::path project = dir / "start.h3l";
+    picker.Save(project.string());
+    Button("BitBtn1")->click();
+    const std::string saved = ReadText(project);
+    form.LoadDefListFile(project);
+    prompter.calls.clear();
+
+    Edit("Edit3")->setText(QString::fromStdString(project.string()));
+    emit Edit("Edit3")->textEdited(QString::fromStdString(project.string()));
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, "The DEF file would replace the project; give the DEF another name");
+    EXPECT_EQ(prompter.calls[0].detail, project.string());
+    EXPECT_EQ(ReadText(project), saved);
+}
+
 }  // namespace
 }  // namespace spriteloom::testing
