@@ -27,10 +27,12 @@ namespace {
 // written past 4 GiB.
 class RecordWriter {
 public:
-    RecordWriter(AtomicFileWriter& writer, std::uint64_t firstRecord) : writer_(writer), at_(firstRecord) {}
+    // `concerned` is what a DEF too large is reported about: the project, or the DEF itself.
+    RecordWriter(AtomicFileWriter& writer, std::uint64_t firstRecord, std::string concerned)
+        : writer_(writer), at_(firstRecord), concerned_(std::move(concerned)) {}
 
     void Put(std::span<const std::uint8_t> record) {
-        if (!RecordFits(at_, record.size())) throw DefTooLarge();
+        if (!RecordFits(at_, record.size())) throw DefTooLarge(concerned_);
         at_ += record.size();
         pending_.push_back(record);
         pendingBytes_ += record.size();
@@ -47,6 +49,7 @@ private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     AtomicFileWriter& writer_;
     std::uint64_t at_;  // where the next record goes
+    std::string concerned_;
     std::vector<std::span<const std::uint8_t>> pending_;
     std::size_t pendingBytes_ = 0;
 };
@@ -96,10 +99,11 @@ public:
         CheckDefIsNoSource(plan_.output, options.sources);
         writer_ = std::make_unique<AtomicFileWriter>(plan_.output);
         firstRecord_ = FirstRecordOffset(plan_.groups.size(), plan_.FrameCount());
-        if (firstRecord_ > MaxDefSize) throw DefTooLarge();
+        const std::string concerned = (options.sources.empty() ? plan_.output : options.sources.front()).string();
+        if (firstRecord_ > MaxDefSize) throw DefTooLarge(concerned);
         writer_->Skip(firstRecord_);
         gauge_.Set(gauge::kHeaderWritten);
-        records_ = std::make_unique<RecordWriter>(*writer_, firstRecord_);
+        records_ = std::make_unique<RecordWriter>(*writer_, firstRecord_, concerned);
         sizes_.reserve(jobs_.size());
     }
 

@@ -27,9 +27,10 @@ void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header) {
     out.insert(out.end(), header.palette.begin(), header.palette.end());
 }
 
-ToolError DefTooLarge() {
+ToolError DefTooLarge(const std::string& concerned) {
     return ToolError("The DEF file would be larger than 4 GiB, more than its 32-bit offsets can address; "
-                     "split the frames into several DEF files");
+                     "split the frames into several DEF files",
+                     concerned);
 }
 
 DefLayout LayoutDef(std::size_t groupCount, const std::vector<std::uint64_t>& recordSizes) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/IndexedImage.h"
@@ -62,8 +63,8 @@ constexpr bool RecordFits(std::uint64_t offset, std::uint64_t size) {
     return offset < MaxDefSize && size <= MaxDefSize - offset;
 }
 
-// "The DEF file would be larger than 4 GiB, ...".
-ToolError DefTooLarge();
+// "The DEF file would be larger than 4 GiB, ...", about `concerned` (the project, or the DEF).
+ToolError DefTooLarge(const std::string& concerned = {});
 
 // Raises DefTooLarge() when the file would pass 4 GiB (the offsets could not address it).
 DefLayout LayoutDef(std::size_t groupCount, const std::vector<std::uint64_t>& recordSizes);
