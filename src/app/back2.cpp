@@ -832,10 +832,7 @@ void TForm1::Button1Click() {
     } catch (const ToolError& error) {
         SetBusy(false);
         Record("Create Def File", before);
-        // A refusal of the whole run ("larger than 4 GiB") names no file: it concerns the
-        // project the list came from.
-        const bool nameProject = error.detail().empty() && !workspace_.projectFile.empty();
-        Report(nameProject ? ToolError(error.text(), workspace_.projectFile.string()) : error);
+        Report(error);
         return;
     } catch (const std::exception& error) {
         SetBusy(false);
