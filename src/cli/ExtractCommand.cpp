@@ -117,7 +117,8 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExtractArgs>();
     CLI::App* extract = app.add_subcommand(
         "extract",
-        "Takes a DEF file apart: one BMP per frame and a project (.h3l) that compiles them back into the DEF");
+        "Takes a DEF file apart: one picture per frame (BMP, or PNG with --png) and a project (.h3l, or the game "
+        "engine's animation file with --anim-json) that compiles them back into the DEF");
     extract->add_option("FILE", args->file, "The DEF file to take apart")->required();
     extract->add_option("OUTDIR", args->outDir, "The folder to write into (made when missing)")->required();
     extract->add_flag("--force", args->force,

@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     spriteloom::RemoveOnSignals();
     const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
     CLI::App app{
-        "spriteloom-cli: builds DEF sprite archives from 256-colour BMP frames, headless.\n"
-        "Compile a saved .h3l project, or look inside a DEF file.",
+        "spriteloom-cli: builds DEF sprite archives from BMP and PNG frames, headless.\n"
+        "Compile .h3l projects, the game engine's animation files and folders of frames; look inside a\n"
+        "DEF file, take one apart, or play one of its groups into a GIF.",
         "spriteloom-cli"};
     // Options are --name and -n everywhere: on Windows a path such as /tmp/x.def is no option.
     app.allow_windows_style_options(false);
