@@ -52,20 +52,3 @@ endif()
 # The tests name files of the source tree and the build folder by their Linux paths; a program
 # under Wine finds them on the drive that maps the build machine's root.
 set(SPRITELOOM_HOST_DRIVE "Z:" CACHE STRING "The drive letter under which Windows programs see / (Wine's Z:)")
-
-# The cross-build in CI is on two cores: precompiled standard and GoogleTest headers take a third
-# of its time off. Applied once every target exists (at the end of the top directory).
-function(spriteloom_windows_precompiled_headers)
-  target_precompile_headers(spriteloom_core PRIVATE <filesystem> <string> <vector> <functional> <map> <span>
-                            <cstdint> <stdexcept> <algorithm> <memory> <optional>)
-  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets ITEMS spriteloom_test_support gtest gtest_main)
-    if(target MATCHES "^test_|^gtest")
-      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector> <functional>
-                                <map> <span> <cstdint> <algorithm> <memory> <optional>)
-      # The tests' own code needs no -O3; the core they test is the one that ships.
-      target_compile_options(${target} PRIVATE -O1)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL spriteloom_windows_precompiled_headers)

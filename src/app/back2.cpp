@@ -448,14 +448,16 @@ void TForm1::Connect() {
     const std::pair<QCheckBox*, model::Check> checks[] = {
         {CB2, model::Check::CB2}, {CB3, model::Check::CB3}, {CB4, model::Check::CB4},
         {CB5, model::Check::CB5}, {CB6, model::Check::CB6}, {CheckBox2, model::Check::CheckBox2}};
-    for (auto [box, check] : checks) {
+    for (const auto& [box, which] : checks) {
+        const model::Check check = which;  // a plain copy for the lambda (clang 14 captures no bindings)
         connect(box, &QCheckBox::clicked, this, [this, check](bool checked) { CheckClick(check, checked); });
     }
 
     const std::pair<QLineEdit*, model::Edit> edits[] = {
         {Edit1, model::Edit::Edit1}, {Edit2, model::Edit::Edit2}, {Edit3, model::Edit::Edit3},
         {Edit4, model::Edit::Edit4}, {Edit5, model::Edit::Edit5}, {Edit6, model::Edit::Edit6}};
-    for (auto [edit, which] : edits) {
+    for (const auto& [edit, field] : edits) {
+        const model::Edit which = field;  // a plain copy for the lambda (clang 14 captures no bindings)
         connect(edit, &QLineEdit::textEdited, this, [this, which](const QString& text) { EditChange(which, text); });
         // The window's undo, not the field's own: the field's steps are the window's steps.
         edit->installEventFilter(this);

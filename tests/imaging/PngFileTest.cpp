@@ -118,7 +118,10 @@ TEST(PngFile, DamagedFilesAreRefusedWithLibpngsReasonAndThePath) {
         {"Damaged PNG file: the file ends before the picture does | d.png", cutInPixels},
         {"Damaged PNG file: the file ends before the picture does | d.png", cutInHead},
     };
-    for (const auto& [expected, bytes] : cases) EXPECT_EQ(Failure([&] { DecodePng(bytes, "d.png"); }), expected);
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t>& bytes = c.second;  // a plain name: lambdas may not capture bindings
+        EXPECT_EQ(Failure([&] { DecodePng(bytes, "d.png"); }), c.first);
+    }
 }
 
 TEST(PngFile, WrittenPngHoldsTheIndicesAndTheWholePalette) {
