@@ -19,19 +19,9 @@
 namespace spriteloom {
 namespace {
 
+using testing::ProgramRun;
+using testing::RunCli;
 using testing::TempDir;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs spriteloom-cli with `args` in `cwd`, stdout and stderr captured apart.
-CliRun RunCli(const TempDir& dir, const std::vector<std::string>& args, const std::filesystem::path& cwd = {}) {
-    const testing::ProgramRun ran = testing::RunProgram(SPRITELOOM_CLI_PATH, args, cwd.empty() ? dir.path() : cwd);
-    return CliRun{ran.exitCode, ran.out, ran.err};
-}
 
 // The files in the folder other than the captured output.
 std::vector<std::string> Files(const TempDir& dir) {
@@ -67,8 +57,8 @@ protected:
 
 TEST_F(CompileCommand, CompilesBesideTheProjectAndPrintsWhatItWrote) {
     std::string project = Save();
-    CliRun run = RunCli(dir, {"compile", "proj.h3l"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     auto def = dir / "Temp.def";
     ASSERT_TRUE(std::filesystem::exists(def));
     EXPECT_EQ(run.out, "wrote " + def.string() + " (" + std::to_string(std::filesystem::file_size(def)) +
@@ -81,18 +71,20 @@ TEST_F(CompileCommand, OutputAndBmpFolderAndJobs) {
     Save();
     // The frames move; the project still names the old folder.
     std::filesystem::rename(dir / "art", dir / "moved");
-    CliRun run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"});
-    EXPECT_EQ(run.status, 1) << "out/ does not exist";
+    ProgramRun run =
+        RunCli({"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1) << "out/ does not exist";
     EXPECT_NE(run.err.find("The folder of the DEF file does not exist: " + (dir / "out").string()), std::string::npos)
         << run.err;
 
     std::filesystem::create_directory(dir / "out");
-    run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "proj.h3l", "-o", "out/one.def", "--bmp-folder", "moved", "--jobs", "1"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("wrote " + (dir / "out/one.def").string()), std::string::npos);
-    run = RunCli(dir, {"compile", "proj.h3l", "-o", "out/three.def", "--bmp-folder", (dir / "moved/").string(),
-                       "--jobs", "3", "--quiet"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "proj.h3l", "-o", "out/three.def", "--bmp-folder", (dir / "moved/").string(), "--jobs",
+                  "3", "--quiet"},
+                 dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(testing::ReadBytes(dir / "out" / "three.def"), testing::ReadBytes(dir / "out" / "one.def"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
@@ -102,13 +94,13 @@ TEST_F(CompileCommand, OldFormat) {
     std::string text;
     for (int i = 0; i < 5; ++i) text += frames[i] + (i == 4 ? "  3+" : "") + "\r\n";
     dir.WriteText("old.h3l", text);
-    CliRun run = RunCli(dir, {"compile", "old.h3l", "--old-format"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ProgramRun run = RunCli({"compile", "old.h3l", "--old-format"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("1 group\n  group 1: id 3, 5 frames\n"), std::string::npos) << run.out;
 
     std::filesystem::remove(dir / "Temp.def");
-    run = RunCli(dir, {"compile", "old.h3l"});
-    EXPECT_EQ(run.status, 1);
+    run = RunCli({"compile", "old.h3l"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Error read from H3l file"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
 }
@@ -163,8 +155,8 @@ TEST_F(CompileCommand, FailuresWriteNothing) {
                 before = Files(dir);
                 args.insert(args.end(), {"-o", out});
             }
-            CliRun run = RunCli(dir, args);
-            EXPECT_EQ(run.status, 1);
+            ProgramRun run = RunCli(args, dir.path());
+            EXPECT_EQ(run.exitCode, 1);
             EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(Files(dir), before) << "nothing written";
@@ -187,19 +179,19 @@ TEST_F(CompileCommand, AMissingWindowsPathSuggestsBmpFolder) {
         text.replace(text.find(from), from.size(), "C:\\Mods\\art\\f" + std::to_string(i) + ".bmp");
     }
     dir.WriteText("win.h3l", text);
-    CliRun run = RunCli(dir, {"compile", "win.h3l"});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = RunCli({"compile", "win.h3l"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("File not found: " + (dir / "C:\\Mods\\art\\f0.bmp").string()), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("--bmp-folder"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
 
-    run = RunCli(dir, {"compile", "win.h3l", "--bmp-folder", "art"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "win.h3l", "--bmp-folder", "art"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 
     std::filesystem::remove(dir / "art" / "f3.bmp");
-    run = RunCli(dir, {"compile", "win.h3l", "--bmp-folder", "art"});
-    EXPECT_EQ(run.status, 1);
+    run = RunCli({"compile", "win.h3l", "--bmp-folder", "art"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("File not found: " + (dir / "art" / "f3.bmp").string()), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("--bmp-folder"), std::string::npos) << "the folder was given: " << run.err;
 }
@@ -211,15 +203,15 @@ TEST_F(CompileCommand, PaletteQuestionIsCancelledUnlessYes) {
     workspace.settings.SetChecked(model::Check::CheckBox2, true);
     Save();
 
-    CliRun run = RunCli(dir, {"compile", "proj.h3l"});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Wrong palette in 5 Frame"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Do you wnat continue? Cancel"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
 
-    run = RunCli(dir, {"compile", "proj.h3l", "--yes"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "proj.h3l", "--yes"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Wrong palette in 5 Frame"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "Temp.def"));
 }
@@ -227,8 +219,8 @@ TEST_F(CompileCommand, PaletteQuestionIsCancelledUnlessYes) {
 TEST_F(CompileCommand, ProjectWithoutTypeIsNotASilentSuccess) {
     workspace.settings.SetItemIndex(model::Combo::ComboBox1, -1);
     Save();
-    CliRun run = RunCli(dir, {"compile", "proj.h3l"});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
 }
@@ -244,8 +236,8 @@ TEST_F(CompileCommand, UsageErrorsExit2) {
         {"compile", "proj.h3l", "-o"},
     };
     for (const auto& args : cases) {
-        CliRun run = RunCli(dir, args);
-        EXPECT_EQ(run.status, 2) << args.back() << "\n" << run.err;
+        ProgramRun run = RunCli(args, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << args.back() << "\n" << run.err;
         EXPECT_FALSE(run.err.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
@@ -278,8 +270,8 @@ TEST_F(CompileCommand, ProgressBarOnATerminal) {
 TEST(CompileExample, TheBundledCreatureCompiles) {
     TempDir dir;
     auto project = std::filesystem::path(SPRITELOOM_SOURCE_DIR) / "examples" / "creature" / "creature.h3l";
-    CliRun run = RunCli(dir, {"compile", project.string(), "-o", "creature.def"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ProgramRun run = RunCli({"compile", project.string(), "-o", "creature.def"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("DEF type $42, frame size 72 x 64, 3 groups\n  group 1: id 0, 4 frames\n"
                            "  group 2: id 2, 2 frames\n  group 3: id 5, 3 frames\n"),
               std::string::npos)

@@ -43,7 +43,7 @@ TEST(ExtractPngJson, BothFormsRebuildTheDefForEveryEncoding) {
         const std::vector<std::uint8_t> original = ReadBytes(compiled.path);
 
         // --png: a DefList naming PNG pictures.
-        CliRun run = RunCli({"extract", compiled.path.string(), (dir / "png").string(), "--png"}, dir);
+        ProgramRun run = RunCli({"extract", compiled.path.string(), (dir / "png").string(), "--png"}, dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("pictures: 5 PNG files"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("rebuilds knight.def byte for byte."), std::string::npos) << run.out << run.err;
@@ -51,12 +51,13 @@ TEST(ExtractPngJson, BothFormsRebuildTheDefForEveryEncoding) {
         ASSERT_FALSE(picture.trueColour);
         EXPECT_EQ(picture.indexed.palette, imaging::ReadBmpFrame(dir / "src" / "stand10.bmp").palette);
         EXPECT_NE(ReadText(dir / "png" / "knight.H3L").find("stand10.png\r\n"), std::string::npos);
-        run = RunCli({"compile", (dir / "png" / "knight.H3L").string(), "-o", (dir / "png.def").string(), "--quiet"}, dir);
+        run = RunCli({"compile", (dir / "png" / "knight.H3L").string(), "-o", (dir / "png.def").string(), "--quiet"},
+                     dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(ReadBytes(dir / "png.def") == original);
 
         // --anim-json: NAME.json, the pictures under NAME/, and the command that rebuilds the DEF.
-        run = RunCli({"extract", compiled.path.string(), (dir / "json").string(), "--anim-json"}, dir);
+        run = RunCli({"extract", compiled.path.string(), (dir / "json").string(), "--anim-json"}, dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("rebuilds knight.def byte for byte."), std::string::npos) << run.out << run.err;
         EXPECT_TRUE(fs::exists(dir / "json" / "knight" / "walk11.png"));
@@ -74,9 +75,9 @@ TEST(ExtractPngJson, BothFormsRebuildTheDefForEveryEncoding) {
         const std::string encoding = std::to_string(model::FrameEncodingTypeOf(c.typeItem));
         EXPECT_EQ(command, (dir / "json" / "knight.json").string() + " -o " + (dir / "json" / "knight.def").string() +
                                " --def-type " + defType + " --encoding " + encoding);
-        run = RunCli({"compile", (dir / "json" / "knight.json").string(), "-o", (dir / "json.def").string(), "--def-type",
-                      std::string(defType).substr(1, 3), "--encoding", encoding, "--quiet"},
-                     dir);
+        run = RunCli({"compile", (dir / "json" / "knight.json").string(), "-o", (dir / "json.def").string(),
+                      "--def-type", std::string(defType).substr(1, 3), "--encoding", encoding, "--quiet"},
+                     dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(ReadBytes(dir / "json.def") == original);
     }
@@ -94,7 +95,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
         "sequences": [{"group": 1, "frames": ["walk0.png", "walk1.png",],},],
         "images": [{"group": 5, "frame": 0, "file": "idle.bmp"}, {"group": 1, "frame": 1, "file": "idle.bmp"},],
     })");
-    CliRun run = RunCli({"compile", (dir / "mod" / "hero.json").string()}, dir);
+    ProgramRun run = RunCli({"compile", (dir / "mod" / "hero.json").string()}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("wrote " + (dir / "mod" / "hero.def").string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("DEF type $47, frame size 64 x 30, 2 groups\n  group 1: id 1, 2 frames\n  group 2: id 5, 1 frame\n"),
@@ -104,23 +105,23 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
     EXPECT_EQ(def.groups[0].frames[1].name, "idle.bmp.pcx");
     EXPECT_EQ(def.groups[0].frames[0].head.encodingType, 1u);
 
-    run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "-o", (dir / "t0.def").string(), "--def-type", "0x44",
-                  "--encoding", "0"},
-                 dir);
+    run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "-o", (dir / "t0.def").string(), "--def-type",
+                  "0x44", "--encoding", "0"},
+                 dir.path());
     EXPECT_EQ(run.exitCode, 1) << "type 0 needs 32 x 32 frames" << run.out;
     run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "-o", (dir / "t3.def").string(), "--def-type", "$43",
                   "--encoding", "3"},
-                 dir);
+                 dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("DEF type $43"), std::string::npos) << run.out;
     EXPECT_EQ(compiler::ReadDefFile(dir / "t3.def").groups[0].frames[0].head.encodingType, 3u);
 
     for (const char* bad : {"50", "$3F", "0x4", "4A", "hello"}) {
-        run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "--def-type", bad}, dir);
+        run = RunCli({"compile", (dir / "mod" / "hero.json").string(), "--def-type", bad}, dir.path());
         EXPECT_EQ(run.exitCode, 2) << bad;
     }
     dir.WriteText("mod/broken.json", "{\"sequences\": [{\"group\": 0, \"frames\": [\"walk0.png\"]}");
-    run = RunCli({"compile", (dir / "mod" / "broken.json").string()}, dir);
+    run = RunCli({"compile", (dir / "mod" / "broken.json").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Not a JSON file: Line 1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((dir / "mod" / "broken.json").string()), std::string::npos) << run.err;

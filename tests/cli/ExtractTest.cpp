@@ -185,7 +185,7 @@ TEST(Extract, CompilingTheExtractedProjectRebuildsTheDefByteForByte) {
         ASSERT_TRUE(compiled.written);
         const std::vector<std::uint8_t> original = ReadBytes(compiled.path);
 
-        CliRun run = RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir);
+        ProgramRun run = RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const fs::path project = dir / "out" / "orig.H3L";
         ASSERT_TRUE(fs::exists(project)) << run.out;
@@ -195,7 +195,8 @@ TEST(Extract, CompilingTheExtractedProjectRebuildsTheDefByteForByte) {
             EXPECT_EQ(run.err, "");
             EXPECT_TRUE(Rebuild(project, dir / "rebuilt.def") == original);
             // And through the command line's own compile.
-            CliRun compile = RunCli({"compile", project.string(), "-o", (dir / "cli.def").string(), "--quiet"}, dir);
+            ProgramRun compile =
+                RunCli({"compile", project.string(), "-o", (dir / "cli.def").string(), "--quiet"}, dir.path());
             EXPECT_EQ(compile.exitCode, 0) << compile.err;
             EXPECT_TRUE(ReadBytes(dir / "cli.def") == original);
         } else {
@@ -216,7 +217,7 @@ TEST(Extract, FramesAreTheFullCanvasInTheDefsPalette) {
     imaging::IndexedImage picture = CreatureLikeImage(90, 70, 3);
     const compiler::CompileResult compiled = CompileFrames(dir / "src", {{{"hero0001.bmp", picture}}}, "h.def",
                                                            [](model::Workspace& ws) { Type(ws, 0); });
-    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir).exitCode, 0);
+    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir.path()).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir / "out" / "hero0001.bmp"), imaging::EncodeBmp(picture));
 }
 
@@ -226,7 +227,7 @@ TEST(Extract, FileNamesGiveTheFrameNamesBack) {
     for (const Case& c : Cases())
         if (std::string(c.name) == "frame names") names = c;
     const compiler::CompileResult compiled = CompileFrames(dir / "src", names.groups, "n.def", names.configure);
-    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir).exitCode, 0);
+    ASSERT_EQ(RunCli({"extract", compiled.path.string(), (dir / "out").string()}, dir.path()).exitCode, 0);
     std::set<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
         if (e.is_regular_file()) files.insert(fs::relative(e.path(), dir / "out").generic_string());
@@ -249,7 +250,7 @@ TEST(Extract, NamesNoFileCanGiveStillExtractWithAWarning) {
         std::copy_n(names[i], std::strlen(names[i]), bytes.begin() + 784 + 16 + 13 * i);
     }
     const fs::path def = dir.Write("other.def", bytes);
-    CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("warning: 3 frame names cannot come from any file name under the tool's name rule, so the "
                            "rebuilt DEF names those frames differently (the first: Group 1, frame 1 \"CABEHE10.PCX\" as "
@@ -273,7 +274,7 @@ TEST(Extract, ExistingFilesAreNeverReplacedWithoutForce) {
     dir.WriteText("out/stand11.bmp", "my own picture");
     const auto before = dir.Snapshot();
 
-    CliRun refused = RunCli({"extract", compiled.path.string(), out.string()}, dir);
+    ProgramRun refused = RunCli({"extract", compiled.path.string(), out.string()}, dir.path());
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("already exists; nothing was written"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find((out / "stand11.bmp").string()), std::string::npos) << refused.err;
@@ -283,7 +284,7 @@ TEST(Extract, ExistingFilesAreNeverReplacedWithoutForce) {
     expected.erase("cli.out"), expected.erase("cli.err");
     EXPECT_EQ(after, expected);
 
-    CliRun forced = RunCli({"extract", "--force", compiled.path.string(), out.string()}, dir);
+    ProgramRun forced = RunCli({"extract", "--force", compiled.path.string(), out.string()}, dir.path());
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(ReadText(out / "notes.txt"), "mine");
     EXPECT_EQ(Rebuild(out / "c.H3L", dir / "rebuilt.def"), ReadBytes(compiled.path));
@@ -296,13 +297,13 @@ TEST(Extract, DamagedDefsWriteNothing) {
     std::vector<std::uint8_t> cut = ReadBytes(compiled.path);
     cut.resize(cut.size() - 10);
     const fs::path damaged = dir.Write("cut.def", cut);
-    CliRun run = RunCli({"extract", damaged.string(), (dir / "out").string()}, dir);
+    ProgramRun run = RunCli({"extract", damaged.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Group 1, frame 2: the record of"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(damaged.string()), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "out"));
 
-    CliRun missing = RunCli({"extract", (dir / "none.def").string(), (dir / "out").string()}, dir);
+    ProgramRun missing = RunCli({"extract", (dir / "none.def").string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("File not found"), std::string::npos);
 }
@@ -316,7 +317,7 @@ TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
         CompileFrames(dir / "src", {Creatures("stand", 3, 40, 30, 1)}, "c.def", [](model::Workspace& ws) { Type(ws, 0); });
     const fs::path def = dir / "two\nlines.def";
     fs::copy_file(compiled.path, def);
-    CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "spriteloom-cli extract: A DefList cannot hold a line break in the text of Edit3: two\\x0alines.def\n");
     EXPECT_FALSE(fs::exists(dir / "out")) << "no picture written before the project fails";
@@ -324,7 +325,7 @@ TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
 
 TEST(Extract, NoOutputFolderIsAUsageError) {
     TempDir dir;
-    EXPECT_EQ(RunCli({"extract", "x.def"}, dir).exitCode, 2);
+    EXPECT_EQ(RunCli({"extract", "x.def"}, dir.path()).exitCode, 2);
 }
 
 // Two frames named "a.bmp.pcx" of different pictures: extract writes a.bmp and 2/a.bmp.
@@ -374,7 +375,7 @@ TEST(Extract, LinksAndOtherThingsInTheOutputFolderAreRefusedNotFollowed) {
         const auto before = dir.Snapshot();
         std::vector<std::string> args = {"extract", def.string(), out.string()};
         if (c.force) args.push_back("--force");
-        const CliRun run = RunCli(args, dir);
+        const ProgramRun run = RunCli(args, dir.path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "spriteloom-cli extract: " + c.text + ": " + (out / c.where).string() + "\n");
         auto after = dir.Snapshot();
@@ -392,7 +393,8 @@ TEST(Extract, MaxOutputSetsTheLimitOfThePictures) {
     TempDir dir;
     const fs::path def = DefOfTwoPictures(dir);
     const std::uint64_t pictures = 2 * (1078 + 40 * 30);
-    const CliRun refused = RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", "4K"}, dir);
+    const ProgramRun refused =
+        RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", "4K"}, dir.path());
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "spriteloom-cli extract: The 2 pictures would take " + std::to_string(pictures) +
                                " bytes, more than the 4 KiB that extract writes at most (--max-output SIZE raises the "
@@ -400,11 +402,13 @@ TEST(Extract, MaxOutputSetsTheLimitOfThePictures) {
     EXPECT_FALSE(fs::exists(dir / "out"));
     for (const std::string size : {"4.5K", "x", "1Q", ""}) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", size}, dir).exitCode, 2);
+        EXPECT_EQ(RunCli({"extract", def.string(), (dir / "out").string(), "--max-output", size}, dir.path()).exitCode,
+                  2);
     }
     for (const std::string& size : std::vector<std::string>{std::to_string(pictures), "5KiB", "1g"}) {
         SCOPED_TRACE(size);
-        const CliRun run = RunCli({"extract", "--force", def.string(), (dir / "out").string(), "--max-output", size}, dir);
+        const ProgramRun run =
+            RunCli({"extract", "--force", def.string(), (dir / "out").string(), "--max-output", size}, dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
 }
@@ -415,9 +419,9 @@ TEST(Extract, RunsOfAnyIndexFromOtherToolsAreTakenApart) {
     TempDir dir;
     const std::vector<std::uint8_t> record = SharedRowRecord(8, 4, 6, 2, 52, 1, 1);
     const fs::path def = dir.Write("other.def", DefOfRecords({{0, {{"runs0001.pcx", record}}}}, 8, 4));
-    const CliRun info = RunCli({"info", def.string()}, dir);
+    const ProgramRun info = RunCli({"info", def.string()}, dir.path());
     EXPECT_EQ(info.exitCode, 0) << info.err;
-    const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    const ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("note: Compiling the project does not rebuild the DEF byte for byte"), std::string::npos)
         << run.err;
@@ -436,7 +440,7 @@ TEST(Extract, FramesOfOtherNamesThatShareARecordEachGetItsPicture) {
     const fs::path def = dir.Write("shared.def", DefOfRecords({{0, {{"walk0001.pcx", record}, {"walk0002.pcx", {}, 0}}},
                                                                {1, {{"stand001.pcx", {}, 0}}}},
                                                               20, 10));
-    const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+    const ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // The first frame is drawn on the DEF's canvas, the others at the size their record shows
     // (their lowest stored row is not transparent): 20 x 8.
@@ -461,7 +465,7 @@ TEST(Extract, PicturesNoBmpFrameCanHoldAreRefusedUpFront) {
         // A frame that stores nothing on a canvas of that size.
         const std::vector<std::uint8_t> record = SharedRowRecord(c.width, c.height, c.width, 0, 0, 0, 0);
         const fs::path def = dir.Write("odd.def", DefOfRecords({{0, {{"odd.pcx", record}}}}, c.width, c.height));
-        const CliRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir);
+        const ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "spriteloom-cli extract: Group 1, frame 1: its picture would be " + std::string(c.what) +
                                " pixels, which no BMP frame can be (1 x 1 to 65532 x 65535 pixels, at most 256 MiB): " +

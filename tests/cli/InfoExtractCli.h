@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared by the info and extract tests: running the command line, and compiling a DEF to read.
+// Shared by the info and extract tests: compiling a DEF to read (support/RunProgram.h runs the
+// command line).
 
 #include <algorithm>
 #include <filesystem>
@@ -19,24 +20,6 @@
 #include "support/TempDir.h"
 
 namespace spriteloom::testing {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-inline std::string ShellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs spriteloom-cli with `args` and captures its output.
-inline CliRun RunCli(const std::vector<std::string>& args, const TempDir& /*scratch*/) {
-    const ProgramRun ran = RunProgram(SPRITELOOM_CLI_PATH, args);
-    return CliRun{ran.exitCode, ran.out, ran.err};
-}
 
 // One frame of a test DEF: the file name it is compiled from, its picture and its mark.
 struct SourceFrame {

@@ -52,7 +52,7 @@ TEST(Info, JsonAgreesWithWhatTheCompileReported) {
     TempDir dir;
     const compiler::CompileResult compiled = CompileSample(dir);
     ASSERT_TRUE(compiled.written);
-    CliRun run = RunCli({"info", compiled.path.string(), "--json"}, dir);
+    ProgramRun run = RunCli({"info", compiled.path.string(), "--json"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string& json = run.out;
@@ -98,7 +98,7 @@ TEST(Info, JsonAgreesWithWhatTheCompileReported) {
 TEST(Info, TextListsTypeSizePaletteAndEveryFrame) {
     TempDir dir;
     const compiler::CompileResult compiled = CompileSample(dir);
-    CliRun run = RunCli({"info", compiled.path.string()}, dir);
+    ProgramRun run = RunCli({"info", compiled.path.string()}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& text = run.out;
     EXPECT_NE(text.find("Size:       " + std::to_string(compiled.bytes) + " bytes\n"), std::string::npos) << text;
@@ -157,14 +157,14 @@ TEST(Info, DamagedDefsFailWithTheReasonAndExitStatus1) {
         for (bool json : {false, true}) {
             std::vector<std::string> args = {"info", file.string()};
             if (json) args.push_back("--json");
-            CliRun run = RunCli(args, dir);
+            ProgramRun run = RunCli(args, dir.path());
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "spriteloom-cli info: " + c.text + ": " + file.string() + "\n");
         }
     }
 
-    CliRun missing = RunCli({"info", (dir / "none.def").string()}, dir);
+    ProgramRun missing = RunCli({"info", (dir / "none.def").string()}, dir.path());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "spriteloom-cli info: File not found: " + (dir / "none.def").string() + "\n");
 }

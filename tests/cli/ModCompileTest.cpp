@@ -1,14 +1,12 @@
 // spriteloom-cli compile over whole mods: several inputs (projects, animation files, folders) in
 // one call, the window's settings as flags, --deps for make and ninja, the --json report.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,49 +17,18 @@
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/PngBuilder.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace spriteloom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ProgramRun;
 using testing::ReadBytes;
 using testing::ReadText;
+using testing::RunCli;
 using testing::TempDir;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs `program args` in `cwd`, stdout and stderr captured apart (beside the folder, so that
-// they are not among its files).
-CliRun RunIn(const fs::path& cwd, const std::string& program, const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted(cwd.string()) + " && " + program;
-    for (const auto& a : args) command += " " + Quoted(a);
-    const fs::path out = cwd.string() + ".out";
-    const fs::path err = cwd.string() + ".err";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    CliRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadText(out);
-    run.err = ReadText(err);
-    fs::remove(out);
-    fs::remove(err);
-    return run;
-}
-
-CliRun Cli(const fs::path& cwd, const std::vector<std::string>& args) {
-    return RunIn(cwd, Quoted(SPRITELOOM_CLI_PATH), args);
-}
 
 // The names of the files under `folder`, relative to it.
 std::vector<std::string> FilesUnder(const fs::path& folder) {
@@ -113,24 +80,24 @@ TEST_F(ModCompile, SeveralInputsGiveTheBytesOfOneCallEach) {
     std::vector<std::string> args{"compile"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     args.insert(args.end(), {"--out-dir", "out", "--quiet"});
-    const CliRun all = Cli(mod, args);
-    ASSERT_EQ(all.status, 0) << all.err;
+    const ProgramRun all = RunCli(args, mod);
+    ASSERT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(all.err, "");
     EXPECT_EQ(FilesUnder(mod / "out"), (std::vector<std::string>{"arrow.def", "knight.def", "mob.def"}));
 
     const std::vector<std::string> names{"knight.def", "arrow.def", "mob.def"};
     fs::create_directories(mod / "one");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const CliRun one = Cli(mod, {"compile", inputs[i], "-o", "one/" + names[i], "--quiet", "--jobs", "1"});
-        ASSERT_EQ(one.status, 0) << one.err;
+        const ProgramRun one = RunCli({"compile", inputs[i], "-o", "one/" + names[i], "--quiet", "--jobs", "1"}, mod);
+        ASSERT_EQ(one.exitCode, 0) << one.err;
         EXPECT_EQ(ReadBytes(mod / "out" / names[i]), ReadBytes(mod / "one" / names[i])) << inputs[i];
     }
 
     // Without -o or --out-dir each writes its own default: Temp.def beside the project, NAME.def
     // beside the animation file and the folder.
     args.resize(4);
-    const CliRun defaults = Cli(mod, args);
-    ASSERT_EQ(defaults.status, 0) << defaults.err;
+    const ProgramRun defaults = RunCli(args, mod);
+    ASSERT_EQ(defaults.exitCode, 0) << defaults.err;
     EXPECT_EQ(ReadBytes(mod / "knight/Temp.def"), ReadBytes(mod / "one/knight.def"));
     EXPECT_EQ(ReadBytes(mod / "arrow/arrow.def"), ReadBytes(mod / "one/arrow.def"));
     EXPECT_EQ(ReadBytes(mod / "mob.def"), ReadBytes(mod / "one/mob.def"));
@@ -147,9 +114,10 @@ TEST_F(ModCompile, ABrokenInputDoesNotStopTheOthers) {
     fs::create_directories(mod / "out");
     dir.WriteText("mod/out/knight.def", "the DEF of an earlier build");
 
-    const CliRun run = Cli(mod, {"compile", "knight/knight.h3l", "lost.h3l", "arrow/arrow.json", "mob", "--out-dir",
-                                 "out", "--jobs", "3"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = RunCli(
+        {"compile", "knight/knight.h3l", "lost.h3l", "arrow/arrow.json", "mob", "--out-dir", "out", "--jobs", "3"},
+        mod);
+    EXPECT_EQ(run.exitCode, 1);
     // The good ones are written, the broken ones not (the old DEF stays), no temporary file.
     EXPECT_EQ(FilesUnder(mod / "out"), (std::vector<std::string>{"arrow.def", "knight.def", "mob.def"}));
     EXPECT_EQ(ReadText(mod / "out/knight.def"), "the DEF of an earlier build");
@@ -179,8 +147,8 @@ TEST_F(ModCompile, OutputsThatClashAreRefusedBeforeAnythingRuns) {
     };
     for (const Case& c : cases) {
         const auto before = FilesUnder(mod);
-        const CliRun run = Cli(mod, c.args);
-        EXPECT_EQ(run.status, 1) << c.what;
+        const ProgramRun run = RunCli(c.args, mod);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_TRUE(Contains(run.err, c.clash)) << c.what << ": " << run.err;
         EXPECT_TRUE(Contains(run.err, "nothing compiled")) << c.what;
         EXPECT_EQ(FilesUnder(mod), before) << c.what;
@@ -204,16 +172,16 @@ TEST_F(ModCompile, UsageErrorsExit2) {
     };
     const auto before = FilesUnder(mod);
     for (const auto& args : cases) {
-        const CliRun run = Cli(mod, args);
-        EXPECT_EQ(run.status, 2) << args[2] << " " << args[3] << "\n" << run.err;
+        const ProgramRun run = RunCli(args, mod);
+        EXPECT_EQ(run.exitCode, 2) << args[2] << " " << args[3] << "\n" << run.err;
         EXPECT_FALSE(run.err.empty());
     }
     EXPECT_EQ(FilesUnder(mod), before) << "nothing written";
 }
 
 TEST_F(ModCompile, HelpNamesTheWindowsControlForEachSetting) {
-    const CliRun run = Cli(mod, {"compile", "--help"});
-    EXPECT_EQ(run.status, 0);
+    const ProgramRun run = RunCli({"compile", "--help"}, mod);
+    EXPECT_EQ(run.exitCode, 0);
     for (const char* control : {"\"Type\"", "\"Formats\"", "\"Generate Shadow \"", "\"Create Light border (For Check only)\"",
                                 "\"Fixed Size:\"", "\"X:\"", "\"Y:\"", "\"Frame name mask\"", "\"Type of monster\"",
                                 "\"Custom\"", "\"Check For SolidColor\""})
@@ -238,8 +206,8 @@ TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
                              .string());
     projects::SaveDefList(ws, mod / "big/big.h3l");
 
-    const CliRun run = Cli(mod, {"compile", "big/big.h3l", "-o", "big.def", "--fixed-size", "450x400"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramRun run = RunCli({"compile", "big/big.h3l", "-o", "big.def", "--fixed-size", "450x400"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "frame size 450 x 400")) << run.out;
     const compiler::DefFile def = compiler::ReadDefFile(mod / "big.def");
     EXPECT_EQ(def.width, 450u);
@@ -253,9 +221,9 @@ TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
 }
 
 TEST_F(ModCompile, BorderMarksExactlyTheFramesNamed) {
-    const CliRun run = Cli(mod, {"compile", "knight/knight.h3l", "-o", "border.def", "--border", "1,3"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(Cli(mod, {"compile", "knight/knight.h3l", "-o", "plain.def"}).status, 0);
+    const ProgramRun run = RunCli({"compile", "knight/knight.h3l", "-o", "border.def", "--border", "1,3"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(RunCli({"compile", "knight/knight.h3l", "-o", "plain.def"}, mod).exitCode, 0);
     EXPECT_NE(ReadBytes(mod / "border.def"), ReadBytes(mod / "plain.def"));
 
     // The window: the project loaded, "Create Light border" ticked, frames 1 and 3 marked.
@@ -273,8 +241,8 @@ TEST_F(ModCompile, BorderMarksExactlyTheFramesNamed) {
 }
 
 TEST_F(ModCompile, NumberedGroupFoldersGiveTheirIdsAndFramesComeInNaturalOrder) {
-    const CliRun run = Cli(mod, {"compile", "mob", "--quiet"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramRun run = RunCli({"compile", "mob", "--quiet"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const compiler::DefFile def = compiler::ReadDefFile(mod / "mob.def");
     ASSERT_EQ(def.groups.size(), 3u);
     std::vector<std::uint32_t> ids;
@@ -294,8 +262,9 @@ TEST_F(ModCompile, NumberedGroupFoldersGiveTheirIdsAndFramesComeInNaturalOrder) 
 
 TEST_F(ModCompile, DepsNameTheInputAndEveryFrame) {
     dir.Write("mod/my art/a b.bmp", testing::BmpBytes(testing::CreatureLikeImage(12, 10, 3)));
-    const CliRun run = Cli(mod, {"compile", "knight/knight.h3l", "my art", "--out-dir", "out", "--deps", "--quiet"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramRun run =
+        RunCli({"compile", "knight/knight.h3l", "my art", "--out-dir", "out", "--deps", "--quiet"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadText(mod / "out/knight.def.d"),
               "out/knight.def: knight/knight.h3l \\\n"
               "  knight/walk1.bmp \\\n  knight/walk2.bmp \\\n  knight/walk3.bmp \\\n"
@@ -305,8 +274,8 @@ TEST_F(ModCompile, DepsNameTheInputAndEveryFrame) {
     EXPECT_EQ(ReadText(mod / "out/my art.def.d"), "out/my\\ art.def: my\\ art \\\n  my\\ art/a\\ b.bmp\n\nmy\\ art/a\\ b.bmp:\n");
 
     // -o names the target as given; frames outside the working folder are absolute.
-    const CliRun there = Cli(mod / "knight", {"compile", "../arrow/arrow.json", "-o", "./a.def", "--deps"});
-    ASSERT_EQ(there.status, 0) << there.err;
+    const ProgramRun there = RunCli({"compile", "../arrow/arrow.json", "-o", "./a.def", "--deps"}, mod / "knight");
+    ASSERT_EQ(there.exitCode, 0) << there.err;
     const std::string arrowFrames = (mod / "arrow/frames").string();
     EXPECT_EQ(ReadText(mod / "knight/a.def.d"),
               "./a.def: ../arrow/arrow.json \\\n  " + arrowFrames + "/a1.png \\\n  " + arrowFrames + "/a2.png \\\n  " +
@@ -316,8 +285,9 @@ TEST_F(ModCompile, DepsNameTheInputAndEveryFrame) {
 
 TEST_F(ModCompile, JsonReportsEveryInput) {
     dir.WriteText("mod/knight/walk4.bmp", "not a picture");
-    const CliRun run = Cli(mod, {"compile", "knight/knight.h3l", "arrow/arrow.json", "--out-dir", "out", "--json"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run =
+        RunCli({"compile", "knight/knight.h3l", "arrow/arrow.json", "--out-dir", "out", "--json"}, mod);
+    EXPECT_EQ(run.exitCode, 1);
     // No summaries: stdout is the report alone.
     EXPECT_TRUE(run.out.starts_with("{\n")) << run.out;
     EXPECT_TRUE(run.out.ends_with("}\n\n") || run.out.ends_with("}\n")) << run.out;
@@ -331,15 +301,16 @@ TEST_F(ModCompile, JsonReportsEveryInput) {
 }
 
 TEST_F(ModCompile, GroupIdsAndBorderThatDoNotFitTheInputFailIt) {
-    const CliRun run = Cli(mod, {"compile", "knight/knight.h3l", "mob", "--out-dir", "out", "--group-ids", "4,9"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run =
+        RunCli({"compile", "knight/knight.h3l", "mob", "--out-dir", "out", "--group-ids", "4,9"}, mod);
+    EXPECT_EQ(run.exitCode, 1);
     // The project has two groups, the folder three.
     EXPECT_TRUE(Contains(run.err, "mob: --group-ids gives 2 ids, and the input has 3 groups")) << run.err;
     EXPECT_EQ(FilesUnder(mod / "out"), std::vector<std::string>{"knight.def"});
     EXPECT_EQ(compiler::ReadDefFile(mod / "out/knight.def").groups[1].id, 9u);
 
-    const CliRun border = Cli(mod, {"compile", "mob", "--border", "7"});
-    EXPECT_EQ(border.status, 1);
+    const ProgramRun border = RunCli({"compile", "mob", "--border", "7"}, mod);
+    EXPECT_EQ(border.exitCode, 1);
     EXPECT_TRUE(Contains(border.err, "--border names frame 7, and the input has 6 frames")) << border.err;
 }
 
@@ -380,21 +351,21 @@ protected:
 
 TEST_F(ModBuildTools, MakeRebuildsOnlyWhatChanged) {
     if (!Have("make")) GTEST_SKIP() << "make is not installed";
-    const std::string make = "make CLI=" + Quoted(SPRITELOOM_CLI_PATH);
-    const CliRun first = RunIn(mod, make, {});
-    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const std::string make = "make CLI=" + testing::ShellQuoted(SPRITELOOM_CLI_PATH);
+    const ProgramRun first = testing::RunShell(make, mod);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_EQ(Compiles(first.out), 3) << first.out;
     for (const char* d : {"out/knight.def.d", "out/arrow.def.d", "out/tiles.def.d"}) EXPECT_TRUE(fs::exists(mod / d));
     const auto built = Times();
 
-    const CliRun second = RunIn(mod, make, {});
-    ASSERT_EQ(second.status, 0) << second.err;
+    const ProgramRun second = testing::RunShell(make, mod);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(Compiles(second.out), 0) << second.out;
     EXPECT_EQ(Times(), built);
 
     Touch("arrow/frames/arrow3.png");
-    const CliRun third = RunIn(mod, make, {});
-    ASSERT_EQ(third.status, 0) << third.err;
+    const ProgramRun third = testing::RunShell(make, mod);
+    ASSERT_EQ(third.exitCode, 0) << third.err;
     EXPECT_EQ(Compiles(third.out), 1) << third.out;
     EXPECT_TRUE(Contains(third.out, "compile arrow/arrow.json -o out/arrow.def")) << third.out;
     auto times = Times();
@@ -403,14 +374,14 @@ TEST_F(ModBuildTools, MakeRebuildsOnlyWhatChanged) {
     EXPECT_EQ(times, built);
 
     Touch("tiles/1-sand/sand2.bmp");
-    const CliRun fourth = RunIn(mod, make, {});
+    const ProgramRun fourth = testing::RunShell(make, mod);
     EXPECT_EQ(Compiles(fourth.out), 1) << fourth.out;
     EXPECT_TRUE(Contains(fourth.out, "compile tiles -o out/tiles.def")) << fourth.out;
 
     // A frame removed from the folder: make rebuilds the DEF instead of stopping.
     fs::remove(mod / "tiles/0-grass/grass2.bmp");
-    const CliRun fifth = RunIn(mod, make, {});
-    EXPECT_EQ(fifth.status, 0) << fifth.err;
+    const ProgramRun fifth = testing::RunShell(make, mod);
+    EXPECT_EQ(fifth.exitCode, 0) << fifth.err;
     EXPECT_TRUE(Contains(fifth.out, "compile tiles -o out/tiles.def")) << fifth.out;
 }
 
@@ -422,16 +393,16 @@ TEST_F(ModBuildTools, NinjaRebuildsOnlyWhatChanged) {
     rules.replace(cli, rules.find('\n', cli) - cli, std::string("cli = ") + SPRITELOOM_CLI_PATH);
     dir.WriteText("mod/build.ninja", rules);
 
-    const CliRun first = RunIn(mod, "ninja", {});
-    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const ProgramRun first = testing::RunShell("ninja", mod);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     const auto built = Times();
-    const CliRun second = RunIn(mod, "ninja", {});
+    const ProgramRun second = testing::RunShell("ninja", mod);
     EXPECT_TRUE(Contains(second.out, "no work to do")) << second.out;
     EXPECT_EQ(Times(), built);
 
     Touch("knight/frames/standing2.bmp");
-    const CliRun third = RunIn(mod, "ninja", {});
-    ASSERT_EQ(third.status, 0) << third.out;
+    const ProgramRun third = testing::RunShell("ninja", mod);
+    ASSERT_EQ(third.exitCode, 0) << third.out;
     EXPECT_TRUE(Contains(third.out, "[1/1] DEF out/knight.def")) << third.out;
     auto times = Times();
     EXPECT_NE(times["out/knight.def"], built.at("out/knight.def"));

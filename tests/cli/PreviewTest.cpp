@@ -50,7 +50,7 @@ TEST(Preview, WritesTheGroupAsTheGameDrawsIt) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
         std::vector<std::string> args = {"preview", def.path.string(), "-o", (dir / "out.gif").string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const CliRun run = RunCli(args, dir);
+        const ProgramRun run = RunCli(args, dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("Wrote " + (dir / "out.gif").string() + ": group " + std::to_string(c.group + 1)),
@@ -102,7 +102,7 @@ TEST(Preview, FailuresNameTheFileAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const auto before = dir.Snapshot();
-        const CliRun run = RunCli(c.args, dir);
+        const ProgramRun run = RunCli(c.args, dir.path());
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

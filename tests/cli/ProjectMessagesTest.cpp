@@ -2,53 +2,26 @@
 // that are too large or endless: exit 1, one message naming the project (and the line and the
 // setting where there is one), the user's text quoted short, and nothing written.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/BmpBuilder.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace spriteloom {
 namespace {
 
+using testing::ProgramRun;
 using testing::TempDir;
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs `input | spriteloom-cli ARGS` in the folder (stdin /dev/null when `input` is empty),
-// stopped after 60 s should it hang.
-CliResult Cli(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = {}) {
-    std::string command = "cd " + Quoted(dir.path().string()) + " && ";
-    if (!input.empty()) command += input + " | ";
-    command += "timeout 60 " + Quoted(SPRITELOOM_CLI_PATH);
-    for (const auto& a : args) command += " " + Quoted(a);
-    const auto out = dir / ".cli-out";
-    const auto err = dir / ".cli-err";
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-    if (input.empty()) command += " </dev/null";
-    const int raw = std::system(command.c_str());
-    CliResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = testing::ReadText(out);
-    run.err = testing::ReadText(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
+// Runs `input | spriteloom-cli ARGS` in the folder (stdin the null device when `input` is
+// empty), stopped after 60 s should it hang.
+ProgramRun Cli(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = {}) {
+    const std::string pipe = input.empty() ? "" : input + " | ";
+    return testing::RunShell(pipe + "timeout 60 " + testing::CliCommandLine(args), dir.path());
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -101,8 +74,8 @@ TEST(CompileProjectMessages, NameTheProjectTheLineAndTheSettingAndWriteNothing) 
         dir.WriteText("proj.h3l", c.text);
         dir.WriteText("mine.def", "the previous DEF");
         const auto before = dir.Snapshot();
-        const CliResult run = Cli(dir, {"compile", "proj.h3l", "-o", "mine.def"});
-        EXPECT_EQ(run.status, 1);
+        const ProgramRun run = Cli(dir, {"compile", "proj.h3l", "-o", "mine.def"});
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(("\n" + run.err).find("\n" + c.message + "\n"), std::string::npos) << run.err;
         EXPECT_EQ(dir.Snapshot(), before) << "nothing written, the previous DEF kept";
@@ -116,8 +89,8 @@ TEST(CompileProjectMessages, AHugeFrameLineIsQuotedCutShort) {
     lines.push_back(std::string(5'000'000, 'x') + "  0+");
     dir.WriteText("proj.h3l", Lines(lines));
     const auto before = dir.Snapshot();
-    const CliResult run = Cli(dir, {"compile", "proj.h3l"});
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = Cli(dir, {"compile", "proj.h3l"});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_LT(run.err.size(), 1500u) << run.err.substr(0, 2000);
     EXPECT_TRUE(run.err.starts_with("spriteloom-cli compile: Invalid filename: " + dir.path().string() + "/xxx"))
         << run.err.substr(0, 200);
@@ -132,8 +105,8 @@ TEST(CompileProjectMessages, AnEndlessProjectFromAPipeIsRefusedAtOnce) {
     dir.Write("a.bmp", testing::BmpBytes(testing::MakeImage(6, 4, 9)));
     dir.WriteText("mine.def", "the previous DEF");
     const auto before = dir.Snapshot();
-    const CliResult run = Cli(dir, {"compile", "/dev/stdin", "-o", (dir / "mine.def").string()}, "yes a.bmp");
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = Cli(dir, {"compile", "/dev/stdin", "-o", (dir / "mine.def").string()}, "yes a.bmp");
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "spriteloom-cli compile: Error read from H3l file: /dev/stdin\n"
               "spriteloom-cli compile: File access denied (a pipe; a project is read from a regular file only); "

@@ -1,45 +1,20 @@
 // PNG and true-colour frames through spriteloom-cli compile: a saved project names them by
 // their own ending, the refusals exit 1 naming the file and write nothing, --nearest counts.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "model/Workspace.h"
 #include "projects/DefList.h"
 #include "support/BmpBuilder.h"
 #include "support/PngBuilder.h"
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 
 namespace spriteloom {
 namespace {
 
+using testing::ProgramRun;
+using testing::RunCli;
 using testing::TempDir;
-
-struct CliResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliResult Cli(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted(dir.path().string()) + " && " + Quoted(SPRITELOOM_CLI_PATH);
-    for (const auto& a : args) command += " " + Quoted(a);
-    const auto out = dir.path().parent_path() / (dir.path().filename().string() + ".out");
-    const auto err = dir.path().parent_path() / (dir.path().filename().string() + ".err");
-    command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    CliResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(out), testing::ReadText(err)};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
 
 imaging::IndexedImage Frame(std::uint32_t seed) {
     imaging::IndexedImage image = testing::CreatureLikeImage(30, 24, seed);
@@ -67,8 +42,8 @@ TEST(TrueColourCli, PngFramesCompileAsTheirBmpTwins) {
     const std::string text = testing::ReadText(project);
     EXPECT_NE(text.find("art/one.png\r\n"), std::string::npos) << "a PNG entry keeps its ending";
     EXPECT_NE(text.find("art/TWO.png  0+\r\n"), std::string::npos) << text;
-    CliResult run = Cli(dir, {"compile", "proj.h3l", "-o", "png.def"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ProgramRun run = RunCli({"compile", "proj.h3l", "-o", "png.def"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The same pictures as 8-bit BMP under names that give the same frame names.
     model::Workspace ws;
@@ -80,8 +55,8 @@ TEST(TrueColourCli, PngFramesCompileAsTheirBmpTwins) {
     ws.frames.Append((dir / "art/three.bmp").string());
     ws.frames.AddSeparator();
     projects::SaveDefList(ws, dir / "bmp.h3l");
-    run = Cli(dir, {"compile", "bmp.h3l", "-o", "bmp.def"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "bmp.h3l", "-o", "bmp.def"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     // The frame names differ ("one.png.pcx" against "one.bmp.pcx"); everything else is equal.
     auto png = testing::ReadBytes(dir / "png.def"), bmp = testing::ReadBytes(dir / "bmp.def");
     ASSERT_EQ(png.size(), bmp.size());
@@ -125,8 +100,8 @@ TEST(TrueColourCli, RefusalsExitOneNamingTheFileAndWriteNothing) {
         SaveProject(dir, c.first, c.second);
         dir.WriteText("old.def", "previous");
         const auto before = dir.Snapshot();
-        const CliResult run = Cli(dir, {"compile", "proj.h3l", "-o", "old.def"});
-        EXPECT_EQ(run.status, 1);
+        const ProgramRun run = RunCli({"compile", "proj.h3l", "-o", "old.def"}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
         EXPECT_NE(run.err.find((dir / c.file).string()), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -141,12 +116,12 @@ TEST(TrueColourCli, NearestMapsAndCountsWhatItChanged) {
     for (int x = 10; x < 20; ++x)
         if (stray.at(x, 12)[3] == 255) stray.at(x, 12)[1] ^= 1, ++changed;
     SaveProject(dir, testing::IndexedPngBytes(Frame(1)), testing::TrueColourPngBytes(stray));
-    CliResult run = Cli(dir, {"compile", "proj.h3l"});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("--nearest"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
-    run = Cli(dir, {"compile", "proj.h3l", "--nearest"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    run = RunCli({"compile", "proj.h3l", "--nearest"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find(std::to_string(changed) + " pixels of 1 frame took the nearest colour of the palette"),
               std::string::npos)
         << run.err;

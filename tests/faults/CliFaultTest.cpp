@@ -21,30 +21,17 @@
 namespace spriteloom::faults {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string err;
-    std::string out;
-};
+using testing::ProgramRun;
+using testing::ShellQuoted;
 
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs spriteloom-cli with `args`; stdout and stderr are kept outside the test's folder so that
-// the folder holds only what the program left (stdout goes to `stdoutTo` when given). `before`
-// is shell run first (cd, ulimit).
-CliRun RunCli(const std::vector<std::string>& args, const std::string& before = "", const std::string& stdoutTo = "") {
-    testing::TempDir capture;
-    std::string command = before + Quoted(SPRITELOOM_CLI_PATH);
-    for (const auto& a : args) command += " " + Quoted(a);
-    const fs::path err = capture / "stderr", out = capture / "stdout";
-    command += " >" + Quoted(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quoted(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadText(err),
-            fs::exists(out) ? testing::ReadText(out) : std::string()};
+// Runs spriteloom-cli with `args` through the shell after `before` (cd, ulimit), its stdout to
+// `stdoutTo` when given; what it prints is captured outside the test's folder, so that the folder
+// holds only what the program left.
+ProgramRun RunCliInShell(const std::vector<std::string>& args, const std::string& before = "",
+                         const std::string& stdoutTo = "") {
+    std::string command = before + testing::CliCommandLine(args);
+    if (!stdoutTo.empty()) command += " >" + ShellQuoted(stdoutTo);
+    return testing::RunShell(command);
 }
 
 bool HasControlBytes(const std::string& text) {
@@ -82,8 +69,8 @@ TEST_F(CliFaultTest, AVanishedOrDamagedFrameFailsTheRun) {
         SCOPED_TRACE(text);
         apply();
         const auto before = Files();
-        CliRun run = RunCli({"compile", "--quiet", project.string()});
-        EXPECT_EQ(run.status, 1);
+        ProgramRun run = RunCliInShell({"compile", "--quiet", project.string()});
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
         EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
         EXPECT_EQ(Files(), before);
@@ -104,8 +91,8 @@ TEST_F(CliFaultTest, AProjectOfRandomBytesCompilesNothing) {
         if (round % 2) text = "\x1b]0;owned\x07\x1b[2J\r\n" + text;  // terminal control sequences
         const fs::path file = dir.WriteText("out/random.h3l", text);
         const auto before = Files();
-        CliRun run = RunCli({"compile", "--quiet", file.string()});
-        EXPECT_EQ(run.status, 1);
+        ProgramRun run = RunCliInShell({"compile", "--quiet", file.string()});
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find("Error read from H3l file"), std::string::npos) << run.err;
         EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
         EXPECT_EQ(Files(), before) << "no DEF written, the earlier Temp.def kept";
@@ -121,8 +108,8 @@ TEST_F(CliFaultTest, AFullDiskFailsTheRunAndKeepsTheEarlierDef) {
     std::ofstream(target, std::ios::binary) << "the DEF of an earlier run";
     FillDisk(folder, 0);
     const auto before = Files();
-    CliRun run = RunCli({"compile", "--quiet", project.string(), "-o", target.string()});
-    EXPECT_EQ(run.status, 1);
+    ProgramRun run = RunCliInShell({"compile", "--quiet", project.string(), "-o", target.string()});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Disk full"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(target.string()), std::string::npos) << run.err;
     EXPECT_EQ(Files(), before);
@@ -164,8 +151,8 @@ TEST(CliHostileDef, FrameNamesCannotLeaveTheFolderOrDriveTheTerminal) {
                                                  std::vector<std::string>{"info", "--json", def.string()},
                                                  std::vector<std::string>{"extract", def.string(), outDir.string()}}) {
         SCOPED_TRACE(args.front() + (args.size() > 2 && args[1] == "--json" ? " --json" : ""));
-        CliRun run = RunCli(args);
-        EXPECT_NE(run.status, -1);
+        ProgramRun run = RunCliInShell(args);
+        EXPECT_NE(run.exitCode, -1);
         EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
     }
     // Everything new lies in the output folder; the DEF is as it was.
@@ -200,8 +187,8 @@ TEST(CliHostileDef, ADamagedDefIsRefusedAndNothingIsWritten) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"info", def.string()},
               std::vector<std::string>{"extract", def.string(), (dir / "out").string()}}) {
-            CliRun run = RunCli(args);
-            EXPECT_EQ(run.status, 1) << args.front();
+            ProgramRun run = RunCliInShell(args);
+            EXPECT_EQ(run.exitCode, 1) << args.front();
             EXPECT_FALSE(run.err.empty()) << args.front();
             EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
         }
@@ -236,11 +223,12 @@ TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
     const fs::path gone = dir / "gone";
     // The working folder is removed under the command, as when its folder is deleted in another
     // window while a script runs in it.
-    const std::string inRemovedFolder = "mkdir " + Quoted(gone.string()) + " && cd " + Quoted(gone.string()) +
-                                        " && rmdir " + Quoted(gone.string()) + " && ";
+    const std::string inRemovedFolder = "mkdir " + ShellQuoted(gone.string()) + " && cd " + ShellQuoted(gone.string()) +
+                                        " && rmdir " + ShellQuoted(gone.string()) + " && ";
     // Little memory: enough to start, too little for the 64 MB the frame decodes to.
     const std::string withLittleMemory = "ulimit -v 40000 && ";
-    if (RunCli({"--version"}, withLittleMemory).status != 0) GTEST_SKIP() << "the program does not start in 40 MB";
+    if (RunCliInShell({"--version"}, withLittleMemory).exitCode != 0)
+        GTEST_SKIP() << "the program does not start in 40 MB";
 
     struct Case {
         const char* what;
@@ -265,8 +253,8 @@ TEST(CliEveryFailure, ExitsWithStatus1AndAMessageNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = dir.Snapshot();
-        CliRun run = RunCli(c.args, c.before);
-        EXPECT_EQ(run.status, 1);
+        ProgramRun run = RunCliInShell(c.args, c.before);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.message + "\n");
         EXPECT_EQ(dir.Snapshot(), before);
         EXPECT_FALSE(fs::exists(dir / "out"));
@@ -286,15 +274,16 @@ TEST(CliHostileDef, FramesSharingOneLargeRecordCostNoMoreThanOneFrame) {
     EXPECT_LT(fs::file_size(thousand), 36u * 1024);
     // Less memory than one such frame (256 MiB) takes.
     const std::string withLittleMemory = "ulimit -v 200000 && ";
-    if (RunCli({"--version"}, withLittleMemory).status != 0) GTEST_SKIP() << "the program does not start in 200 MB";
+    if (RunCliInShell({"--version"}, withLittleMemory).exitCode != 0)
+        GTEST_SKIP() << "the program does not start in 200 MB";
 
     for (const auto& [def, frames] : {std::pair{ten, 10}, std::pair{thousand, 1000}}) {
         for (const bool json : {false, true}) {
             SCOPED_TRACE(def.filename().string() + (json ? " --json" : ""));
             std::vector<std::string> args = {"info", def.string()};
             if (json) args.push_back("--json");
-            const CliRun run = RunCli(args, withLittleMemory);
-            EXPECT_EQ(run.status, 0);
+            const ProgramRun run = RunCliInShell(args, withLittleMemory);
+            EXPECT_EQ(run.exitCode, 0);
             EXPECT_EQ(run.err, "");
             std::size_t listed = 0;
             for (std::size_t at = run.out.find("largefrm"); at != std::string::npos; at = run.out.find("largefrm", at + 1))
@@ -303,8 +292,8 @@ TEST(CliHostileDef, FramesSharingOneLargeRecordCostNoMoreThanOneFrame) {
         }
     }
     const auto before = dir.Snapshot();
-    const CliRun run = RunCli({"extract", wide.string(), (dir / "out").string()}, withLittleMemory);
-    EXPECT_EQ(run.status, 1);
+    const ProgramRun run = RunCliInShell({"extract", wide.string(), (dir / "out").string()}, withLittleMemory);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "spriteloom-cli extract: The 1000 pictures would take " +
                            std::to_string(1000 * (1078 + 65532ull * 4096)) +
                            " bytes, more than the 1 GiB that extract writes at most (--max-output SIZE raises the "
@@ -322,8 +311,8 @@ TEST(CliHostileDef, AFifoIsRefusedAtOnce) {
                                                  std::vector<std::string>{"extract", fifo.string(), (dir / "out").string()}}) {
         SCOPED_TRACE(args.front());
         // A run that waited for a writer would be stopped by `timeout` (exit status 124).
-        const CliRun run = RunCli(args, "timeout 60 ");
-        EXPECT_EQ(run.status, 1);
+        const ProgramRun run = RunCliInShell(args, "timeout 60 ");
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "spriteloom-cli " + args.front() + ": File access denied: " + fifo.string() + "\n");
         EXPECT_FALSE(fs::exists(dir / "out"));
     }
@@ -334,7 +323,7 @@ TEST(CliHostileDef, AFifoIsRefusedAtOnce) {
 TEST_F(CliFaultTest, AFailedWriteToStandardOutputIsExitStatus1) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const fs::path def = outDir / "creature.def";
-    ASSERT_EQ(RunCli({"compile", "--quiet", project.string(), "-o", def.string()}).status, 0);
+    ASSERT_EQ(RunCliInShell({"compile", "--quiet", project.string(), "-o", def.string()}).exitCode, 0);
     struct Case {
         std::vector<std::string> args;
         std::string command;
@@ -348,15 +337,15 @@ TEST_F(CliFaultTest, AFailedWriteToStandardOutputIsExitStatus1) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const CliRun run = RunCli(c.args, "", "/dev/full");
-        EXPECT_EQ(run.status, 1);
+        const ProgramRun run = RunCliInShell(c.args, "", "/dev/full");
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "spriteloom-cli" + (c.command.empty() ? "" : " " + c.command) +
                                ": Disk full: standard output\n");
     }
     // The same runs with somewhere to write succeed.
     for (const Case& c : cases) {
         if (c.command == "extract") fs::remove_all(dir / "extracted");
-        EXPECT_EQ(RunCli(c.args).status, 0) << c.args.front();
+        EXPECT_EQ(RunCliInShell(c.args).exitCode, 0) << c.args.front();
     }
 }
 
@@ -366,22 +355,23 @@ TEST(CliHostileDef, APathWithControlCharactersIsShownEscaped) {
     const std::string name = "a\x1b[2Jb\x07.def";
     const fs::path def = dir.Write("defs/" + name, DefOfALargeFrame(40, 30, 2));
     const std::string shown = (dir / "defs").string() + "/a\\x1b[2Jb\\x07.def";
-    const CliRun info = RunCli({"info", def.string()});
-    EXPECT_EQ(info.status, 0) << info.err;
+    const ProgramRun info = RunCliInShell({"info", def.string()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("File:       " + shown + "\n"), std::string::npos) << info.out;
-    const CliRun json = RunCli({"info", "--json", def.string()});
+    const ProgramRun json = RunCliInShell({"info", "--json", def.string()});
     EXPECT_NE(json.out.find("a\\u001b[2Jb\\u0007.def"), std::string::npos) << json.out;
-    const CliRun extract = RunCli({"extract", def.string(), (dir / "out\x1b[K").string()});
-    EXPECT_EQ(extract.status, 0) << extract.err;
+    const ProgramRun extract = RunCliInShell({"extract", def.string(), (dir / "out\x1b[K").string()});
+    EXPECT_EQ(extract.exitCode, 0) << extract.err;
     EXPECT_NE(extract.out.find("of " + shown + " into " + dir.path().string() + "/out\\x1b[K\n"), std::string::npos)
         << extract.out;
     // The project extract wrote compiles into a DEF of such a name too.
     const fs::path project = dir / "out\x1b[K" / "a\x1b[2Jb\x07.H3L";
-    const CliRun compile = RunCli({"compile", project.string(), "-o", (dir / "defs" / ("c" + name)).string()});
-    EXPECT_EQ(compile.status, 0) << compile.err;
+    const ProgramRun compile =
+        RunCliInShell({"compile", project.string(), "-o", (dir / "defs" / ("c" + name)).string()});
+    EXPECT_EQ(compile.exitCode, 0) << compile.err;
     EXPECT_NE(compile.out.find("wrote " + (dir / "defs").string() + "/ca\\x1b[2Jb\\x07.def ("), std::string::npos)
         << compile.out;
-    for (const CliRun& run : {info, json, extract, compile}) {
+    for (const ProgramRun& run : {info, json, extract, compile}) {
         EXPECT_FALSE(HasControlBytes(run.out)) << run.out;
         EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
     }
@@ -407,8 +397,8 @@ TEST(CliHostileOutput, AFullDiskLeavesTheOutputFolderAsItWas) {
         const auto before = dir.Snapshot();
         std::vector<std::string> args = {"extract", def.string(), out.string()};
         if (force) args.push_back("--force");
-        const CliRun run = RunCli(args);
-        EXPECT_EQ(run.status, 1);
+        const ProgramRun run = RunCliInShell(args);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.starts_with("spriteloom-cli extract: Disk full: " + out.string() + "/fr")) << run.err;
         EXPECT_EQ(dir.Snapshot(), before);
         std::size_t entries = 0;

@@ -18,4 +18,17 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::filesystem::path& cwd = {});
 
+// spriteloom-cli with `args` in `cwd`, run as RunProgram runs a program.
+ProgramRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+
+// For the tests that need a POSIX shell (a pipe, ulimit, a redirection, make or ninja):
+// one argument in single quotes, a quote inside it as '\''.
+std::string ShellQuoted(const std::string& arg);
+// The shell's command line of spriteloom-cli with `args`, each quoted.
+std::string CliCommandLine(const std::vector<std::string>& args);
+// Runs `command` through /bin/sh in `cwd`, as RunProgram runs a program: standard input from
+// the null device unless the command gives its own, output and error captured apart. The exit
+// code is the shell's.
+ProgramRun RunShell(const std::string& command, const std::filesystem::path& cwd = {});
+
 }  // namespace spriteloom::testing
