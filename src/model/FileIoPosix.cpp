@@ -1,3 +1,5 @@
+// FileIo's system calls on Linux (FileIoSystem.h) and the atomic writer over them: open
+// without blocking, pread and pwritev, sync_file_range while a file grows, fsync and rename.
 #include "model/FileIo.h"
 
 #include <fcntl.h>
@@ -10,29 +12,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <random>
 
+#include "model/FileIoSystem.h"
 #include "model/ToolError.h"
 
 namespace spriteloom {
 
-namespace {
+namespace file_io {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Opens a regular file for reading; `size` receives its size.
 int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
     // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
@@ -55,31 +43,25 @@ int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     return fd;
 }
 
-// Reads up to `limit` bytes (all of the file when limit is SIZE_MAX).
-std::vector<std::uint8_t> ReadUpTo(const std::filesystem::path& path, std::size_t limit) {
-    std::uint64_t size = 0;
-    Fd fd(OpenForReading(path, size));
-    std::size_t expected = static_cast<std::size_t>(size);
-    std::vector<std::uint8_t> bytes;
-    bytes.resize(std::min(expected, limit));
-    std::size_t got = 0;
+std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::filesystem::path& path) {
     while (true) {
-        if (got == bytes.size()) {
-            if (bytes.size() >= limit) break;
-            // The file may have grown since fstat; keep reading in chunks.
-            bytes.resize(std::min(limit, bytes.size() + 65536));
-        }
-        ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw IoErrorFromErrno(errno, path.string());
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        const ssize_t n = ::read(fd, into, count);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) throw IoErrorFromErrno(errno, path.string());
     }
-    bytes.resize(got);
-    return bytes;
 }
+
+void CloseFile(int fd) noexcept { ::close(fd); }
+
+void RemoveFile(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
+
+void* AllocatePages(std::size_t bytes) noexcept { return std::aligned_alloc(PageBuffer::kPage, bytes); }
+
+void FreePages(void* pages) noexcept { std::free(pages); }
+
+}  // namespace file_io
+
+namespace {
 
 std::string RandomSuffix() {
     static std::atomic<unsigned> counter{0};
@@ -111,55 +93,6 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-PageBuffer::~PageBuffer() { std::free(data_); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
-}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    if (this != &other) {
-        std::free(data_);
-        data_ = other.data_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
-    return *this;
-}
-
-void PageBuffer::Reserve(std::size_t capacity) {
-    if (capacity <= capacity_) return;
-    // At least half again as much as before, so that a buffer growing frame by frame is moved
-    // only a few times; whole pages.
-    std::size_t room = std::max(capacity, capacity_ + capacity_ / 2);
-    if (room > SIZE_MAX - kPage) throw std::bad_alloc();
-    room = (room + kPage - 1) / kPage * kPage;
-    void* fresh = std::aligned_alloc(kPage, room);
-    if (fresh == nullptr) throw std::bad_alloc();
-    if (size_ > 0) std::memcpy(fresh, data_, size_);
-    std::free(data_);
-    data_ = static_cast<std::uint8_t*>(fresh);
-    capacity_ = room;
-}
-
-void PageBuffer::ReserveEmpty(std::size_t capacity) {
-    size_ = 0;
-    Reserve(capacity);
-}
-
-void PageBuffer::Resize(std::size_t size) {
-    Reserve(size);
-    size_ = size;
-}
-
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()) { fd_ = OpenForReading(path, size_); }
-
-ReadOnlyFile::~ReadOnlyFile() { ::close(fd_); }
-
 std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
@@ -172,14 +105,6 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::
         got += static_cast<std::size_t>(n);
     }
     return got;
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    return ReadUpTo(path, SIZE_MAX);
-}
-
-std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count) {
-    return ReadUpTo(path, count);
 }
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
@@ -222,20 +147,6 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     if (keepMode) ::fchmod(fd_, mode);
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
-
-void AtomicFileWriter::Discard() noexcept {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
-    tempOnSignal_.Release();
-}
-
 namespace {
 
 // The file's pages are handed to the disk in steps of this size while it is written.
@@ -259,11 +170,6 @@ void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_
         offset += static_cast<std::uint64_t>(n);
         left -= static_cast<std::size_t>(n);
     }
-}
-
-void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
-    WriteAt(end_, bytes);
-    Appended(bytes.size());
 }
 
 void AtomicFileWriter::Write(std::span<const std::span<const std::uint8_t>> parts) {
@@ -313,15 +219,6 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) {
 #endif
 }
 
-void AtomicFileWriter::Skip(std::uint64_t count) {
-    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
-    end_ += count;
-}
-
-void AtomicFileWriter::Write(const std::string& text) {
-    Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
     if (::fsync(fd_) != 0 && errno != EINVAL) {
@@ -343,12 +240,6 @@ void AtomicFileWriter::Commit() {
     }
     temp_.clear();
     tempOnSignal_.Release();
-}
-
-void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    AtomicFileWriter writer(target);
-    writer.Write(bytes);
-    writer.Commit();
 }
 
 }  // namespace spriteloom

@@ -1,5 +1,5 @@
-// The Windows build compiles this file instead of FileIoPosix.cpp: the same reads and atomic
-// writes over the C run-time's wide-path calls (binary mode: no CR LF translation, no stop at
+// The Windows build compiles this file instead of FileIoPosix.cpp: FileIo's system calls
+// (FileIoSystem.h) and the atomic writer over the C run-time's wide-path calls (binary mode: no CR LF translation, no stop at
 // Ctrl-Z) and MoveFileExW, which replaces an existing file where rename() would refuse.
 //
 // What differs from Linux: a target that is a symbolic link is replaced itself (links are rare
@@ -19,12 +19,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <new>
 #include <random>
 #include <thread>
 
 #include "model/FileIo.h"
+#include "model/FileIoSystem.h"
 #include "model/ToolError.h"
 
 namespace spriteloom {
@@ -33,18 +32,6 @@ namespace {
 
 // _read and _write take an unsigned count; this many bytes at most per call.
 constexpr std::size_t kChunk = 1u << 30;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::_close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A Win32 error code as the errno value the tool's texts are chosen by.
 int ErrnoOf(DWORD error) {
@@ -85,7 +72,17 @@ bool HeldOpenElsewhere(const std::filesystem::path& path) {
     return false;
 }
 
-int OpenForReading(const std::filesystem::path& path) {
+std::wstring RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    return std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(rd() ^ (counter++ * 2654435761u));
+}
+
+}  // namespace
+
+namespace file_io {
+
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     int fd = -1;
     const errno_t e = ::_wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (e != 0) throw IoErrorFromErrno(e, path.string());
@@ -101,41 +98,26 @@ int OpenForReading(const std::filesystem::path& path) {
         ::_close(fd);
         throw IoErrorFromErrno((st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : EACCES, path.string());
     }
+    size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
 
-// Reads up to `limit` bytes (all of the file when limit is SIZE_MAX).
-std::vector<std::uint8_t> ReadUpTo(const std::filesystem::path& path, std::size_t limit) {
-    Fd fd(OpenForReading(path));
-    struct _stat64 st {};
-    if (::_fstat64(fd.get(), &st) != 0) throw IoErrorFromErrno(errno, path.string());
-    const std::size_t expected = static_cast<std::size_t>(st.st_size);
-    std::vector<std::uint8_t> bytes;
-    bytes.resize(std::min(expected, limit));
-    std::size_t got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            if (bytes.size() >= limit) break;
-            // The file may have grown since _fstat64; keep reading in chunks.
-            bytes.resize(std::min(limit, bytes.size() + 65536));
-        }
-        const unsigned want = static_cast<unsigned>(std::min(bytes.size() - got, kChunk));
-        const int n = ::_read(fd.get(), bytes.data() + got, want);
-        if (n < 0) throw IoErrorFromErrno(errno, path.string());
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::filesystem::path& path) {
+    const int n = ::_read(fd, into, static_cast<unsigned>(std::min(count, kChunk)));
+    if (n < 0) throw IoErrorFromErrno(errno, path.string());
+    return static_cast<std::size_t>(n);
 }
 
-std::wstring RandomSuffix() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    return std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(rd() ^ (counter++ * 2654435761u));
-}
+void CloseFile(int fd) noexcept { ::_close(fd); }
 
-}  // namespace
+void RemoveFile(const std::filesystem::path& path) noexcept { ::_wunlink(path.c_str()); }
+
+// _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
+void* AllocatePages(std::size_t bytes) noexcept { return ::_aligned_malloc(bytes, PageBuffer::kPage); }
+
+void FreePages(void* pages) noexcept { ::_aligned_free(pages); }
+
+}  // namespace file_io
 
 // The volume's serial number and the file's index: what device and inode are on Linux.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
@@ -149,62 +131,6 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
-
-// _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
-PageBuffer::~PageBuffer() { ::_aligned_free(data_); }
-
-PageBuffer::PageBuffer(PageBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
-}
-
-PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
-    if (this != &other) {
-        ::_aligned_free(data_);
-        data_ = other.data_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
-    return *this;
-}
-
-void PageBuffer::Reserve(std::size_t capacity) {
-    if (capacity <= capacity_) return;
-    std::size_t room = std::max(capacity, capacity_ + capacity_ / 2);
-    if (room > SIZE_MAX - kPage) throw std::bad_alloc();
-    room = (room + kPage - 1) / kPage * kPage;
-    void* fresh = ::_aligned_malloc(room, kPage);
-    if (fresh == nullptr) throw std::bad_alloc();
-    if (size_ > 0) std::memcpy(fresh, data_, size_);
-    ::_aligned_free(data_);
-    data_ = static_cast<std::uint8_t*>(fresh);
-    capacity_ = room;
-}
-
-void PageBuffer::ReserveEmpty(std::size_t capacity) {
-    size_ = 0;
-    Reserve(capacity);
-}
-
-void PageBuffer::Resize(std::size_t size) {
-    Reserve(size);
-    size_ = size;
-}
-
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()), fd_(OpenForReading(path)) {
-    struct _stat64 st {};
-    if (::_fstat64(fd_, &st) != 0) {
-        const int e = errno;
-        ::_close(fd_);
-        throw IoErrorFromErrno(e, path_);
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
-}
-
-ReadOnlyFile::~ReadOnlyFile() { ::_close(fd_); }
 
 // ReadFile at an offset (Windows has no pread), in chunks below 4 GiB.
 std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) {
@@ -226,12 +152,6 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::
         got += n;
     }
     return got;
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) { return ReadUpTo(path, SIZE_MAX); }
-
-std::vector<std::uint8_t> ReadFilePrefix(const std::filesystem::path& path, std::size_t count) {
-    return ReadUpTo(path, count);
 }
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)), written_(target_) {
@@ -274,20 +194,6 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
     }
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
-
-void AtomicFileWriter::Discard() noexcept {
-    if (fd_ >= 0) {
-        ::_close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::_wunlink(temp_.c_str());
-        temp_.clear();
-    }
-    tempOnSignal_.Release();
-}
-
 // WriteFile at an offset (Windows has no pwrite), in chunks below 4 GiB. The final
 // _commit flushes it all; Windows has no call that starts the writeback of a part early.
 void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -311,11 +217,6 @@ void AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_
     }
 }
 
-void AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
-    WriteAt(end_, bytes);
-    Appended(bytes.size());
-}
-
 // One WriteFile a part: Windows has no gathered write to a file opened without buffering.
 void AtomicFileWriter::Write(std::span<const std::span<const std::uint8_t>> parts) {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
@@ -328,15 +229,6 @@ void AtomicFileWriter::Write(std::span<const std::span<const std::uint8_t>> part
 }
 
 void AtomicFileWriter::Appended(std::uint64_t bytes) { end_ += bytes; }
-
-void AtomicFileWriter::Skip(std::uint64_t count) {
-    if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
-    end_ += count;
-}
-
-void AtomicFileWriter::Write(const std::string& text) {
-    Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
@@ -371,12 +263,6 @@ void AtomicFileWriter::Commit() {
         throw ToolError("The file is open in another program and cannot be replaced; close it there and try again",
                         target_.string());
     throw IoErrorFromWindows(error, target_.string());
-}
-
-void WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    AtomicFileWriter writer(target);
-    writer.Write(bytes);
-    writer.Commit();
 }
 
 }  // namespace spriteloom

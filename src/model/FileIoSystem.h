@@ -1,0 +1,27 @@
+#pragma once
+
+// The system calls under FileIo (FileIo.cpp holds what does not depend on the system):
+// FileIoPosix.cpp and FileIoWindows.cpp implement them.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace spriteloom::file_io {
+
+// Opens a regular file for reading, never waiting on it: anything else is refused at once ("File
+// access denied", a folder as one). `size` receives the file's size. Failures raise ToolError
+// naming the path.
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size);
+
+// Reads at most `count` bytes where the file stands; 0 at its end. Failures name `path`.
+std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::filesystem::path& path);
+
+void CloseFile(int fd) noexcept;
+void RemoveFile(const std::filesystem::path& path) noexcept;
+
+// `bytes` (whole pages) of storage that starts on a page boundary; nullptr when there is none.
+void* AllocatePages(std::size_t bytes) noexcept;
+void FreePages(void* pages) noexcept;
+
+}  // namespace spriteloom::file_io
