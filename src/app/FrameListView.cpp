@@ -73,12 +73,8 @@ void FrameListView::dragEnterEvent(QDragEnterEvent* event) {
         QListWidget::dragEnterEvent(event);
         return;
     }
-    if (!LocalFiles(event->mimeData()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    // Files (or anything else): taken or refused as when they move over the list.
+    dragMoveEvent(event);
 }
 
 void FrameListView::dragMoveEvent(QDragMoveEvent* event) {

@@ -9,6 +9,7 @@
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
 #include "model/ToolError.h"
+#include "projects/InputGroupIds.h"
 
 namespace spriteloom::projects {
 
@@ -29,17 +30,6 @@ AnimationGroup& GroupNamed(Animation& animation, std::uint32_t id) {
         if (g.id == id) return g;
     animation.groups.push_back({id, {}});
     return animation.groups.back();
-}
-
-// The group ids a compile gives groups with no monster type, counting from `first`.
-std::vector<std::uint32_t> CountedIds(std::size_t groups, std::uint32_t first) {
-    std::vector<std::uint32_t> ids;
-    std::uint32_t id = first;
-    for (std::size_t g = 0; g < groups; ++g, ++id) {
-        if (id == 6) id = 7;
-        ids.push_back(id);
-    }
-    return ids;
 }
 
 }  // namespace
@@ -172,10 +162,7 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
     workspace.FormCreate(startFolder);
     workspace.workingFolder = file.parent_path();
     workspace.frames.Clear();
-    workspace.groupIds.fill(0);
-    for (std::size_t g = 0; g < ids.size() && g < workspace.groupIds.size(); ++g)
-        workspace.groupIds[g] = static_cast<std::uint8_t>(counted && g > 0 ? 0 : ids[g]);
-    workspace.settings.SetItemIndex(model::Combo::ComboBox3, counted ? -1 : model::MonsterTypeCustom);
+    SetInputGroupIds(workspace, ids, counted);
     for (const AnimationGroup& g : animation.groups) {
         for (const std::string& frame : g.frames) workspace.frames.Append(animation.basepath + frame);
         workspace.frames.AddSeparator();

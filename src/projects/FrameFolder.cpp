@@ -6,6 +6,7 @@
 
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
+#include "projects/InputGroupIds.h"
 #include "projects/NaturalOrder.h"
 
 namespace spriteloom::projects {
@@ -68,17 +69,6 @@ std::optional<std::uint32_t> LeadingNumber(const fs::path& folder) {
                             " is more than a group id may be (0 to 255)",
                         folder.string());
     return static_cast<std::uint32_t>(std::stoul(number));
-}
-
-// The ids a compile gives groups with no monster type, counting from `first`.
-std::vector<std::uint32_t> CountedIds(std::size_t groups, std::uint32_t first) {
-    std::vector<std::uint32_t> ids;
-    std::uint32_t id = first;
-    for (std::size_t g = 0; g < groups; ++g, ++id) {
-        if (id == 6) id = 7;
-        ids.push_back(id);
-    }
-    return ids;
 }
 
 }  // namespace
@@ -146,13 +136,7 @@ FrameFolder LoadFrameFolder(model::Workspace& workspace, const fs::path& given) 
     workspace.FormCreate(workspace.startFolder);
     workspace.workingFolder = folder.parent_path();
     workspace.frames.Clear();
-    workspace.groupIds.fill(0);
-    if (counted) {
-        workspace.groupIds[0] = static_cast<std::uint8_t>(numbered ? ids.front() : 0);
-    } else {
-        for (std::size_t g = 0; g < ids.size(); ++g) workspace.groupIds[g] = static_cast<std::uint8_t>(ids[g]);
-        workspace.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
-    }
+    SetInputGroupIds(workspace, ids, counted);
     for (const FolderGroup& group : listing.groups) {
         for (const fs::path& frame : group.frames) workspace.frames.Append(frame.string());
         workspace.frames.AddSeparator();
