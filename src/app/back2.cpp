@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QUndoStack>
 #include <functional>
+#include <vector>
 
 #include "app/CompileRun.h"
 #include "app/FormFont.h"
@@ -154,6 +155,45 @@ public:
 private:
     Prompter& target_;
     std::function<void()> redraw_;
+};
+
+
+// Holds the messages of a call instead of showing them, to show them once the call has
+// returned with more to say: the load of a DefList reports "Error read from H3l file" naming
+// the project, and only its result says why it stopped and at which line.
+class HoldingPrompter : public Prompter {
+public:
+    explicit HoldingPrompter(Prompter& target) : target_(target) {}
+
+    void message(const std::string& text, const std::string& caption, const std::string& detail) override {
+        held_.push_back({text, caption, detail});
+    }
+    bool confirm(const std::string& text, const std::string& caption) override { return target_.confirm(text, caption); }
+    void progress(int percent) override { target_.progress(percent); }
+    void notice(const std::string& text, const std::string& caption, const std::string& detail) override {
+        target_.notice(text, caption, detail);
+    }
+    SaveAnswer askToSave(const std::string& text, const std::string& caption) override {
+        return target_.askToSave(text, caption);
+    }
+
+    // Shows what was held, in order; `more` (when not empty) goes under the last one's detail.
+    void Show(const std::string& more = {}) {
+        std::vector<Held> held;
+        held.swap(held_);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            std::string detail = held[i].detail;
+            if (i + 1 == held.size() && !more.empty()) detail += (detail.empty() ? "" : "\n") + more;
+            target_.message(held[i].text, held[i].caption, detail);
+        }
+    }
+
+private:
+    struct Held {
+        std::string text, caption, detail;
+    };
+    Prompter& target_;
+    std::vector<Held> held_;
 };
 
 }  // namespace
@@ -909,9 +949,22 @@ void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, b
             whole = true;
             return;
         }
-        const projects::DefListLoadResult result = projects::LoadDefList(
-            workspace_, prompter_, choice, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
-                                                        : std::function<std::string()>());
+        // The load's own message names the project; under it the window says why the load
+        // stopped and where, as the command line does.
+        HoldingPrompter holding(prompter_);
+        projects::DefListLoadResult result;
+        try {
+            result = projects::LoadDefList(
+                workspace_, holding, choice, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
+                                                          : std::function<std::string()>());
+        } catch (...) {
+            holding.Show();
+            throw;
+        }
+        std::string why;
+        if (!result.failure.empty())
+            why = (result.failedLine > 0 ? "line " + std::to_string(result.failedLine) + ": " : std::string()) + result.failure;
+        holding.Show(why);
         whole = result.chosen && result.complete;
         if (whole && choice->variant == projects::DefListVariant::Current)
             workspace_.projectFile = ProjectPath(choice->file);

@@ -201,7 +201,9 @@ TEST_F(MainWindowFilesTest, ABrokenDefListIsReportedAndWhatWasReadStays) {
     picker.Open({file}, 1);
     Button("Button4")->click();
     ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "Error read from H3l file", "Error", file}));
+    // The project named, and under it why the load stopped and where.
+    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "Error read from H3l file", "Error", file + "\nline 2: 'not a number' is not a valid integer value (\"Formats\", the DEF type)"}))
+        << prompter.calls[0].detail;
     EXPECT_EQ(Combo("ComboBox2")->currentIndex(), 0);
     EXPECT_EQ(folderDialogs, 0);
 }
