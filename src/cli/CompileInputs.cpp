@@ -15,7 +15,7 @@
 
 #include "cli/CompileArgs.h"
 #include "cli/Diagnostics.h"
-#include "cli/TerminalText.h"
+#include "model/TerminalText.h"
 #include "compiler/CompileDef.h"
 #include "compiler/CompileReport.h"
 #include "compiler/InputsReport.h"
@@ -144,7 +144,7 @@ std::string Hex(std::uint32_t value) {
 }
 
 void PrintSummary(const compiler::CompileResult& result) {
-    std::cout << "wrote " << TerminalText(result.path.string()) << " (" << result.bytes << " bytes)\n"
+    std::cout << "wrote " << model::TerminalText(result.path.string()) << " (" << result.bytes << " bytes)\n"
               << "DEF type " << Hex(result.defType) << ", frame size " << result.width << " x " << result.height
               << ", " << result.groups.size() << (result.groups.size() == 1 ? " group" : " groups") << "\n";
     for (std::size_t g = 0; g < result.groups.size(); ++g) {

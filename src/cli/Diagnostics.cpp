@@ -10,7 +10,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "cli/TerminalText.h"
+#include "model/TerminalText.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
 
@@ -46,7 +46,7 @@ Diagnostics::Diagnostics(std::string command, std::string subject, std::ostream&
 
 void Diagnostics::Line(const std::string& text) const {
     if (beforeEachLine_) beforeEachLine_();
-    out_ << "spriteloom-cli" << (command_.empty() ? "" : " " + command_) << ": " << TerminalText(text) << std::endl;
+    out_ << "spriteloom-cli" << (command_.empty() ? "" : " " + command_) << ": " << model::TerminalText(text) << std::endl;
 }
 
 void Diagnostics::Error(const std::string& text, const std::string& detail) const {

@@ -22,7 +22,7 @@
 #include "compiler/ExtractCheck.h"
 #include "compiler/ExtractPlan.h"
 #include "compiler/ExtractWriter.h"
-#include "cli/TerminalText.h"
+#include "model/TerminalText.h"
 
 namespace spriteloom::cli {
 
@@ -84,21 +84,21 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
 
     std::ostringstream out;
     out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of "
-        << TerminalText(defPath.string()) << " into " << TerminalText(outDir.string()) << "\n";
+        << model::TerminalText(defPath.string()) << " into " << model::TerminalText(outDir.string()) << "\n";
     const char* kind = form.pictures == compiler::ExtractPictures::Png ? " PNG file" : " BMP file";
     out << "  pictures: " << plan.pictures.size() << kind << (plan.pictures.size() == 1 ? "\n" : "s\n");
-    out << "  project:  " << TerminalText(plan.PathOf(plan.project.relative).string()) << "\n";
+    out << "  project:  " << model::TerminalText(plan.PathOf(plan.project.relative).string()) << "\n";
     if (!plan.compileFlags.empty()) {
         // The animation file holds the frames and ids; the command gives it the rest.
         std::string command = "spriteloom-cli compile " + ShellWord(plan.PathOf(plan.project.relative).string()) +
                               " -o " + ShellWord((outDir / defPath.filename()).string());
         for (const std::string& flag : plan.compileFlags) command += " " + ShellWord(flag);
-        out << "  rebuild:  " << TerminalText(command) << "\n";
+        out << "  rebuild:  " << model::TerminalText(command) << "\n";
     }
     compiler::RebuildCheck check;
     if (!args.noCheck) {
         check = compiler::CheckRebuild(plan);
-        if (check.rebuilt) out << TerminalText(check.summary) << "\n";
+        if (check.rebuilt) out << model::TerminalText(check.summary) << "\n";
     }
     std::cout << (args.quiet ? std::string() : out.str()) << std::flush;
     for (const std::string& w : plan.warnings) diagnostics.Warning(w);

@@ -8,7 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
-#include "cli/TerminalText.h"
+#include "model/TerminalText.h"
 #include "compiler/DefReader.h"
 #include "model/PathText.h"
 #include "model/Settings.h"
@@ -67,7 +67,7 @@ std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
 
 void PrintText(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
     const std::string caption = DefTypeCaption(def.defType);
-    out << "File:       " << TerminalText(path) << "\n";
+    out << "File:       " << model::TerminalText(path) << "\n";
     out << "Size:       " << def.fileSize << " bytes\n";
     char hex[16];
     std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(def.defType));
@@ -95,7 +95,7 @@ void PrintText(std::ostream& out, const std::string& path, const compiler::DefFi
             const std::string stored = std::to_string(h.width) + " x " + std::to_string(h.height);
             const std::string margins = std::to_string(h.leftMargin) + ", " + std::to_string(h.topMargin);
             std::snprintf(line, sizeof line, "  %5zu  %-16s %10u %4u %13s %13s %15s %8u\n", f + 1,
-                          TerminalText(frame.name, TerminalBytes::SingleByte).c_str(), static_cast<unsigned>(frame.offset),
+                          model::TerminalText(frame.name, model::TerminalBytes::SingleByte).c_str(), static_cast<unsigned>(frame.offset),
                           static_cast<unsigned>(h.encodingType), full.c_str(), stored.c_str(), margins.c_str(),
                           static_cast<unsigned>(frame.recordSize));
             out << line;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace spriteloom::cli {
+namespace spriteloom::model {
 
 // What a byte of the user's may show as on the terminal.
 enum class TerminalBytes {
@@ -19,4 +19,4 @@ enum class TerminalBytes {
 // message into lines.
 std::string TerminalText(const std::string& text, TerminalBytes bytes = TerminalBytes::Text);
 
-}  // namespace spriteloom::cli
+}  // namespace spriteloom::model

@@ -1,8 +1,8 @@
-#include "cli/TerminalText.h"
+#include "model/TerminalText.h"
 
 #include <cstdio>
 
-namespace spriteloom::cli {
+namespace spriteloom::model {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::string TerminalText(const std::string& text, TerminalBytes bytes) {
     return out;
 }
 
-}  // namespace spriteloom::cli
+}  // namespace spriteloom::model
