@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the packages CPack makes from it (scripts/package runs
 # both): on Linux a Debian package, spriteloom_VERSION_amd64.deb, with the window, the command
-# line, the desktop entry, the icon, the file types and the command line's man page; on Windows
+# line, the desktop entry, the icon, the file types and the man pages of both; on Windows
 # a zip, spriteloom-VERSION-win64.zip, with the command line, the README and the example.
 include(GNUInstallDirs)
 
@@ -38,6 +38,15 @@ else()
       COMMENT "Writing the man page of spriteloom-cli")
     add_custom_target(manpage ALL DEPENDS ${MANPAGE})
     install(FILES ${MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    if(SPRITELOOM_GUI)
+      set(WINDOW_MANPAGE ${CMAKE_BINARY_DIR}/spriteloom.1.gz)
+      add_custom_command(OUTPUT ${WINDOW_MANPAGE}
+        COMMAND ${PACKAGING_DIR}/make-manpage $<TARGET_FILE:spriteloom> ${WINDOW_MANPAGE}
+        DEPENDS spriteloom ${PACKAGING_DIR}/make-manpage
+        COMMENT "Writing the man page of spriteloom")
+      add_custom_target(window_manpage ALL DEPENDS ${WINDOW_MANPAGE})
+      install(FILES ${WINDOW_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
   else()
     message(STATUS "help2man not found: no man page (scripts/package installs it)")
   endif()

@@ -1,18 +1,50 @@
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/HelpPicture.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
+#include "app/StartArguments.h"
 #include "app/Unit3.h"
 #include "app/ViewerWindow.h"
 #include "app/back2.h"
 
-// spriteloom [PROJECT.h3l | FILE.def]: the main window, then the help window (hidden); a project
-// named on the command line is loaded at start, a DEF file is opened in the viewer beside it.
+namespace {
+
+using spriteloom::app::StartArguments;
+
+// Prints `text` on `stream`; false when it could not be written (a full disk, a closed pipe).
+bool Print(const std::string& text, std::FILE* stream) {
+    return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+// spriteloom [PROJECT.h3l | ANIMATION.json | FILE.def]: the main window, then the help window
+// (hidden); a project named on the command line is loaded at start, a DEF file is opened in the
+// viewer beside it. --help and --version print and end, without a display.
 int main(int argc, char** argv) {
+    const StartArguments early =
+        spriteloom::app::ParseStartArguments(std::vector<std::string>(argv + 1, argv + argc), false);
+    if (early.action == StartArguments::Action::Help || early.action == StartArguments::Action::Version) {
+        if (Print(early.text, stdout)) return 0;
+        Print("spriteloom: Disk full: standard output\n", stderr);
+        return 1;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spriteloom");
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+    std::vector<std::string> args;
+    for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+    const StartArguments start = spriteloom::app::ParseStartArguments(args, true);
+    if (start.action == StartArguments::Action::Usage) {
+        Print(start.text, stderr);
+        return 2;
+    }
 
     spriteloom::app::QtPrompter prompter;
     spriteloom::app::QtFilePicker picker;
@@ -38,11 +70,10 @@ int main(int argc, char** argv) {
     });
 
     form1.show();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 && spriteloom::app::IsDefFileName(arguments.at(1))) {
-        if (viewer.OpenDef(arguments.at(1).toStdString())) viewer.ShowBeside(&form1);
-    } else if (arguments.size() > 1) {
-        form1.LoadDefListFile(arguments.at(1).toStdString());
+    if (!start.file.empty() && spriteloom::app::IsDefFileName(QString::fromStdString(start.file))) {
+        if (viewer.OpenDef(start.file)) viewer.ShowBeside(&form1);
+    } else if (!start.file.empty()) {
+        form1.LoadDefListFile(start.file);
     }
     return application.exec();
 }
