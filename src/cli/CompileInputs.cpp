@@ -344,9 +344,10 @@ private:
         }
         const std::string nearest = compiler::NearestColoursText(outcome.result);
         if (!nearest.empty()) in.prompter->message(nearest, "!", "");
+        // The warning names the frames itself; a path behind its closing sentence would read as
+        // part of it.
         if (!outcome.result.cropped.empty())
-            in.prompter->notice(compiler::CropWarningText(outcome.result), "Warning",
-                                outcome.result.cropped.front().file.string());
+            in.prompter->notice(compiler::CropWarningText(outcome.result), "Warning", "");
         if (!args_.quiet && !args_.json) PrintSummary(outcome.result);
         in.report.ok = true;
         in.report.result = std::move(outcome.result);

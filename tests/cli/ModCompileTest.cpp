@@ -209,6 +209,8 @@ TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
     const ProgramRun run = RunCli({"compile", "big/big.h3l", "-o", "big.def", "--fixed-size", "450x400"}, mod);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "frame size 450 x 400")) << run.out;
+    // Only a transparent edge was cut: no warning.
+    EXPECT_EQ(run.err, "");
     const compiler::DefFile def = compiler::ReadDefFile(mod / "big.def");
     EXPECT_EQ(def.width, 450u);
     EXPECT_EQ(def.height, 400u);
@@ -218,6 +220,24 @@ TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
     ws.settings.Edit1.text = "450";
     ws.settings.Edit2.text = "400";
     EXPECT_EQ(ReadBytes(mod / "big.def"), CompiledInProcess(ws, dir / "window.def"));
+}
+
+// A fixed size that cuts into the figures: the DEF is written, and a warning names the size and
+// the first frames with their sizes, on stderr and in the report.
+TEST_F(ModCompile, AFixedSizeThatCutsThePicturesWarns) {
+    const ProgramRun run = RunCli({"compile", "knight/knight.h3l", "-o", "small.def", "--fixed-size", "16x16"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(compiler::ReadDefFile(mod / "small.def").width, 16u);
+    const std::string warning =
+        "The fixed size 16 x 16 cut away a part of the picture of 5 frames: frame 1 (walk1.bmp, 40 x 30), frame 2 "
+        "(walk2.bmp, 40 x 30), frame 3 (walk3.bmp, 40 x 30) and 2 others. The DEF was written; untick \"Fixed "
+        "Size:\" or set a size the pictures fit in.";
+    EXPECT_EQ(run.err, "spriteloom-cli compile: " + warning + "\n");
+
+    const ProgramRun json =
+        RunCli({"compile", "knight/knight.h3l", "-o", "small.def", "--fixed-size", "16x16", "--json"}, mod);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(Contains(json.out, "\"" + warning.substr(0, 60))) << json.out;
 }
 
 TEST_F(ModCompile, BorderMarksExactlyTheFramesNamed) {
