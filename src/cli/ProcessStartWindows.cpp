@@ -36,10 +36,6 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
-Arguments::Arguments(std::vector<std::string> args) : args_(std::move(args)) {
-    for (const std::string& a : args_) pointers_.push_back(a.c_str());
-}
-
 Arguments StartProcess(int argc, char** argv) {
     // Bytes go out as they are: no LF to CR LF, on a file, a pipe or the console.
     ::_setmode(::_fileno(stdout), _O_BINARY);
