@@ -23,11 +23,10 @@ using testing::ProgramRun;
 using testing::RunCli;
 using testing::TempDir;
 
-// The files in the folder other than the captured output.
+// The files in the folder.
 std::vector<std::string> Files(const TempDir& dir) {
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : dir.Snapshot())
-        if (!name.starts_with(".cli-")) names.push_back(name);
+    for (const auto& [name, bytes] : dir.Snapshot()) names.push_back(name);
     return names;
 }
 

@@ -278,11 +278,7 @@ TEST(Extract, ExistingFilesAreNeverReplacedWithoutForce) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("already exists; nothing was written"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find((out / "stand11.bmp").string()), std::string::npos) << refused.err;
-    auto after = dir.Snapshot();
-    after.erase("cli.out"), after.erase("cli.err");
-    auto expected = before;
-    expected.erase("cli.out"), expected.erase("cli.err");
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(dir.Snapshot(), before);
 
     ProgramRun forced = RunCli({"extract", "--force", compiled.path.string(), out.string()}, dir.path());
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
@@ -378,11 +374,7 @@ TEST(Extract, LinksAndOtherThingsInTheOutputFolderAreRefusedNotFollowed) {
         const ProgramRun run = RunCli(args, dir.path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "spriteloom-cli extract: " + c.text + ": " + (out / c.where).string() + "\n");
-        auto after = dir.Snapshot();
-        after.erase("cli.out"), after.erase("cli.err");
-        auto expected = before;
-        expected.erase("cli.out"), expected.erase("cli.err");
-        EXPECT_EQ(after, expected);
+        EXPECT_EQ(dir.Snapshot(), before);
         for (const auto& e : fs::directory_iterator(out))
             EXPECT_FALSE(e.path().filename().string().starts_with(".spriteloom")) << "a scratch folder left";
     }

@@ -106,13 +106,7 @@ TEST(Preview, FailuresNameTheFileAndWriteNothing) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
-        auto after = dir.Snapshot();
-        after.erase("cli.out");
-        after.erase("cli.err");
-        auto expected = before;
-        expected.erase("cli.out");
-        expected.erase("cli.err");
-        EXPECT_EQ(after, expected) << "nothing written or changed";
+        EXPECT_EQ(dir.Snapshot(), before) << "nothing written or changed";
     }
 }
 
