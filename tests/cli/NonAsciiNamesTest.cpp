@@ -21,14 +21,11 @@
 namespace spriteloom {
 namespace {
 
+using testing::RunCli;
 using testing::TempDir;
 
 const std::string kRussian = "\xD0\x9A\xD1\x80\xD0\xB0\xD0\xBA\xD0\xB5\xD0\xBD";  // Кракен
 const std::string kGerman = "Kreatur \xC3\xA4";                                  // Kreatur ä
-
-testing::ProgramRun Cli(const TempDir& dir, const std::vector<std::string>& args) {
-    return testing::RunProgram(SPRITELOOM_CLI_PATH, args, dir.path());
-}
 
 // A project of two groups whose frames lie in `folder` and are named after `name`, saved as
 // `project` (relative to the test folder); the lines hold the frames' paths as UTF-8 text.
@@ -51,21 +48,22 @@ TEST(NonAsciiNames, CompileInfoAndExtractFindAndNameEveryFile) {
     std::filesystem::create_directories(dir / ("Ausgabe " + kGerman));
     const std::string def = "Ausgabe " + kGerman + "/" + kRussian + ".def";
 
-    testing::ProgramRun run = Cli(dir, {"compile", kRussian + "/" + kGerman + ".h3l", "-o", def});
+    testing::ProgramRun run = RunCli({"compile", kRussian + "/" + kGerman + ".h3l", "-o", def}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(std::filesystem::is_regular_file(dir / def));
     EXPECT_NE(run.out.find(kRussian + ".def"), std::string::npos) << "the summary names the file as typed: " << run.out;
 
-    run = Cli(dir, {"info", def, "--json"});
+    run = RunCli({"info", def, "--json"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The frames move into another folder: --bmp-folder finds them there by their names.
     std::filesystem::rename(dir / kRussian, dir / (kRussian + " 2"));
-    run = Cli(dir, {"compile", kRussian + " 2/" + kGerman + ".h3l", "-o", "again.def", "--bmp-folder", kRussian + " 2"});
+    run = RunCli({"compile", kRussian + " 2/" + kGerman + ".h3l", "-o", "again.def", "--bmp-folder", kRussian + " 2"},
+                 dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(testing::ReadBytes(dir / "again.def"), testing::ReadBytes(dir / def));
 
-    run = Cli(dir, {"extract", def, kGerman + " extrahiert"});
+    run = RunCli({"extract", def, kGerman + " extrahiert"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / (kGerman + " extrahiert/" + kRussian + ".H3L"))) << run.out;
 }
@@ -74,7 +72,7 @@ TEST(NonAsciiNames, AMissingFrameIsNamedAsTheProjectNamesIt) {
     TempDir dir;
     SaveProject(dir, kRussian, kGerman, "p.h3l");
     std::filesystem::remove(dir / (kRussian + "/" + kGerman + " 2.bmp"));
-    const testing::ProgramRun run = Cli(dir, {"compile", "p.h3l"});
+    const testing::ProgramRun run = RunCli({"compile", "p.h3l"}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("File not found: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(kRussian + "/" + kGerman + " 2.bmp"), std::string::npos) << run.err;
@@ -96,9 +94,9 @@ TEST(NonAsciiNames, AProjectLineInTheAnsiCodePageIsReadInIt) {
     for (std::size_t at; (at = text.find(kGerman)) != std::string::npos;) text.replace(at, kGerman.size(), ansi, n);
     dir.WriteText("ansi.h3l", text);
 
-    const testing::ProgramRun run = Cli(dir, {"compile", "ansi.h3l", "-o", "ansi.def"});
+    const testing::ProgramRun run = RunCli({"compile", "ansi.h3l", "-o", "ansi.def"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const testing::ProgramRun utf8 = Cli(dir, {"compile", "utf8.h3l", "-o", "utf8.def"});
+    const testing::ProgramRun utf8 = RunCli({"compile", "utf8.h3l", "-o", "utf8.def"}, dir.path());
     ASSERT_EQ(utf8.exitCode, 0) << utf8.err;
     EXPECT_EQ(testing::ReadBytes(dir / "ansi.def"), testing::ReadBytes(dir / "utf8.def"));
 }
