@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "StoredPixelsByHand.h"
 #include "compiler/DefContainer.h"
 #include "compiler/DefReader.h"
 #include "model/ToolError.h"
@@ -23,19 +24,6 @@ using namespace spriteloom;
 using namespace spriteloom::compiler;
 
 namespace {
-
-// What StoredPixelsOf says, found the long way from the decoded pixels.
-encoders::StoredPixels PixelsOf(const imaging::IndexedImage& stored) {
-    encoders::StoredPixels out;
-    for (int y = 0; y < stored.height; ++y)
-        for (int x = 0; x < stored.width; ++x)
-            if (stored.at(x, y) != 0) {
-                out.any = true;
-                out.right = std::max(out.right, static_cast<std::uint32_t>(x + 1));
-                if (y == stored.height - 1) out.inLastRow = true;
-            }
-    return out;
-}
 
 // Comparing pictures pixel by pixel, or decoding a second one onto a canvas, takes time that
 // large pictures are not worth.
@@ -88,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(d.stored.palette == def.palette);
                 const std::uint64_t stored = std::uint64_t{frame.head.width} * frame.head.height;
                 if (stored > kCompared) continue;  // decoded, and that is all the time it is worth
-                pixels = PixelsOf(d.stored);
+                pixels = fuzzing::StoredPixelsByHand(d.stored);
                 const std::uint64_t area = std::uint64_t{frame.head.fullWidth} * frame.head.fullHeight;
                 if (frame.head.fullWidth <= 65535 && frame.head.fullHeight <= 65535 && area <= kCompared) {
                     FUZZ_CHECK(reader->Canvas(frame, frame.head.fullWidth, frame.head.fullHeight) ==

@@ -2,13 +2,13 @@
 // returns a stored area of the size the head gives, which CanvasOf places on the canvas. The
 // check, the pixel finder and the decoder onto a canvas agree with it.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "FuzzCheck.h"
+#include "StoredPixelsByHand.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
 #include "model/ToolError.h"
@@ -55,14 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Where the pixels other than 0 lie, as the pixel finder says (a large picture only costs
     // time).
     if (frame.stored.pixels.size() <= (1u << 22)) {
-        encoders::StoredPixels expected;
-        for (int y = 0; y < frame.stored.height; ++y)
-            for (int x = 0; x < frame.stored.width; ++x)
-                if (frame.stored.at(x, y) != 0) {
-                    expected.any = true;
-                    expected.right = std::max(expected.right, static_cast<std::uint32_t>(x + 1));
-                    if (y == frame.stored.height - 1) expected.inLastRow = true;
-                }
+        const encoders::StoredPixels expected = fuzzing::StoredPixelsByHand(frame.stored);
         FUZZ_CHECK(pixels.any == expected.any && pixels.inLastRow == expected.inLastRow &&
                    pixels.right == expected.right);
     }
