@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -85,6 +87,14 @@ inline QString WindowPicturePath(const QString& name) {
     QDir dir(QCoreApplication::applicationDirPath());
     dir.mkpath("windows");
     return dir.filePath("windows/" + name + ".png");
+}
+
+// Shows `window` and saves what it looks like as WindowPicturePath(name).
+inline void SaveWindowPicture(QWidget& window, const QString& name) {
+    window.show();
+    QApplication::processEvents();
+    const QString path = WindowPicturePath(name);
+    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
 }
 
 }  // namespace spriteloom::testing

@@ -12,13 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void Save(QWidget& window, const QString& name) {
-    window.show();
-    QApplication::processEvents();
-    const QString path = WindowPicturePath(name);
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
-}
-
 // The example creature with its shadows, its first group playing at 2x on the checkerboard.
 TEST(ViewerPictures, ACreatureGroupPlayingAt2x) {
     App();
@@ -42,7 +35,7 @@ TEST(ViewerPictures, ACreatureGroupPlayingAt2x) {
         viewer.Tick();
     }
     ASSERT_EQ(viewer.playback().frame(), 2);
-    Save(viewer, "ViewerWindow-creature-2x");
+    SaveWindowPicture(viewer, "ViewerWindow-creature-2x");
 }
 
 // A DEF file opened as `spriteloom FILE.def` opens it: the groups, the header and the frames.
@@ -65,7 +58,7 @@ TEST(ViewerPictures, ADefFile) {
     viewer.ShowGroup(2);
     viewer.SetZoom(3);
     viewer.findChild<QCheckBox*>("CanvasOutlineBox")->setChecked(true);
-    Save(viewer, "ViewerWindow-def");
+    SaveWindowPicture(viewer, "ViewerWindow-def");
 }
 
 }  // namespace

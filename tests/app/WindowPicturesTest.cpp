@@ -19,20 +19,13 @@
 namespace spriteloom::testing {
 namespace {
 
-void Save(QWidget& window, const QString& name) {
-    window.show();
-    QApplication::processEvents();
-    const QString path = WindowPicturePath(name);
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
-}
-
 TEST(WindowPictures, MainWindow) {
     App();
     TempDir dir;
     FakePrompter prompter;
     ScriptedFilePicker picker;
     app::TForm1 form(prompter, picker, dir.path());
-    Save(form, "TForm1-start");
+    SaveWindowPicture(form, "TForm1-start");
 
     std::vector<std::string> files;
     for (int i = 0; i < 7; ++i) {
@@ -49,7 +42,7 @@ TEST(WindowPictures, MainWindow) {
     auto* list = form.findChild<QListWidget*>("ListBox1");
     list->item(1)->setCheckState(Qt::Checked);
     list->setCurrentRow(5);
-    Save(form, "TForm1");
+    SaveWindowPicture(form, "TForm1");
 }
 
 TEST(WindowPictures, MainWindowWithGroupRows) {
@@ -83,7 +76,7 @@ TEST(WindowPictures, MainWindowWithGroupRows) {
     // Compiled: the bottom line says what was written.
     form.findChild<QPushButton*>("Button1")->click();
     EXPECT_TRUE(prompter.calls.empty());
-    Save(form, "TForm1-groups");
+    SaveWindowPicture(form, "TForm1-groups");
 }
 
 TEST(WindowPictures, MainWindowWithTheExampleProject) {
@@ -96,7 +89,7 @@ TEST(WindowPictures, MainWindowWithTheExampleProject) {
     form.show();
     auto* list = form.findChild<QListWidget*>("ListBox1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    Save(form, "TForm1-project");
+    SaveWindowPicture(form, "TForm1-project");
 }
 
 TEST(WindowPictures, HelpWindow) {
@@ -108,17 +101,17 @@ TEST(WindowPictures, HelpWindow) {
     const app::HelpPicture picture = app::RenderHelpPicture(form);
     EXPECT_TRUE(picture.image.save(WindowPicturePath("help-picture")));
     app::TForm3 help(dir.path(), picture.image, prompter);
-    Save(help, "TForm3");
+    SaveWindowPicture(help, "TForm3");
 }
 
 TEST(WindowPictures, BmpFolderDialog) {
     App();
     ScriptedFilePicker picker;
     app::TForm4 dialog(picker);
-    Save(dialog, "TForm4-start");
+    SaveWindowPicture(dialog, "TForm4-start");
     picker.Folder("/home/artist/mods/creatures/zealot");
     dialog.findChild<QPushButton*>("BitBtn1")->click();
-    Save(dialog, "TForm4");
+    SaveWindowPicture(dialog, "TForm4");
 }
 
 }  // namespace

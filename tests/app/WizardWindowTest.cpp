@@ -87,14 +87,6 @@ protected:
     void Next(TForm2& form) { Button(form, "Button1")->click(); }
     void Previous(TForm2& form) { Button(form, "Button2")->click(); }
 
-    // Saves what the window looks like beside the test program, for a person to look at.
-    static void Snapshot(TForm2& form, const QString& name) {
-        form.show();
-        QApplication::processEvents();
-        QString path = testing::WindowPicturePath(name);
-        EXPECT_TRUE(form.grab().save(path)) << path.toStdString();
-    }
-
     testing::TempDir dir;
     model::Workspace workspace;
     model::WorkspaceState before;
@@ -306,10 +298,10 @@ TEST_F(WizardWindowTest, RendersTidily) {
     Next(form);
     Add(form, {a, b, c});
     List(form)->item(1)->setSelected(true);
-    Snapshot(form, "TForm2");
+    testing::SaveWindowPicture(form, "TForm2");
 
     while (form.steps().StepIndex() < 21) Next(form);
-    Snapshot(form, "TForm2-last-step");
+    testing::SaveWindowPicture(form, "TForm2-last-step");
 }
 
 }  // namespace
