@@ -36,11 +36,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    // A frame the compile can take: a figure on a transparent ground.
-    std::string CreatureFrame(const std::string& name, int width = 20, int height = 16) {
-        return dir.Write(name, BmpBytes(CreatureLikeImage(width, height))).string();
-    }
-
     model::WorkspaceState State() { return form.workspace().State(); }
     QAction* Action(const char* name) {
         QAction* action = form.findChild<QAction*>(name);

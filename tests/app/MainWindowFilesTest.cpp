@@ -31,9 +31,6 @@ protected:
             dialog->findChild<QPushButton*>("Button1")->click();
         });
     }
-    std::string CreatureFrame(const std::string& name, int width, int height) {
-        return dir.Write(name, BmpBytes(CreatureLikeImage(width, height))).string();
-    }
 
     int folderDialogs = 0;
 };

@@ -37,6 +37,10 @@ protected:
         return dir.Write(name, BmpBytes(RandomImage(width, height, static_cast<std::uint32_t>(width * 31 + height))))
             .string();
     }
+    // A frame the compile can take: a figure on a transparent ground.
+    std::string CreatureFrame(const std::string& name, int width = 20, int height = 16) {
+        return dir.Write(name, BmpBytes(CreatureLikeImage(width, height))).string();
+    }
 
     template <typename T>
     T* Child(const char* name) {
