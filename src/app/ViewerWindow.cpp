@@ -40,6 +40,11 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A failure as one line of the window: its text, then what it concerns.
+QString ErrorLine(const ToolError& error) {
+    return Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
+}
+
 QString NameText(const std::string& name) { return QString::fromLatin1(compiler::PrintableFrameName(name)); }
 
 QString Size(std::uint32_t width, std::uint32_t height) { return QString("%1 x %2").arg(width).arg(height); }
@@ -451,7 +456,7 @@ void ViewerWindow::Refresh() {
         try {
             compile_ = std::make_unique<compiler::CompilePreview>(ws);
         } catch (const ToolError& error) {
-            sourceError_ = Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
+            sourceError_ = ErrorLine(error);
         }
     }
     if (followSelection) group_ = selectionGroup;
@@ -515,7 +520,7 @@ void ViewerWindow::LoadGroup(int group) {
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
         } catch (const ToolError& error) {
             frames_.clear();
-            groupError_ = Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
+            groupError_ = ErrorLine(error);
         } catch (const std::bad_alloc&) {
             frames_.clear();
             groupError_ = "Out of memory";
