@@ -961,10 +961,7 @@ void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, b
             holding.Show();
             throw;
         }
-        std::string why;
-        if (!result.failure.empty())
-            why = (result.failedLine > 0 ? "line " + std::to_string(result.failedLine) + ": " : std::string()) + result.failure;
-        holding.Show(why);
+        holding.Show(projects::DefListLoadFailureText(result));
         whole = result.chosen && result.complete;
         if (whole && choice->variant == projects::DefListVariant::Current)
             workspace_.projectFile = ProjectPath(choice->file);

@@ -275,9 +275,9 @@ private:
                 const projects::DefListLoadResult load =
                     projects::LoadDefList(workspace, *in.prompter, choice, [&bmpFolder] { return bmpFolder; });
                 if (!load.complete) {
-                    const std::string where = load.failedLine > 0 ? "line " + std::to_string(load.failedLine) + ": " : "";
-                    diagnostics.Notice(where + load.failure + "; nothing compiled");
-                    Failed(in, where + load.failure, in.path.string());
+                    const std::string why = projects::DefListLoadFailureText(load);
+                    diagnostics.Notice(why + "; nothing compiled");
+                    Failed(in, why, in.path.string());
                     return;
                 }
             } else {

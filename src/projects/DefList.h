@@ -90,4 +90,9 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
                               const std::optional<DefListChoice>& choice,
                               const std::function<std::string()>& chooseBmpFolder);
 
+// Why a load stopped and where, as the window and the command line show it: "line 9: the file
+// ends within its 15 header lines", the reason alone when no line was read, empty when nothing
+// failed.
+std::string DefListLoadFailureText(const DefListLoadResult& result);
+
 }  // namespace spriteloom::projects

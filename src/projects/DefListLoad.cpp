@@ -339,4 +339,9 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
     return result;
 }
 
+std::string DefListLoadFailureText(const DefListLoadResult& result) {
+    if (result.failure.empty()) return {};
+    return (result.failedLine > 0 ? "line " + std::to_string(result.failedLine) + ": " : std::string()) + result.failure;
+}
+
 }  // namespace spriteloom::projects
