@@ -33,6 +33,7 @@
 #include "model/FileIo.h"
 #include "model/Settings.h"
 #include "model/ToolError.h"
+#include "projects/DroppedFiles.h"
 
 namespace spriteloom::app {
 
@@ -105,7 +106,7 @@ constexpr int kZoomItems = 8;  // 1x to 8x, then Fit
 
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return name.endsWith(".def", Qt::CaseInsensitive); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
