@@ -30,7 +30,9 @@ TEST_F(ProjectTest, PngLinesFitEveryFormABmpLineFits) {
         for (const auto& e : c.entries) expected.push_back(expand(e));
         expected.insert(expected.end(), {folder + "/b.png", "|"});
         EXPECT_EQ(Texts(), expected);
-        if (c.id0 != 77) EXPECT_EQ(workspace.groupIds[0], c.id0);
+        if (c.id0 != 77) {
+            EXPECT_EQ(workspace.groupIds[0], c.id0);
+        }
     }
 }
 
