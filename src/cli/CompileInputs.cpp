@@ -379,18 +379,10 @@ private:
                 diagnostics.Notice("the project names its frames with Windows paths; --bmp-folder DIR looks for every "
                                    "frame in DIR by its file name");
             Failed(in, e.text(), e.detail().empty() ? in.path.string() : e.detail());
-        } catch (const std::exception& e) {
-            try {
-                diagnostics.CurrentFailure();
-            } catch (...) {
-            }
-            Failed(in, e.what(), in.path.string());
         } catch (...) {
-            try {
-                diagnostics.CurrentFailure();
-            } catch (...) {
-            }
-            Failed(in, "An unknown failure", in.path.string());
+            // The report says what stderr says.
+            const Diagnostics::Failure printed = diagnostics.CurrentFailure();
+            Failed(in, printed.text, printed.detail.empty() ? in.path.string() : printed.detail);
         }
     }
 

@@ -61,20 +61,23 @@ void Diagnostics::Warning(const std::string& text) const { Line("warning: " + te
 
 void Diagnostics::Note(const std::string& text) const { Line("note: " + text); }
 
-void Diagnostics::CurrentFailure() const {
+Diagnostics::Failure Diagnostics::CurrentFailure() const {
+    Failure failure;
     try {
         throw;
     } catch (const ToolError& e) {
-        Error(e.text(), e.detail());
+        failure = {e.text(), e.detail()};
     } catch (const fs::filesystem_error& e) {
-        Error(FilesystemText(e), FilesystemPaths(e));
+        failure = {FilesystemText(e), FilesystemPaths(e)};
     } catch (const std::bad_alloc&) {
-        Error("Out of memory");
+        failure = {"Out of memory", {}};
     } catch (const std::exception& e) {
-        Error(e.what());
+        failure = {e.what(), {}};
     } catch (...) {
-        Error("An unknown failure");
+        failure = {"An unknown failure", {}};
     }
+    Error(failure.text, failure.detail);
+    return failure;
 }
 
 StandardOutput::StandardOutput() : buffer_(64 * 1024) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }

@@ -34,8 +34,13 @@ public:
 
     // Prints the exception being handled (call from a catch block): ToolError as its text and
     // detail, a file-system error as what failed and its paths, running out of memory and any
-    // other failure as what they say, each naming the subject where it names no file.
-    void CurrentFailure() const;
+    // other failure as what they say, each naming the subject where it names no file. Returns
+    // the text and the failure's own detail (empty when it names no file), for a report.
+    struct Failure {
+        std::string text;
+        std::string detail;
+    };
+    Failure CurrentFailure() const;
 
 private:
     void Line(const std::string& text) const;
