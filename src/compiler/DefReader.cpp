@@ -103,11 +103,13 @@ void DefReader::ReadIndex() {
         fail("The file is " + to_string(size) + " bytes long, shorter than the 784-byte DEF header");
     DefFile& def = def_;
     def.fileSize = size;
+    std::uint32_t groupCount = 0;
     {
         const std::span<const std::uint8_t> header = source_->Read(0, DefHeaderSize, buffer_);
         def.defType = GetLe32(header.data());
         def.width = GetLe32(header.data() + 4);
         def.height = GetLe32(header.data() + 8);
+        groupCount = GetLe32(header.data() + 12);
         for (std::size_t i = 0; i < 256; ++i) {
             const std::uint8_t* rgb = header.data() + 16 + 3 * i;
             def.paletteRgb[3 * i] = rgb[0];
@@ -119,7 +121,6 @@ void DefReader::ReadIndex() {
             def.palette[4 * i + 3] = 0;
         }
     }
-    const std::uint32_t groupCount = GetLe32(source_->Read(12, 4, buffer_).data());
 
     // The group blocks, read ahead in pieces of 1 MiB (a file of many small groups costs no read
     // per group). Each is checked to lie within the file before it is read, so a count far
