@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -56,10 +57,10 @@ private:
 
 // The DEF replaces whatever file its name holds; the project it is compiled from is never one.
 void CheckDefIsNoSource(const std::filesystem::path& def, const std::vector<std::filesystem::path>& sources) {
-    std::error_code ec;
-    if (!std::filesystem::exists(def, ec)) return;
+    const std::optional<FileIdentity> file = IdentityOf(def);
+    if (!file) return;
     for (const std::filesystem::path& source : sources) {
-        if (std::filesystem::equivalent(def, source, ec))
+        if (IdentityOf(source) == file)
             throw ToolError("The DEF file would replace the project; give the DEF another name", def.string());
     }
 }
