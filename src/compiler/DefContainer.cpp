@@ -19,6 +19,16 @@ DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp) {
     return def;
 }
 
+imaging::BmpPalette BmpPaletteFromDef(const DefPalette& def) {
+    imaging::BmpPalette bmp{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        bmp[4 * i + 0] = def[3 * i + 2];
+        bmp[4 * i + 1] = def[3 * i + 1];
+        bmp[4 * i + 2] = def[3 * i + 0];
+    }
+    return bmp;
+}
+
 void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header) {
     AppendLe32(out, header.defType);
     AppendLe32(out, header.defWidth);

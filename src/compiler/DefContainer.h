@@ -35,6 +35,8 @@ struct DefHeader {
 
 // A BMP palette (blue, green, red, reserved) in DEF order (red, green, blue); nothing else changes.
 DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp);
+// The other way: a DEF palette in BMP order, the reserved bytes 0.
+imaging::BmpPalette BmpPaletteFromDef(const DefPalette& def);
 
 void AppendDefHeader(std::vector<std::uint8_t>& out, const DefHeader& header);
 

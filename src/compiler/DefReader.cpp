@@ -110,16 +110,8 @@ void DefReader::ReadIndex() {
         def.width = GetLe32(header.data() + 4);
         def.height = GetLe32(header.data() + 8);
         groupCount = GetLe32(header.data() + 12);
-        for (std::size_t i = 0; i < 256; ++i) {
-            const std::uint8_t* rgb = header.data() + 16 + 3 * i;
-            def.paletteRgb[3 * i] = rgb[0];
-            def.paletteRgb[3 * i + 1] = rgb[1];
-            def.paletteRgb[3 * i + 2] = rgb[2];
-            def.palette[4 * i] = rgb[2];
-            def.palette[4 * i + 1] = rgb[1];
-            def.palette[4 * i + 2] = rgb[0];
-            def.palette[4 * i + 3] = 0;
-        }
+        std::copy_n(header.data() + 16, def.paletteRgb.size(), def.paletteRgb.begin());
+        def.palette = BmpPaletteFromDef(def.paletteRgb);
     }
 
     // The group blocks, read ahead in pieces of 1 MiB (a file of many small groups costs no read

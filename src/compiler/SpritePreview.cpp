@@ -30,16 +30,6 @@ std::string NameText(const FrameName& name) {
     return std::string(reinterpret_cast<const char*>(name.data()), length);
 }
 
-imaging::BmpPalette BmpPaletteOf(const DefPalette& rgb) {
-    imaging::BmpPalette bmp{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        bmp[4 * i] = rgb[3 * i + 2];
-        bmp[4 * i + 1] = rgb[3 * i + 1];
-        bmp[4 * i + 2] = rgb[3 * i];
-    }
-    return bmp;
-}
-
 void CheckGroup(const PreviewSprite& sprite, std::size_t group) {
     if (group >= sprite.groups.size()) {
         throw ToolError("There is no group " + std::to_string(group + 1) + ": the DEF has " +
@@ -112,7 +102,7 @@ CompilePreview::CompilePreview(const model::Workspace& workspace, FrameEncoder e
     sprite_.defType = plan_.header.defType;
     sprite_.width = plan_.header.defWidth;
     sprite_.height = plan_.header.defHeight;
-    sprite_.palette = BmpPaletteOf(plan_.header.palette);
+    sprite_.palette = BmpPaletteFromDef(plan_.header.palette);
     for (const PlannedGroup& group : plan_.groups)
         sprite_.groups.push_back({group.id, group.frames.size(), GroupName(sprite_.defType, group.id)});
 }
