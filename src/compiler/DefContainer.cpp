@@ -9,6 +9,12 @@ namespace spriteloom::compiler {
 
 using model::AppendLe32;
 
+std::string FrameNameText(const FrameName& name) {
+    std::size_t length = 0;
+    while (length < name.size() && name[length] != 0) ++length;
+    return std::string(reinterpret_cast<const char*>(name.data()), length);
+}
+
 DefPalette DefPaletteFromBmp(const imaging::BmpPalette& bmp) {
     DefPalette def{};
     for (std::size_t i = 0; i < 256; ++i) {

@@ -25,6 +25,9 @@ inline constexpr std::uint64_t MaxDefSize = std::uint64_t{1} << 32;
 using DefPalette = std::array<std::uint8_t, 768>;  // 256 entries of red, green, blue
 using FrameName = std::array<std::uint8_t, FrameNameSize>;
 
+// A frame name as text: its bytes up to the first zero (all 13 when there is none).
+std::string FrameNameText(const FrameName& name);
+
 struct DefHeader {
     std::uint32_t defType = 0;
     std::uint32_t defWidth = 0;

@@ -29,15 +29,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // ---- Frame names --------------------------------------------------------------------------
 
-std::string NameOf(const FrameName& bytes) {
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        if (b == 0) break;
-        out += static_cast<char>(b);
-    }
-    return out;
-}
-
 // A file name that a project can list and a file system can hold: no folder separators, no
 // drive colon, no control characters, and the "bmp" ending the project file writes anyway (or,
 // for PNG pictures, "png", which it keeps).
@@ -82,7 +73,7 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
     }
     std::vector<std::string> usable;
     for (const std::string& n : out)
-        if (UsableFileName(n, ending) && NameOf(MakeFrameName(n, mask)) == name &&
+        if (UsableFileName(n, ending) && FrameNameText(MakeFrameName(n, mask)) == name &&
             std::find(usable.begin(), usable.end(), n) == usable.end())
             usable.push_back(n);
     return usable;

@@ -24,12 +24,6 @@ public:
     void progress(int) override {}
 };
 
-std::string NameText(const FrameName& name) {
-    std::size_t length = 0;
-    while (length < name.size() && name[length] != 0) ++length;
-    return std::string(reinterpret_cast<const char*>(name.data()), length);
-}
-
 void CheckGroup(const PreviewSprite& sprite, std::size_t group) {
     if (group >= sprite.groups.size()) {
         throw ToolError("There is no group " + std::to_string(group + 1) + ": the DEF has " +
@@ -124,7 +118,7 @@ std::vector<PreviewFrame> CompilePreview::GroupFrames(std::size_t group) const {
     std::vector<PreviewFrame> frames;
     frames.reserve(records.size());
     for (std::size_t f = 0; f < records.size(); ++f) {
-        frames.push_back(Preview(NameText(planned[f].name), encoders::DecodeFrameRecord(records[f]), sprite_.palette,
+        frames.push_back(Preview(FrameNameText(planned[f].name), encoders::DecodeFrameRecord(records[f]), sprite_.palette,
                                  static_cast<std::uint32_t>(records[f].size()), std::nullopt));
     }
     return frames;
