@@ -1,5 +1,7 @@
 #include "imaging/FrameFile.h"
 
+#include <algorithm>
+
 #include "imaging/BmpFile.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/PngFile.h"
@@ -14,6 +16,8 @@ namespace {
 // Enough for the signature of either kind, a BMP's file and information headers and its masks.
 constexpr std::size_t kHeadBytes = 14 + 124 + 16;
 
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 enum class Kind { Png, TrueColourBmp, IndexedBmp };
 
 Kind KindOf(std::span<const std::uint8_t> head, const std::string& path) {
@@ -23,6 +27,13 @@ Kind KindOf(std::span<const std::uint8_t> head, const std::string& path) {
 }
 
 }  // namespace
+
+// Declared with the PNG reader, and defined here, where a frame file's kind is told, so that a
+// build with libpng and one without it know a PNG file by the same bytes.
+bool HasPngSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= sizeof kPngSignature &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
+}
 
 bool HasPngEnding(const std::string& path) {
     if (path.size() < 4 || path[path.size() - 4] != '.') return false;

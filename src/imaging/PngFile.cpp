@@ -15,8 +15,6 @@ namespace spriteloom::imaging {
 
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 // libpng reports failures through a callback that must not return; it jumps back to the
 // setjmp of the function that called libpng. Everything that lives across such a jump is plain
 // data here (no destructors run on the way), and the buffers the picture goes into belong to
@@ -161,10 +159,6 @@ BmpPalette PaletteOf(const PngLayout& layout) {
 }
 
 }  // namespace
-
-bool HasPngSignature(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
-}
 
 FramePicture DecodePng(std::span<const std::uint8_t> bytes, const std::string& path) {
     PngReader reader(bytes, path);

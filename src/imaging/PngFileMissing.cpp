@@ -1,8 +1,6 @@
 // PNG frames in a build made without libpng (CMake's SPRITELOOM_PNG off; the Windows
 // cross-build, for which Debian has no libpng): a PNG file is still known by its signature or
 // its name, and is refused with a message that says why.
-#include <algorithm>
-
 #include "imaging/PngFile.h"
 #include "model/ToolError.h"
 
@@ -14,13 +12,7 @@ namespace {
     throw ToolError("PNG frames cannot be read by this build of Spriteloom (it was made without libpng)", path);
 }
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
 }  // namespace
-
-bool HasPngSignature(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
-}
 
 FramePicture DecodePng(std::span<const std::uint8_t>, const std::string& path) { Refuse(path); }
 

@@ -34,12 +34,6 @@ AnimationGroup& GroupNamed(Animation& animation, std::uint32_t id) {
 
 }  // namespace
 
-bool HasJsonEnding(const std::filesystem::path& path) {
-    std::string ending = path.extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".json";
-}
-
 Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;

@@ -1,9 +1,6 @@
 // Animation JSON files in a build made without jsoncpp (CMake's SPRITELOOM_JSON off; the Windows
 // cross-build, for which Debian has no jsoncpp): a JSON file is still known by its name, and
 // reading or writing one is refused with a message that says why.
-#include <algorithm>
-#include <cctype>
-
 #include "model/ToolError.h"
 #include "projects/AnimationJson.h"
 
@@ -18,12 +15,6 @@ namespace {
 }
 
 }  // namespace
-
-bool HasJsonEnding(const std::filesystem::path& path) {
-    std::string ending = path.extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending == ".json";
-}
 
 Animation ParseAnimationJson(std::string_view, const std::string& path) { Refuse(path); }
 
