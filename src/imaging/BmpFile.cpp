@@ -12,7 +12,6 @@ namespace spriteloom::imaging {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kLargestInfoHeader = 124;
 
 using model::AppendLe16;
 using model::AppendLe32;
@@ -110,20 +109,20 @@ std::uint64_t BmpBytesNeeded(const BmpInfo& info) {
 IndexedImage ReadBmpFrame(const std::filesystem::path& path) {
     // Only the bytes the picture needs are read: a huge file named as a frame costs no more
     // than its head says, and bytes after the pixel rows are never read.
-    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader);
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, BmpHeadBytes);
     BmpInfo info = ParseBmpHead(head, path.string());
     std::vector<std::uint8_t> bytes = ReadFilePrefix(path, static_cast<std::size_t>(BmpBytesNeeded(info)));
     return DecodeBmp(bytes, path.string());
 }
 
 FrameSize ReadBmpSize(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader);
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, BmpHeadBytes);
     BmpInfo info = ParseBmpHead(head, path.string());
     return {info.width, info.height};
 }
 
 BmpPalette ReadBmpPalette(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> head = ReadFilePrefix(path, kFileHeaderSize + kLargestInfoHeader + 1024);
+    std::vector<std::uint8_t> head = ReadFilePrefix(path, BmpHeadBytes + 1024);
     BmpInfo info = ParseBmpHead(head, path.string());
     std::size_t paletteAt = kFileHeaderSize + info.headerSize;
     std::size_t paletteBytes = 4u * info.colours;
