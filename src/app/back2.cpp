@@ -184,7 +184,7 @@ std::filesystem::path TForm1::ResolveEntry(int index) const {
 // ---- Handlers --------------------------------------------------------------------------------
 
 void TForm1::FormCreate(const std::filesystem::path& startFolder) {
-    workspace_.FormCreate(startFolder);
+    workspace_.Start(startFolder);
     const QString working = Q(workspace_.workingFolder.string());
     // The dialogs open where they were last, as long as that folder is still there.
     const QString lastAdd = remembered::Folder(remembered::AddFilesFolder);
@@ -211,7 +211,7 @@ SaveFileRequest TForm1::SaveDialog1() const {
     request.initialName = "Temp.def";
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
     // The folder of the DEF named now; for a name without a folder, the one last chosen here.
-    const std::filesystem::path named(workspace_.settings.Edit3.text);
+    const std::filesystem::path named(workspace_.settings.defFile.text);
     const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
     const QString last = remembered::Folder(remembered::DefFolder);
     if (named.is_absolute() && folder.isDir()) {
@@ -239,7 +239,7 @@ void TForm1::Button2Click() {
         for (const QString& file : chosen.files) files.push_back(file.toStdString());
     }
     const bool hadSelection = !workspace_.frames.selectedRows().empty();
-    if (!Change("ADD File", [&] { workspace_.Button2Click(files, imaging::ReadFrameSize); })) return;
+    if (!Change("ADD File", [&] { workspace_.AddFiles(files, imaging::ReadFrameSize); })) return;
     ListBox1->setFocus();
     // The new entries are selected: the preview and "Num Item:" follow.
     if (hadSelection && !files.empty()) ListBox1Click();
@@ -247,7 +247,7 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     bool cut = false;
-    Change("Cut File", [&] { cut = workspace_.Button3Click(); });
+    Change("Cut File", [&] { cut = workspace_.RemoveSelected(); });
     if (!cut) return;
     ListBox1->setFocus();
     // The preview and "Num Item:" follow the entry that is now selected.
@@ -255,13 +255,13 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button5Click() {
-    Change("AddSeparator", [&] { workspace_.Button5Click(); });
+    Change("AddSeparator", [&] { workspace_.AddSeparator(); });
 }
 
 void TForm1::Button6Click() {
     bool cleared = false;
     Change("New", [&] {
-        cleared = workspace_.Button6Click(prompter_);
+        cleared = workspace_.ClearList(prompter_);
         if (cleared) workspace_.projectFile.clear();
     });
     if (!cleared) return;
@@ -298,19 +298,19 @@ void TForm1::ListBox1ClickCheck(int index) {
     if (!item) return;
     const bool mark = item->checkState() == Qt::Checked;
     // Only the list and the selection change: the preview and "Num Item:" stay as they are.
-    Change(mark ? "Mark" : "Unmark", [&] { workspace_.ListBox1ClickCheck(index, mark); });
+    Change(mark ? "Mark" : "Unmark", [&] { workspace_.SetMark(index, mark); });
 }
 
 void TForm1::ComboBox1Change(int index) {
-    Change("Formats", [&] { workspace_.settings.UserPick(model::Combo::ComboBox1, index); });
+    Change("Formats", [&] { workspace_.settings.UserPick(model::Combo::DefType, index); });
 }
 
 void TForm1::ComboBox2Change(int index) {
-    Change("Type", [&] { workspace_.settings.UserPick(model::Combo::ComboBox2, index); });
+    Change("Type", [&] { workspace_.settings.UserPick(model::Combo::Encoding, index); });
 }
 
 void TForm1::ComboBox3Change(int index) {
-    Change("Type of monster", [&] { workspace_.settings.UserPick(model::Combo::ComboBox3, index); });
+    Change("Type of monster", [&] { workspace_.settings.UserPick(model::Combo::MonsterType, index); });
 }
 
 void TForm1::CheckClick(model::Check check, bool checked) {
@@ -329,7 +329,7 @@ void TForm1::BitBtn2Click() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog1());
     if (!chosen.accepted) return;
     remembered::SetFolder(remembered::DefFolder, QFileInfo(chosen.file).absolutePath());
-    Change("DEF file", [&] { workspace_.settings.Edit3.text = chosen.file.toStdString(); });
+    Change("DEF file", [&] { workspace_.settings.defFile.text = chosen.file.toStdString(); });
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -591,7 +591,7 @@ void TForm1::DropFiles(const QStringList& files) {
     }
     if (sorted.frames.empty()) return;
     const bool hadSelection = !workspace_.frames.selectedRows().empty();
-    if (!Change("Drop files", [&] { workspace_.Button2Click(sorted.frames, imaging::ReadFrameSize); })) return;
+    if (!Change("Drop files", [&] { workspace_.AddFiles(sorted.frames, imaging::ReadFrameSize); })) return;
     ListBox1->setFocus();
     if (hadSelection) ListBox1Click();
 }

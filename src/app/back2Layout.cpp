@@ -150,9 +150,9 @@ void TForm1::BuildControls() {
     // Left column of the settings.
     const int lw = kRight - kLeft - 5;
     CheckBox1 = MakeCheck(this, "CheckBox1", "Stretch On/Off", kLeft, Row(0));
-    ComboBox2 = MakeCombo(this, "ComboBox2", s.ComboBox2, {kLeft, Row(1), lw, bh});
-    ComboBox1 = MakeCombo(this, "ComboBox1", s.ComboBox1, {kLeft, Row(2), lw, bh});
-    ComboBox3 = MakeCombo(this, "ComboBox3", s.ComboBox3, {kLeft, Row(3), lw, bh});
+    ComboBox2 = MakeCombo(this, "ComboBox2", s.encoding, {kLeft, Row(1), lw, bh});
+    ComboBox1 = MakeCombo(this, "ComboBox1", s.defType, {kLeft, Row(2), lw, bh});
+    ComboBox3 = MakeCombo(this, "ComboBox3", s.monsterType, {kLeft, Row(3), lw, bh});
     Edit3 = MakeEdit(this, "Edit3", {kLeft, Row(4), lw - bh - 2, bh});
     Edit3->setToolTip("DEF file");
     BitBtn2 = MakeButton(this, "BitBtn2", QString(), {kLeft + lw - bh, Row(4), bh, bh});
@@ -168,23 +168,23 @@ void TForm1::BuildControls() {
                          maskPalette.color(QPalette::Disabled, QPalette::Text));
     Edit4->setPalette(maskPalette);
     // CB3 has the whole width of its row.
-    CB3 = MakeCheck(this, "CB3", Q(s.CB3.caption), kLeft, Row(6));
-    CheckBox2 = MakeCheck(this, "CheckBox2", Q(s.CheckBox2.caption), kLeft, Row(7));
+    CB3 = MakeCheck(this, "CB3", Q(s.lightBorder.caption), kLeft, Row(6));
+    CheckBox2 = MakeCheck(this, "CheckBox2", Q(s.paletteCheck.caption), kLeft, Row(7));
     MakeLabel(this, "AbsoluteOffsetsLabel", "Absolute offsets from center:", {kLeft, Row(8) + 4, lw, 16});
-    CB5 = MakeCheck(this, "CB5", Q(s.CB5.caption), kLeft, Row(9));
+    CB5 = MakeCheck(this, "CB5", Q(s.fixedOffsetX.caption), kLeft, Row(9));
     Edit5 = MakeEdit(this, "Edit5", {CB5->geometry().right() + 3, Row(9), 56, bh});
-    CB6 = MakeCheck(this, "CB6", Q(s.CB6.caption), Edit5->geometry().right() + 14, Row(9));
+    CB6 = MakeCheck(this, "CB6", Q(s.fixedOffsetY.caption), Edit5->geometry().right() + 14, Row(9));
     Edit6 = MakeEdit(this, "Edit6", {CB6->geometry().right() + 3, Row(9), 56, bh});
 
     // Right column of the settings.
     help = MakeButton(this, "help", "?", {kRight + kRightWidth - 28, Row(0), 28, bh});
     help->setToolTip("Help");
-    CB4 = MakeCheck(this, "CB4", Q(s.CB4.caption), kRight, Row(1));
+    CB4 = MakeCheck(this, "CB4", Q(s.fixedSize.caption), kRight, Row(1));
     MakeLabel(this, "XLabel", "X:", {kRight, Row(2), 14, bh});
     Edit1 = MakeEdit(this, "Edit1", {kRight + 14, Row(2), 44, bh});
     MakeLabel(this, "YLabel", "Y:", {kRight + 65, Row(2), 14, bh});
     Edit2 = MakeEdit(this, "Edit2", {kRight + 79, Row(2), 44, bh});
-    CB2 = MakeCheck(this, "CB2", Q(s.CB2.caption), kRight, Row(3));
+    CB2 = MakeCheck(this, "CB2", Q(s.shadow.caption), kRight, Row(3));
     Button4 = MakeButton(this, "Button4", "Load DefList", {kRight, Row(4), kRightWidth, bh});
     BitBtn1 = MakeButton(this, "BitBtn1", "Save As DefList", {kRight, Row(5), kRightWidth, bh});
     Button1 = MakeButton(this, "Button1", "Create Def File", {kRight, Row(7), kRightWidth, kRowPitch + bh});
@@ -379,16 +379,16 @@ void TForm1::Connect() {
     connect(ComboBox3, &QComboBox::activated, this, [this](int index) { ComboBox3Change(index); });
 
     const std::pair<QCheckBox*, model::Check> checks[] = {
-        {CB2, model::Check::CB2}, {CB3, model::Check::CB3}, {CB4, model::Check::CB4},
-        {CB5, model::Check::CB5}, {CB6, model::Check::CB6}, {CheckBox2, model::Check::CheckBox2}};
+        {CB2, model::Check::Shadow}, {CB3, model::Check::LightBorder}, {CB4, model::Check::FixedSize},
+        {CB5, model::Check::FixedOffsetX}, {CB6, model::Check::FixedOffsetY}, {CheckBox2, model::Check::PaletteCheck}};
     for (const auto& [box, which] : checks) {
         const model::Check check = which;  // a plain copy for the lambda (clang 14 captures no bindings)
         connect(box, &QCheckBox::clicked, this, [this, check](bool checked) { CheckClick(check, checked); });
     }
 
     const std::pair<QLineEdit*, model::Edit> edits[] = {
-        {Edit1, model::Edit::Edit1}, {Edit2, model::Edit::Edit2}, {Edit3, model::Edit::Edit3},
-        {Edit4, model::Edit::Edit4}, {Edit5, model::Edit::Edit5}, {Edit6, model::Edit::Edit6}};
+        {Edit1, model::Edit::FixedWidth}, {Edit2, model::Edit::FixedHeight}, {Edit3, model::Edit::DefFile},
+        {Edit4, model::Edit::NameMask}, {Edit5, model::Edit::OffsetX}, {Edit6, model::Edit::OffsetY}};
     for (const auto& [edit, field] : edits) {
         const model::Edit which = field;  // a plain copy for the lambda (clang 14 captures no bindings)
         connect(edit, &QLineEdit::textEdited, this, [this, which](const QString& text) { EditChange(which, text); });
@@ -490,20 +490,20 @@ void TForm1::RedrawSelection() {
 void TForm1::RedrawSettings() {
     const model::Settings& s = workspace_.settings;
     const std::pair<QComboBox*, const model::ComboSetting*> combos[] = {
-        {ComboBox1, &s.ComboBox1}, {ComboBox2, &s.ComboBox2}, {ComboBox3, &s.ComboBox3}};
+        {ComboBox1, &s.defType}, {ComboBox2, &s.encoding}, {ComboBox3, &s.monsterType}};
     for (auto [box, setting] : combos) {
         const QSignalBlocker block(box);
         if (box->currentIndex() != setting->itemIndex) box->setCurrentIndex(setting->itemIndex);
         box->setEnabled(setting->enabled);
     }
     const std::pair<QCheckBox*, const model::CheckSetting*> checks[] = {
-        {CB2, &s.CB2}, {CB3, &s.CB3}, {CB4, &s.CB4}, {CB5, &s.CB5}, {CB6, &s.CB6}, {CheckBox2, &s.CheckBox2}};
+        {CB2, &s.shadow}, {CB3, &s.lightBorder}, {CB4, &s.fixedSize}, {CB5, &s.fixedOffsetX}, {CB6, &s.fixedOffsetY}, {CheckBox2, &s.paletteCheck}};
     for (auto [box, setting] : checks) {
         const QSignalBlocker block(box);
         box->setChecked(setting->checked);
     }
     const std::pair<QLineEdit*, const model::EditSetting*> edits[] = {
-        {Edit1, &s.Edit1}, {Edit2, &s.Edit2}, {Edit3, &s.Edit3}, {Edit4, &s.Edit4}, {Edit5, &s.Edit5}, {Edit6, &s.Edit6}};
+        {Edit1, &s.fixedWidth}, {Edit2, &s.fixedHeight}, {Edit3, &s.defFile}, {Edit4, &s.nameMask}, {Edit5, &s.offsetX}, {Edit6, &s.offsetY}};
     for (auto [edit, setting] : edits) {
         const QSignalBlocker block(edit);
         const QString text = Q(setting->text);
