@@ -42,7 +42,7 @@ void FillWorkspace(model::Workspace& workspace, const std::filesystem::path& fil
     std::vector<std::uint32_t> ids;
     for (const TaggedGroup& g : tagged.groups) ids.push_back(g.id);
     const std::filesystem::path startFolder = workspace.startFolder;
-    workspace.FormCreate(startFolder);
+    workspace.Start(startFolder);
     workspace.workingFolder = file.parent_path();
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, tagged.counted);
@@ -50,9 +50,9 @@ void FillWorkspace(model::Workspace& workspace, const std::filesystem::path& fil
         for (std::uint32_t f : g.frames) workspace.frames.Append(imaging::FrameReferencePath(file, f + 1).string());
         workspace.frames.AddSeparator();
     }
-    workspace.settings.Edit3.text = file.stem().string() + ".def";
-    workspace.settings.Edit1.text = std::to_string(size.width);
-    workspace.settings.Edit2.text = std::to_string(size.height);
+    workspace.settings.defFile.text = file.stem().string() + ".def";
+    workspace.settings.fixedWidth.text = std::to_string(size.width);
+    workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
 }
 

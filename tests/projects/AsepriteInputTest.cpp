@@ -118,7 +118,7 @@ std::vector<Group> CompileAndDecode(const AseDocument& document) {
     TempDir dir;
     const auto file = dir.Write("walk.aseprite", testing::AsepriteBytes(document));
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     LoadAsepriteFile(ws, file);
     testing::FakePrompter prompter;
     const compiler::CompileResult result = compiler::CompileDef(ws, prompter);
@@ -258,14 +258,14 @@ TEST(AsepriteInput, ListsEachFrameByItsPlaceInTheFile) {
     d.tags = {{0, 1, 2, "Moving"}};
     const auto file = dir.Write("knight.ase", testing::AsepriteBytes(d));
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     LoadAsepriteFile(ws, file);
     std::vector<std::string> entries;
     for (const auto& e : ws.frames.entries()) entries.push_back(e.IsSeparator() ? "-" : e.text);
     EXPECT_EQ(entries, (std::vector<std::string>{(file / "01.png").string(), (file / "02.png").string(), "-"}));
-    EXPECT_EQ(ws.settings.Edit3.text, "knight.def");
-    EXPECT_EQ(ws.settings.Edit1.text, "4");
-    EXPECT_EQ(ws.settings.Edit2.text, "2");
+    EXPECT_EQ(ws.settings.defFile.text, "knight.def");
+    EXPECT_EQ(ws.settings.fixedWidth.text, "4");
+    EXPECT_EQ(ws.settings.fixedHeight.text, "2");
     EXPECT_EQ(imaging::ReadFrameSize(file / "02.png"), (model::FrameSize{4, 2}));
     EXPECT_FALSE(imaging::ParseFrameReference(file / "00.png"));
     EXPECT_FALSE(imaging::ParseFrameReference(dir / "knight.json" / "01.png")) << "no such file";
@@ -276,7 +276,7 @@ std::string LoadFailure(const AseDocument& d) {
     TempDir dir;
     const auto file = dir.Write("bad.aseprite", testing::AsepriteBytes(d));
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     try {
         LoadAsepriteFile(ws, file);
     } catch (const ToolError& e) {
@@ -339,7 +339,7 @@ TEST(AsepriteInput, RefusesDamagedFilesNamingTheChunk) {
         TempDir dir;
         const auto file = dir.Write("bad.aseprite", bytes);
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         const auto before = dir.Snapshot();
         try {
             LoadAsepriteFile(ws, file);
