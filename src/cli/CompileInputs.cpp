@@ -164,8 +164,8 @@ std::string NoItemText(const model::Workspace& workspace) {
         text += std::string(text.empty() ? "the project selects no " : " and no ") + what + " (" + caption +
                 (line ? ", line " + std::to_string(line) : "") + ")";
     };
-    add(model::Combo::ComboBox1, "DEF type", "\"Formats\"");
-    add(model::Combo::ComboBox2, "frame encoding", "\"Type\"");
+    add(model::Combo::DefType, "DEF type", "\"Formats\"");
+    add(model::Combo::Encoding, "frame encoding", "\"Type\"");
     return text;
 }
 
@@ -258,7 +258,7 @@ private:
         const Diagnostics& diagnostics = *in.diagnostics;
         try {
             model::Workspace& workspace = in.workspace;
-            workspace.FormCreate(WorkingFolder(in.given));
+            workspace.Start(WorkingFolder(in.given));
             if (in.kind != InputKind::Project && (!args_.bmpFolder.empty() || args_.oldFormat)) {
                 const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
                                          (in.kind == InputKind::Folder ? "folders" : "animation files");
@@ -283,7 +283,7 @@ private:
             }
             in.groupFolders = loaded.groupFolders;
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
-            workspace.settings.Edit3.text = in.output.string();
+            workspace.settings.defFile.text = in.output.string();
 
             in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
             compiler::PreparedCompile prepared =

@@ -29,12 +29,12 @@ PreparedCompile Prepare(const model::Workspace& workspace, Prompter& prompter, C
     // Groups without frames are refused before anything is read or changed.
     CheckListShape(workspace);
     std::optional<RunPalette> palette;
-    if (settings.IsChecked(model::Check::CheckBox2)) {
+    if (settings.IsChecked(model::Check::PaletteCheck)) {
         palette = ReadRunPalette(workspace);
         if (SolidColorCheck(workspace, palette->palette, prompter) && !prompter.confirm("Do you wnat continue?", "!Atantion"))
             return Stopped(CompileStop::PaletteCheck);
     }
-    if (settings.ComboBox1.itemIndex < 0 || settings.ComboBox2.itemIndex < 0) return Stopped(CompileStop::NoItem);
+    if (settings.defType.itemIndex < 0 || settings.encoding.itemIndex < 0) return Stopped(CompileStop::NoItem);
 
     PlanOptions planOptions;
     planOptions.findMissingColours = options.missingColours == MissingColours::Ask;

@@ -28,9 +28,9 @@ protected:
         dir.Write("walk/2-stop/c.bmp", testing::BmpBytes(image));
         dir.Write("f.bmp", testing::BmpBytes(image));
         dir.WriteText("anim.JSON", R"({"sequences": [{"group": 0, "frames": ["f.bmp", "f.bmp"]}]})");
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         model::Workspace saved;
-        saved.FormCreate(dir.path());
+        saved.Start(dir.path());
         saved.frames.Append((dir / "f.bmp").string());
         saved.frames.AddSeparator();
         dir.WriteText("p.h3l", DefListText(saved));
@@ -68,7 +68,7 @@ TEST_F(LoadInputTest, EachKindIsToldByItsPathAndLoadedWhole) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(KindOfInput(dir / c.input), c.kind);
         if (c.entries == 0) continue;
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         const LoadedInput loaded = Load(dir / c.input);
         EXPECT_EQ(loaded.kind, c.kind);
         EXPECT_TRUE(loaded.complete);
