@@ -153,7 +153,7 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
     }
 
     const std::filesystem::path startFolder = workspace.startFolder;
-    workspace.FormCreate(startFolder);
+    workspace.Start(startFolder);
     workspace.workingFolder = file.parent_path();
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
@@ -161,10 +161,10 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
         for (const std::string& frame : g.frames) workspace.frames.Append(animation.basepath + frame);
         workspace.frames.AddSeparator();
     }
-    workspace.settings.Edit3.text = file.stem().string() + ".def";
+    workspace.settings.defFile.text = file.stem().string() + ".def";
     const model::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(workspace.frames.at(0).text));
-    workspace.settings.Edit1.text = std::to_string(size.width);
-    workspace.settings.Edit2.text = std::to_string(size.height);
+    workspace.settings.fixedWidth.text = std::to_string(size.width);
+    workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
 }
 
