@@ -130,7 +130,9 @@ std::string DefName(const Input& in) {
 fs::path DefaultOutput(const Input& in) {
     switch (in.kind) {
         case InputKind::Project: return in.path.parent_path() / "Temp.def";
-        case InputKind::AnimationJson: return in.path.parent_path() / DefName(in);
+        case InputKind::AnimationJson:
+        case InputKind::Aseprite:
+        case InputKind::SpriteSheet: return in.path.parent_path() / DefName(in);
         case InputKind::Folder: break;
     }
     return FolderPath(in.path).parent_path() / DefName(in);
@@ -261,7 +263,10 @@ private:
             workspace.Start(WorkingFolder(in.given));
             if (in.kind != InputKind::Project && (!args_.bmpFolder.empty() || args_.oldFormat)) {
                 const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
-                                         (in.kind == InputKind::Folder ? "folders" : "animation files");
+                                         (in.kind == InputKind::Folder        ? "folders"
+                                          : in.kind == InputKind::Aseprite  ? ".aseprite files"
+                                          : in.kind == InputKind::SpriteSheet ? "sprite sheets"
+                                                                              : "animation files");
                 diagnostics.Notice(text + "; nothing compiled");
                 Failed(in, text, in.path.string());
                 return;

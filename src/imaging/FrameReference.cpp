@@ -30,9 +30,14 @@ bool HasAsepriteEnding(const std::filesystem::path& path) {
 }
 
 std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& path) {
+    const std::filesystem::path container = path.parent_path();
+    if (container.empty() || !IsContainerName(container)) return std::nullopt;
+    const std::string stem = container.stem().string();
     const std::string name = path.filename().string();
-    if (name.size() < 6 || Lower(name.substr(name.size() - 4)) != ".png") return std::nullopt;
-    const std::string digits = name.substr(0, name.size() - 4);
+    if (name.size() < stem.size() + 2 + 4 || name.compare(0, stem.size(), stem) != 0 ||
+        Lower(name.substr(name.size() - 4)) != ".png")
+        return std::nullopt;
+    const std::string digits = name.substr(stem.size(), name.size() - stem.size() - 4);
     std::uint64_t number = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;
@@ -40,8 +45,6 @@ std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& p
         if (number > UINT32_MAX) return std::nullopt;
     }
     if (number == 0) return std::nullopt;
-    const std::filesystem::path container = path.parent_path();
-    if (container.empty() || !IsContainerName(container)) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(container, ec)) return std::nullopt;
     return FrameReference{container, static_cast<std::uint32_t>(number)};
@@ -50,7 +53,7 @@ std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& p
 std::filesystem::path FrameReferencePath(const std::filesystem::path& container, std::uint32_t number) {
     std::string digits = std::to_string(number);
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    return container / (digits + ".png");
+    return container / (container.stem().string() + digits + ".png");
 }
 
 std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {

@@ -106,8 +106,8 @@ TEST(SpriteSheetInput, GivesTheDefOfTheSameFramesAsSinglePngs) {
     model::Workspace singles;
     singles.Start(dir.path());
     for (std::size_t i = 0; i < frames.size(); ++i)
-        dir.Write("png/0" + std::to_string(i + 1) + ".png", testing::TrueColourPngBytes(frames[i]));
-    for (const char* name : std::initializer_list<const char*>{"01.png", "02.png", nullptr, "03.png", "02.png", nullptr}) {
+        dir.Write("png/sheet0" + std::to_string(i + 1) + ".png", testing::TrueColourPngBytes(frames[i]));
+    for (const char* name : std::initializer_list<const char*>{"sheet01.png", "sheet02.png", nullptr, "sheet03.png", "sheet02.png", nullptr}) {
         if (name) singles.frames.Append((dir / "png" / name).string());
         else singles.frames.AddSeparator();
     }
@@ -131,7 +131,7 @@ TEST(SpriteSheetInput, GivesTheDefOfTheSameFramesAsSinglePngs) {
         EXPECT_EQ(ws.settings.defFile.text, "sheet.def");
         EXPECT_EQ(ws.settings.fixedWidth.text, "14");
         for (std::size_t i = 0; i < frames.size(); ++i)
-            EXPECT_EQ(Cleared(imaging::ReadFramePicture(json / ("0" + std::to_string(i + 1) + ".png")).colour),
+            EXPECT_EQ(Cleared(imaging::ReadFramePicture(json / ("sheet0" + std::to_string(i + 1) + ".png")).colour),
                       Cleared(frames[i]));
         EXPECT_EQ(Compile(ws, dir / form / "sheet.def"), expected);
     }
