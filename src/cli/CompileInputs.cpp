@@ -20,6 +20,7 @@
 #include "compiler/CompileReport.h"
 #include "compiler/InputsReport.h"
 #include "compiler/DepFile.h"
+#include "imaging/FrameFile.h"
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -340,7 +341,8 @@ private:
                 for (const fs::path& folder : in.groupFolders) prerequisites.push_back(compiler::DepFilePath(folder, cwd));
                 for (const compiler::PlannedGroup& group : in.plan->groups)
                     for (const compiler::PlannedFrame& frame : group.frames)
-                        prerequisites.push_back(compiler::DepFilePath(frame.file, cwd));
+                        for (const fs::path& file : imaging::FilesOfFrame(frame.file))
+                            prerequisites.push_back(compiler::DepFilePath(file, cwd));
                 compiler::WriteDepFile(in.output, compiler::DepFileText(in.target, prerequisites));
             }
         } catch (...) {

@@ -196,6 +196,21 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     return ReadBmpPalette(path);
 }
 
+std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& path) {
+    const std::optional<FrameReference> reference = ParseFrameReference(path);
+    if (!reference) return {path};
+    std::vector<std::filesystem::path> files{reference->container};
+    try {
+        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
+        if (HasAsepriteMagic(head)) return files;
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+        files.push_back(reference->container.parent_path() /
+                        PathFromText(ParseSpriteSheet(TextOf(bytes), reference->container.string()).image));
+    } catch (const ToolError&) {
+    }
+    return files;
+}
+
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
                             std::uint64_t* nearestPixels) {
     if (nearestPixels) *nearestPixels = 0;
