@@ -126,6 +126,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     std::vector<std::uint32_t> ids;
     try {
         ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
+        CheckGroupIds(ids, settings.ComboBox3.itemIndex, ws.groupIds);
     } catch (const ToolError& e) {
         throw ws.SettingError(model::Combo::ComboBox3, e.text());
     }

@@ -121,7 +121,12 @@ std::pair<std::uint32_t, std::uint32_t> Type1CanvasSize(const encoders::FrameRec
         // The crop gives every frame the same size again; the picture only has to hold it.
         return {std::max(w, left + h.width), std::max(hgt, top + h.height)};
     }
-    if (h.height == 0) return {h.width, top};  // wholly transparent: width W, top H
+    if (h.height == 0) {
+        // Wholly transparent: this tool stores width W and top H; another tool's 0 x 0 at 0, 0
+        // gives no size, and the engine draws it empty on its canvas.
+        if (h.width == 0 || top == 0) return {w, hgt};
+        return {h.width, top};
+    }
     w = std::max(w, left + h.width);
     hgt = std::max(hgt, top + h.height);
     const encoders::StoredPixels& p = pixels();
