@@ -165,8 +165,8 @@ std::string NoItemText(const model::Workspace& workspace) {
         text += std::string(text.empty() ? "the project selects no " : " and no ") + what + " (" + caption +
                 (line ? ", line " + std::to_string(line) : "") + ")";
     };
-    add(model::Combo::ComboBox1, "DEF type", "\"Formats\"");
-    add(model::Combo::ComboBox2, "frame encoding", "\"Type\"");
+    add(model::Combo::DefType, "DEF type", "\"Formats\"");
+    add(model::Combo::Encoding, "frame encoding", "\"Type\"");
     return text;
 }
 
@@ -263,7 +263,7 @@ private:
         const Diagnostics& diagnostics = *in.diagnostics;
         try {
             model::Workspace& workspace = in.workspace;
-            workspace.FormCreate(WorkingFolder(in.given));
+            workspace.Start(WorkingFolder(in.given));
             if (in.kind == InputKind::DefList) {
                 std::string bmpFolder;
                 if (!args_.bmpFolder.empty())
@@ -300,7 +300,7 @@ private:
                 }
             }
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
-            workspace.settings.Edit3.text = in.output.string();
+            workspace.settings.defFile.text = in.output.string();
 
             if (!compiler::CheckCompilePreconditions(workspace, *in.prompter)) {
                 if (in.prompter->cancelled()) {

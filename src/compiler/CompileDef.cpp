@@ -365,10 +365,10 @@ bool CheckCompilePreconditions(model::Workspace& workspace, Prompter& prompter) 
     }
     // Groups without frames are refused before anything is read or changed.
     CheckListShape(workspace);
-    if (settings.IsChecked(model::Check::CheckBox2) && SolidColorCheck(workspace, prompter)) {
+    if (settings.IsChecked(model::Check::PaletteCheck) && SolidColorCheck(workspace, prompter)) {
         if (!prompter.confirm("Do you wnat continue?", "!Atantion")) return false;
     }
-    return settings.ComboBox1.itemIndex >= 0 && settings.ComboBox2.itemIndex >= 0;
+    return settings.defType.itemIndex >= 0 && settings.encoding.itemIndex >= 0;
 }
 
 std::string NearestColoursText(const CompileResult& result) {

@@ -69,7 +69,7 @@ struct CompileResult {
     std::chrono::steady_clock::duration elapsed{};
 };
 
-// "Create Def File": compiles the workspace's frame list into the DEF file that Edit3 names
+// "Create Def File": compiles the workspace's frame list into the DEF file that defFile names
 // (relative to the working folder). Talks to the person only through `prompter` (its notices,
 // the palette check's question and the gauge), always on the calling thread; frames are read
 // and encoded on `options.jobs` threads, and the bytes written do not depend on that number.

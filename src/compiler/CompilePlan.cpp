@@ -17,23 +17,23 @@ namespace spriteloom::compiler {
 namespace {
 
 struct FixedSize {
-    bool on = false;  // "Fixed Size:" (CB4) ticked
-    int width = 0;    // Edit1
-    int height = 0;   // Edit2
+    bool on = false;  // "Fixed Size:" (fixedSize) ticked
+    int width = 0;    // fixedWidth
+    int height = 0;   // fixedHeight
 };
 
-// "Fixed Size:" as the run uses it. While CB4 is ticked, Edit1 and Edit2 must hold integers
+// "Fixed Size:" as the run uses it. While fixedSize is ticked, fixedWidth and fixedHeight must hold integers
 // ("'%s' is not a valid integer value") of at least 1, and no larger than a frame can be.
 // Unticked, the texts are not read.
 FixedSize ReadFixedSize(const model::Workspace& ws) {
     FixedSize fixed;
-    if (!ws.settings.IsChecked(model::Check::CB4)) return fixed;
+    if (!ws.settings.IsChecked(model::Check::FixedSize)) return fixed;
     fixed.on = true;
-    fixed.width = ws.EditInteger(model::Edit::Edit1);
-    fixed.height = ws.EditInteger(model::Edit::Edit2);
+    fixed.width = ws.EditInteger(model::Edit::FixedWidth);
+    fixed.height = ws.EditInteger(model::Edit::FixedHeight);
     const std::string size = std::to_string(fixed.width) + " x " + std::to_string(fixed.height);
     // The field named is the first at fault.
-    const model::Edit tooSmall = fixed.width < 1 ? model::Edit::Edit1 : model::Edit::Edit2;
+    const model::Edit tooSmall = fixed.width < 1 ? model::Edit::FixedWidth : model::Edit::FixedHeight;
     if (fixed.width < 1 || fixed.height < 1) {
         throw ws.SettingError(tooSmall, "The fixed size " + size +
                                             " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
@@ -46,28 +46,28 @@ FixedSize ReadFixedSize(const model::Workspace& ws) {
     } catch (const encoders::FrameRefused& refused) {
         // Width and height are at least 1 here.
         const bool wide = static_cast<std::uint32_t>(fixed.width) > imaging::MaxFrameWidth;
-        throw ws.SettingError(wide ? model::Edit::Edit1 : model::Edit::Edit2,
+        throw ws.SettingError(wide ? model::Edit::FixedWidth : model::Edit::FixedHeight,
                               refused.text());
     }
     return fixed;
 }
 
 // The run's options as every frame's encoder needs them: shadow, light border, the fixed size,
-// the absolute offsets (Edit5 while CB5 is ticked, Edit6 while CB6 is ticked, for the encoding
+// the absolute offsets (offsetX while fixedOffsetX is ticked, offsetY while fixedOffsetY is ticked, for the encoding
 // types 1 to 3 that use them) and FirstFrameSize.
 encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingType, const FixedSize& fixed,
                                       const model::FrameSize& first) {
     const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
-    options.shadow = settings.IsChecked(model::Check::CB2);
-    options.lightBorder = settings.IsChecked(model::Check::CB3);
+    options.shadow = settings.IsChecked(model::Check::Shadow);
+    options.lightBorder = settings.IsChecked(model::Check::LightBorder);
     options.fixedSize = fixed.on;
     options.fixedWidth = fixed.width;
     options.fixedHeight = fixed.height;
     // Type 0 stores no margins and never reads the offsets.
     if (encodingType != 0) {
-        if (settings.IsChecked(model::Check::CB5)) options.offsetX = ws.EditInteger(model::Edit::Edit5);
-        if (settings.IsChecked(model::Check::CB6)) options.offsetY = ws.EditInteger(model::Edit::Edit6);
+        if (settings.IsChecked(model::Check::FixedOffsetX)) options.offsetX = ws.EditInteger(model::Edit::OffsetX);
+        if (settings.IsChecked(model::Check::FixedOffsetY)) options.offsetY = ws.EditInteger(model::Edit::OffsetY);
     }
     // FirstFrameSize is held as two 16-bit numbers.
     options.firstFrameWidth = static_cast<std::uint16_t>(first.width);
@@ -116,8 +116,8 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     CompilePlan plan;
 
     gauge.Set(gauge::kStarted);
-    if (!frames.EndsWithSeparator()) ws.Button5Click();  // the list keeps it
-    plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.ComboBox1.itemIndex));
+    if (!frames.EndsWithSeparator()) ws.AddSeparator();  // the list keeps it
+    plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.defType.itemIndex));
     ws.SeparatorRefresh();
     plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount());
     plan.listEntries = frames.size();
@@ -125,10 +125,10 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     const std::vector<std::vector<int>> groups = SplitIntoGroups(frames);
     std::vector<std::uint32_t> ids;
     try {
-        ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
-        CheckGroupIds(ids, settings.ComboBox3.itemIndex, ws.groupIds);
+        ids = GroupIds(groups.size(), settings.monsterType.itemIndex, ws.groupIds);
+        CheckGroupIds(ids, settings.monsterType.itemIndex, ws.groupIds);
     } catch (const ToolError& e) {
-        throw ws.SettingError(model::Combo::ComboBox3, e.text());
+        throw ws.SettingError(model::Combo::MonsterType, e.text());
     }
     plan.groups.resize(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -136,7 +136,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
         for (int entry : groups[g]) {
             PlannedFrame frame;
             frame.file = ws.Resolve(frames.at(entry).text);
-            frame.name = MakeFrameName(frames.at(entry).text, settings.Edit4.text);
+            frame.name = MakeFrameName(frames.at(entry).text, settings.nameMask.text);
             plan.groups[g].frames.push_back(std::move(frame));
         }
     }
@@ -169,7 +169,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     plan.firstFrame = std::move(first);
     gauge.Set(gauge::kPaletteRead);
 
-    plan.output = ws.Resolve(settings.Edit3.text);
+    plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
     CheckDefIsNoFrame(ws, plan.output);
 
@@ -178,7 +178,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
         plan.header.defWidth = static_cast<std::uint32_t>(fixed.width);
         plan.header.defHeight = static_cast<std::uint32_t>(fixed.height);
     }
-    plan.encodingType = model::FrameEncodingTypeOf(settings.ComboBox2.itemIndex);
+    plan.encodingType = model::FrameEncodingTypeOf(settings.encoding.itemIndex);
     const encoders::FrameOptions runOptions = ReadRunOptions(ws, plan.encodingType, fixed, firstSize);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t f = 0; f < groups[g].size(); ++f) {

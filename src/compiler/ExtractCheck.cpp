@@ -65,7 +65,7 @@ struct Comparison {
 // Compiles `ws` into the scratch folder and compares the result with the DEF `original`.
 Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, const fs::path& scratch) {
     Comparison out;
-    ws.settings.Edit3.text = (scratch / "rebuilt.def").string();
+    ws.settings.defFile.text = (scratch / "rebuilt.def").string();
     QuietPrompter prompter;
     try {
         const CompileResult result = CompileDef(ws, prompter);
@@ -102,13 +102,13 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     const fs::path& original = plan.def;
     ScratchFolder scratch(plan.outDir);
     model::Workspace loaded;
-    loaded.FormCreate(plan.outDir);
+    loaded.Start(plan.outDir);
     QuietPrompter prompter;
     if (plan.form.project == ExtractProject::AnimationJson) {
         // As the printed command compiles it: the JSON, then its flags (the DEF type, the encoding).
         projects::LoadAnimationJson(loaded, plan.PathOf(plan.project.relative));
-        loaded.settings.SetItemIndex(model::Combo::ComboBox1, plan.workspace.settings.ComboBox1.itemIndex);
-        loaded.settings.SetItemIndex(model::Combo::ComboBox2, plan.workspace.settings.ComboBox2.itemIndex);
+        loaded.settings.SetItemIndex(model::Combo::DefType, plan.workspace.settings.defType.itemIndex);
+        loaded.settings.SetItemIndex(model::Combo::Encoding, plan.workspace.settings.encoding.itemIndex);
     } else {
         projects::LoadDefList(loaded, prompter,
                               projects::DefListChoice{plan.PathOf(plan.project.relative), projects::DefListVariant::Current},
@@ -123,10 +123,10 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     if (plan.fixedSize) {
         // Loading a project shows the first frame's size as the fixed size; with the size typed
         // in again the rebuild may still match.
-        const std::string shown = loaded.settings.Edit1.text + " x " + loaded.settings.Edit2.text;
+        const std::string shown = loaded.settings.fixedWidth.text + " x " + loaded.settings.fixedHeight.text;
         const std::string fixed = std::to_string(plan.fixedWidth) + " x " + std::to_string(plan.fixedHeight);
-        loaded.settings.Edit1.text = std::to_string(plan.fixedWidth);
-        loaded.settings.Edit2.text = std::to_string(plan.fixedHeight);
+        loaded.settings.fixedWidth.text = std::to_string(plan.fixedWidth);
+        loaded.settings.fixedHeight.text = std::to_string(plan.fixedHeight);
         if (CompileAndCompare(loaded, original, scratch.path()).same) {
             out.rebuilt = true;
             out.summary = "Compiling the project rebuilds " + defName + " byte for byte once \"Fixed Size:\" is set to " +

@@ -201,7 +201,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     plan.def = defPath;
     plan.outDir = outDir;
     model::Workspace& ws = plan.workspace;
-    ws.FormCreate(outDir);
+    ws.Start(outDir);
     model::Settings& s = ws.settings;
     auto refuse = [&](const std::string& text) { throw ToolError(text, defPath.string()); };
 
@@ -216,40 +216,40 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
 
     // Encoding type and DEF type.
     const std::uint32_t type = firstHead.encodingType;
-    s.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(static_cast<int>(type)));
+    s.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(static_cast<int>(type)));
     const int formats = model::FormatsItemOf(def.defType);
     if (formats >= 0) {
-        s.SetItemIndex(model::Combo::ComboBox1, formats);
+        s.SetItemIndex(model::Combo::DefType, formats);
     } else {
-        s.SetItemIndex(model::Combo::ComboBox1, model::kFormatsBuildingsAndButtons);
+        s.SetItemIndex(model::Combo::DefType, model::kFormatsBuildingsAndButtons);
         plan.warnings.push_back("The DEF type " + std::to_string(def.defType) +
                                 " is none of the tool's types $40 to $49; the project uses $47");
     }
-    s.Edit3.text = defPath.filename().string();
-    s.SetChecked(model::Check::CB2, false);
-    s.SetChecked(model::Check::CB3, false);
-    s.SetChecked(model::Check::CB5, false);
-    s.SetChecked(model::Check::CB6, false);
-    s.SetChecked(model::Check::CheckBox2, false);
+    s.defFile.text = defPath.filename().string();
+    s.SetChecked(model::Check::Shadow, false);
+    s.SetChecked(model::Check::LightBorder, false);
+    s.SetChecked(model::Check::FixedOffsetX, false);
+    s.SetChecked(model::Check::FixedOffsetY, false);
+    s.SetChecked(model::Check::PaletteCheck, false);
 
     // A header size other than the first frame's canvas was set by "Fixed Size:".
     plan.fixedSize = def.width != firstHead.fullWidth || def.height != firstHead.fullHeight;
     plan.fixedWidth = def.width;
     plan.fixedHeight = def.height;
-    s.SetChecked(model::Check::CB4, plan.fixedSize);
-    s.Edit1.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
-    s.Edit2.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
+    s.SetChecked(model::Check::FixedSize, plan.fixedSize);
+    s.fixedWidth.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
+    s.fixedHeight.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
 
     const std::string mask = json ? std::string() : ChooseMask(def, ending);
-    s.Edit4.text = mask;
+    s.nameMask.text = mask;
 
     // Group ids.
     std::vector<std::uint32_t> ids;
     for (const DefGroup& g : def.groups)
         if (!g.frames.empty()) ids.push_back(g.id);
     const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
-    s.SetItemIndex(model::Combo::ComboBox3, monster);
-    s.ComboBox3.enabled = s.ComboBox1.itemIndex == model::kFormatsMonsters;
+    s.SetItemIndex(model::Combo::MonsterType, monster);
+    s.monsterType.enabled = s.defType.itemIndex == model::kFormatsMonsters;
 
     // Where each record's pixels lie, found once however many frames share the record.
     std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
@@ -345,7 +345,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));
         plan.project.bytes.assign(text.begin(), text.end());
         char defType[8];
-        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.ComboBox1.itemIndex)));
+        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.defType.itemIndex)));
         plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(type)};
         return plan;
     }

@@ -19,11 +19,11 @@ std::vector<GroupRow> GroupRowsOf(const model::Workspace& workspace) {
     }
     // The ids as the compile gives them; "Custom" has ids for the table's entries only.
     const model::Settings& settings = workspace.settings;
-    const int monsterType = settings.ComboBox3.itemIndex;
+    const int monsterType = settings.monsterType.itemIndex;
     std::size_t withIds = rows.size();
     if (monsterType == model::MonsterTypeCustom) withIds = std::min(withIds, workspace.groupIds.size());
     const std::vector<std::uint32_t> ids = GroupIds(withIds, monsterType, workspace.groupIds);
-    const bool creature = settings.ComboBox1.itemIndex == model::kFormatsMonsters;
+    const bool creature = settings.defType.itemIndex == model::kFormatsMonsters;
     for (std::size_t g = 0; g < withIds; ++g) {
         rows[g].id = ids[g];
         if (creature) rows[g].animation = wizard::CreatureAnimationName(ids[g]);

@@ -11,10 +11,10 @@ namespace {
 
 const std::vector<std::string>& RussianItems() {
     static const std::vector<std::string> items = {
-        // 1: ComboBox2 "Type"
+        // 1: encoding "Type"
         "Type — тип кодирования кадров. 1 — кнопки, фоны, существа, заклинания в бою и всё прочее; "
         "2 — реки, дороги, тени и туман войны; 3 — объекты на карте приключений; 0 — тайлы земли.",
-        // 2: ComboBox1 "Formats"
+        // 2: defType "Formats"
         "Formats — тип DEF-файла ($40–$49). Подбирается сам при выборе типа кодирования, его можно "
         "сменить. $42 (Monsters) — существа: для него включается меню Type of monster (пункт 15).",
         // 3: Button5
@@ -44,13 +44,13 @@ const std::vector<std::string>& RussianItems() {
         "Create Def File — собирает DEF-файл из списка. Ход сборки показывает полоска под кнопкой, а "
         "после сборки строка внизу окна называет записанный файл, его размер, группы, кадры и время "
         "сборки.",
-        // 10: Edit3
+        // 10: defFile
         "Имя DEF-файла, по умолчанию Temp.def. Имя без папки считается от папки последнего "
         "открытого или сохранённого списка (или файлов, последними выбранных в мастере существ), "
         "а до того — от папки, из которой запущена программа.",
         // 11: BitBtn2
         "Кнопка рядом с именем — выбрать, куда и под каким именем записать DEF-файл.",
-        // 12: Edit4
+        // 12: nameMask
         "Маска имени — переименовывает кадры при сборке: имя кадра = маска + два последних символа "
         "имени файла перед расширением (маска ab и файл knight07.bmp дают ab07.pcx). Пустое поле — "
         "кадры называются по именам файлов.",
@@ -58,22 +58,22 @@ const std::vector<std::string>& RussianItems() {
         "Creature Wizard — мастер существ: шаг за шагом собирает кадры 22 стандартных анимаций "
         "существа и готовит список и настройки для сборки. Список заменяется только по кнопке "
         "Finished; Abort Wizard оставляет его как был.",
-        // 14: CheckBox2
+        // 14: paletteCheck
         "Check For SolidColor — перед сборкой проверяет, что у всех кадров та же палитра, что у "
         "первого; сообщает о каждом кадре с другой палитрой и спрашивает, продолжать ли.",
-        // 15: ComboBox3
+        // 15: monsterType
         "Type of monster — тип монстра, доступен для DEF существ ($42). Задаёт номера групп "
         "(действий) в DEF-файле; Custom — номера из загруженного списка или из мастера.",
-        // 16: CB5, CB6
+        // 16: fixedOffsetX, fixedOffsetY
         "Absolute offsets from center, X: и Y: — абсолютные смещения: ставят картинку относительно "
         "левого верхнего угла кадра. Пока галочка снята, в поле Auto и смещение считается само.",
-        // 17: CB2
+        // 17: shadow
         "Generate Shadow — создаёт тень: у существ (тип 1) и у объектов на карте (тип 3).",
-        // 18: CB4
+        // 18: fixedSize
         "Fixed Size: — фиксированный размер кадра X: на Y:. Кадры больше этого размера обрезаются "
         "справа и снизу, от правого нижнего угла; если при этом отрезается часть рисунка, после сборки "
         "появится предупреждение с именами кадров.",
-        // 19: CB3
+        // 19: lightBorder
         "Create Light border (For Check only) — светлая обводка. Рисуется только у файлов, отмеченных "
         "галочкой в списке; предназначена для первых двух анимаций существа.",
     };
@@ -82,11 +82,11 @@ const std::vector<std::string>& RussianItems() {
 
 const std::vector<std::string>& EnglishItems() {
     static const std::vector<std::string> items = {
-        // 1: ComboBox2 "Type"
+        // 1: encoding "Type"
         "Type: how the frames are encoded. 1: buttons, backgrounds, creatures, battle spells and "
         "everything else; 2: rivers, roads, shadows and the fog of war; 3: objects of the adventure map; "
         "0: terrain tiles.",
-        // 2: ComboBox1 "Formats"
+        // 2: defType "Formats"
         "Formats: the type of the DEF file ($40 to $49). Choosing the encoding type picks one, which you "
         "can change. $42 (Monsters) is for creatures: it turns on the Type of monster menu (item 15).",
         // 3: Button5
@@ -116,13 +116,13 @@ const std::vector<std::string>& EnglishItems() {
         "Create Def File: builds the DEF file from the list. The bar under the button shows how far it is; "
         "then the line at the bottom of the window names the file written, its size, its groups and frames "
         "and the time it took.",
-        // 10: Edit3
+        // 10: defFile
         "The name of the DEF file, Temp.def at first. A name without a folder is taken from the folder of "
         "the list last loaded or saved (or of the files last chosen in the creature wizard), and before "
         "that from the folder the program was started in.",
         // 11: BitBtn2
         "The button beside the name: choose where, and under which name, the DEF file is written.",
-        // 12: Edit4
+        // 12: nameMask
         "Name mask: renames the frames while building: the frame's name is the mask followed by the last "
         "two characters of the file's name before its extension (mask ab and file knight07.bmp give "
         "ab07.pcx). Left empty, the frames are named after their files.",
@@ -130,24 +130,24 @@ const std::vector<std::string>& EnglishItems() {
         "Creature Wizard: the creature wizard collects, step by step, the frames of the 22 standard "
         "animations of a creature and prepares the list and the settings for building. The list is "
         "replaced only when you press Finished; Abort Wizard leaves it as it was.",
-        // 14: CheckBox2
+        // 14: paletteCheck
         "Check For SolidColor: before building, checks that every frame has the palette of the first one; "
         "it reports each frame with another palette and asks whether to go on.",
-        // 15: ComboBox3
+        // 15: monsterType
         "Type of monster: the kind of monster, available for creature DEFs ($42). It decides the numbers "
         "of the groups (actions) in the DEF file; Custom takes the numbers of the loaded list or of the "
         "wizard.",
-        // 16: CB5, CB6
+        // 16: fixedOffsetX, fixedOffsetY
         "Absolute offsets from center, X: and Y:: absolute offsets place the picture relative to the "
         "top-left corner of the frame. While the box is not ticked the field shows Auto and the offset "
         "is worked out by itself.",
-        // 17: CB2
+        // 17: shadow
         "Generate Shadow: makes a shadow for creatures (type 1) and for objects of the map (type 3).",
-        // 18: CB4
+        // 18: fixedSize
         "Fixed Size: the fixed frame size X: by Y:. Larger frames are cut on the right and at the bottom, "
         "from the bottom-right corner; when that cuts away a part of the picture, a warning after the "
         "build names the frames.",
-        // 19: CB3
+        // 19: lightBorder
         "Create Light border (For Check only): a light border, drawn only around the files ticked in the "
         "list; it is meant for the first two animations of a creature.",
     };

@@ -806,7 +806,7 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
     }
 
     const std::filesystem::path startFolder = workspace.startFolder;
-    workspace.FormCreate(startFolder);
+    workspace.Start(startFolder);
     workspace.workingFolder = jsonFolder;
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
@@ -814,10 +814,10 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
         for (const std::string& frame : group) workspace.frames.Append(frame);
         workspace.frames.AddSeparator();
     }
-    workspace.settings.Edit3.text = file.stem().string() + ".def";
+    workspace.settings.defFile.text = file.stem().string() + ".def";
     const model::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(workspace.frames.at(0).text));
-    workspace.settings.Edit1.text = std::to_string(size.width);
-    workspace.settings.Edit2.text = std::to_string(size.height);
+    workspace.settings.fixedWidth.text = std::to_string(size.width);
+    workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
 }
 

@@ -36,7 +36,7 @@ void SetInputGroupIds(model::Workspace& workspace, const std::vector<std::uint32
     workspace.groupIds.fill(0);
     for (std::size_t g = 0; g < ids.size() && g < workspace.groupIds.size(); ++g)
         workspace.groupIds[g] = static_cast<std::uint8_t>(counted && g > 0 ? 0 : ids[g]);
-    workspace.settings.SetItemIndex(model::Combo::ComboBox3, counted ? -1 : model::MonsterTypeCustom);
+    workspace.settings.SetItemIndex(model::Combo::MonsterType, counted ? -1 : model::MonsterTypeCustom);
 }
 
 }  // namespace spriteloom::projects

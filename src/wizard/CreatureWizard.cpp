@@ -121,14 +121,14 @@ void CreatureWizard::Finish() {
     // shadow, light border and a fixed size of 450 x 400. The item indexes are set without
     // their change reactions; the check boxes run their click reactions.
     model::Settings& settings = scratch_.settings;
-    settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
-    settings.SetItemIndex(model::Combo::ComboBox2, model::kTypeButtons);
-    settings.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
-    settings.Edit1.text = "450";
-    settings.Edit2.text = "400";
-    settings.SetChecked(model::Check::CB2, true);
-    settings.SetChecked(model::Check::CB3, true);
-    settings.SetChecked(model::Check::CB4, true);
+    settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
+    settings.SetItemIndex(model::Combo::Encoding, model::kTypeButtons);
+    settings.SetItemIndex(model::Combo::DefType, model::kFormatsMonsters);
+    settings.fixedWidth.text = "450";
+    settings.fixedHeight.text = "400";
+    settings.SetChecked(model::Check::Shadow, true);
+    settings.SetChecked(model::Check::LightBorder, true);
+    settings.SetChecked(model::Check::FixedSize, true);
 
     // The main workspace takes the result in one go.
     workspace_.frames = scratch_.frames;

@@ -70,7 +70,7 @@ public:
     // list. `caretRow` is the row holding the caret (-1 for none). Returns nothing when no row
     // is selected (and changes nothing); otherwise the row the caret moves to, the row before
     // the old caret or the last row, -1 once the list is empty. An emptied list puts "0" into
-    // the copy's Edit1 and Edit2 (Workspace::EmptyListResetsFixedSize).
+    // the copy's fixedWidth and fixedHeight (Workspace::EmptyListResetsFixedSize).
     std::optional<int> DeleteFiles(const std::vector<int>& selectedRows, int caretRow);
 
     // "Abort Wizard": asks, and closes on OK. Returns whether the wizard closed.

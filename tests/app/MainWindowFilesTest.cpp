@@ -182,7 +182,7 @@ TEST_F(MainWindowFilesTest, CancellingTheLoadStillResetsTheNameAndTheFixedSize) 
     Add({CreatureFrame("a.bmp", 33, 12)});
     Edit("Edit3")->setText("x.def");
     emit Edit("Edit3")->textEdited("x.def");
-    form.workspace().settings.Edit1.text = "5";
+    form.workspace().settings.fixedWidth.text = "5";
     form.Redraw();
 
     picker.CancelOpen();

@@ -26,7 +26,7 @@ imaging::IndexedImage Frame(std::uint32_t seed) {
 // are written as art/one.png and art/TWO.PNG, the third is art/three.bmp.
 std::string SaveProject(TempDir& dir, const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second) {
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     ws.frames.Append(dir.Write("art/one.png", first).string());
     ws.frames.Append(dir.Write("art/TWO.PNG", second).string());
     ws.frames.AddSeparator();
@@ -47,7 +47,7 @@ TEST(TrueColourCli, PngFramesCompileAsTheirBmpTwins) {
 
     // The same pictures as 8-bit BMP under names that give the same frame names.
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     imaging::IndexedImage second = Frame(2);
     ws.frames.Append(dir.Write("bmp/one.bmp", testing::BmpBytes(Frame(1))).string());
     ws.frames.Append(dir.Write("bmp/TWO.BMP", testing::BmpBytes(second)).string());

@@ -38,18 +38,18 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
         SCOPED_TRACE("encoding type " + std::to_string(c.encodingType));
         testing::TempDir dir;
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, c.typeItem);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, c.typeItem);
         for (std::size_t i = 0; i < c.frames.size(); ++i) {
             ws.frames.Append(dir.Write("f" + std::to_string(i) + ".bmp", imaging::EncodeBmp(c.frames[i])).string());
             if (i == 1) ws.frames.AddSeparator();
         }
         for (bool offsets : {false, true}) {
-            ws.settings.SetChecked(model::Check::CB5, offsets);
-            ws.settings.SetChecked(model::Check::CB6, offsets);
+            ws.settings.SetChecked(model::Check::FixedOffsetX, offsets);
+            ws.settings.SetChecked(model::Check::FixedOffsetY, offsets);
             if (offsets) {
-                ws.settings.Edit5.text = "-175";
-                ws.settings.Edit6.text = "3";
+                ws.settings.offsetX.text = "-175";
+                ws.settings.offsetY.text = "3";
             }
             testing::FakePrompter prompter;
             CompileResult result = CompileDef(ws, prompter);
@@ -91,8 +91,8 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
 TEST(CompileRoundTrip, AFrameTheEncodingCannotHoldIsNamedByPositionAndFile) {
     testing::TempDir dir;
     model::Workspace ws;
-    ws.FormCreate(dir.path());
-    ws.settings.UserPick(model::Combo::ComboBox2, 3);  // type 0: 32 x 32 tiles only
+    ws.Start(dir.path());
+    ws.settings.UserPick(model::Combo::Encoding, 3);  // type 0: 32 x 32 tiles only
     ws.frames.Append(dir.Write("grass.bmp", imaging::EncodeBmp(testing::RandomImage(32, 32, 1))).string());
     ws.frames.AddSeparator();
     auto odd = dir.Write("odd.bmp", imaging::EncodeBmp(testing::RandomImage(32, 31, 2)));
@@ -125,7 +125,7 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         std::string name;
         imaging::IndexedImage second;
         std::string fixedSize;  // "W H" when "Fixed Size:" is ticked
-        std::string offsetX;    // CB5's offset when ticked
+        std::string offsetX;    // fixedOffsetX's offset when ticked
         std::string refusal;    // the text after "Frame 2 (second.bmp): "; "" when it compiles
     };
     const std::string tick = ", or tick \"Fixed Size:\" with 8 x 8 or less";
@@ -150,20 +150,20 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, 0);  // type 1
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, 0);  // type 1
         const imaging::IndexedImage first = Figure(8, 8, 5, 6);
         ws.frames.Append(dir.Write("first.bmp", imaging::EncodeBmp(first)).string());
         const auto second = dir.Write("second.bmp", imaging::EncodeBmp(c.second));
         ws.frames.Append(second.string());
         if (!c.fixedSize.empty()) {
-            ws.settings.SetChecked(model::Check::CB4, true);
-            ws.settings.Edit1.text = c.fixedSize.substr(0, c.fixedSize.find(' '));
-            ws.settings.Edit2.text = c.fixedSize.substr(c.fixedSize.find(' ') + 1);
+            ws.settings.SetChecked(model::Check::FixedSize, true);
+            ws.settings.fixedWidth.text = c.fixedSize.substr(0, c.fixedSize.find(' '));
+            ws.settings.fixedHeight.text = c.fixedSize.substr(c.fixedSize.find(' ') + 1);
         }
         if (!c.offsetX.empty()) {
-            ws.settings.SetChecked(model::Check::CB5, true);
-            ws.settings.Edit5.text = c.offsetX;
+            ws.settings.SetChecked(model::Check::FixedOffsetX, true);
+            ws.settings.offsetX.text = c.offsetX;
         }
         dir.WriteText("Temp.def", "the DEF of an earlier run");
         const auto before = dir.Snapshot();

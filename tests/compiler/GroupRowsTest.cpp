@@ -8,7 +8,7 @@ namespace {
 // "|" stands for a GroupSeparator.
 model::Workspace WithList(const std::vector<std::string>& texts) {
     model::Workspace ws;
-    ws.FormCreate("/art");
+    ws.Start("/art");
     for (const auto& t : texts) t == "|" ? ws.frames.AddSeparator() : ws.frames.Append(t);
     return ws;
 }
@@ -43,8 +43,8 @@ TEST(GroupRows, EachSeparatorTellsItsGroupAsTheCompileMakesIt) {
     };
     for (const Case& c : cases) {
         model::Workspace ws = WithList(list);
-        ws.settings.SetItemIndex(model::Combo::ComboBox1, c.formats);
-        ws.settings.SetItemIndex(model::Combo::ComboBox3, c.monsterType);
+        ws.settings.SetItemIndex(model::Combo::DefType, c.formats);
+        ws.settings.SetItemIndex(model::Combo::MonsterType, c.monsterType);
         std::copy(c.table.begin(), c.table.end(), ws.groupIds.begin());
         EXPECT_EQ(Texts(ws), c.expected) << c.name;
     }
@@ -63,7 +63,7 @@ TEST(GroupRows, CustomGroupsPastTheTableHaveNoId) {
         list.push_back("|");
     }
     model::Workspace ws = WithList(list);
-    ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    ws.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
     const std::vector<std::string> texts = Texts(ws);
     ASSERT_EQ(texts.size(), 23u);
     EXPECT_EQ(texts[21], "Group 22: id 0, 1 frame");

@@ -34,9 +34,9 @@ struct Project {
     TempDir dir;
     model::Workspace ws;
     Project(int encodingType = 1) {
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, model::TypeItemOf(encodingType));
-        ws.settings.Edit3.text = "out.def";
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, model::TypeItemOf(encodingType));
+        ws.settings.defFile.text = "out.def";
     }
     void Add(const std::string& name, const std::vector<std::uint8_t>& bytes) { ws.frames.Append(dir.Write(name, bytes).string()); }
     std::vector<std::uint8_t> Compile(FakePrompter& prompter, const CompileOptions& options = {}) {

@@ -198,7 +198,7 @@ TEST_F(CompileCliFaultTest, ASignalDuringTheRunLeavesTheEarlierDef) {
     ws.frames.Clear();
     for (int i = 0; i < 400; ++i) ws.frames.Append(large.string());
     ws.frames.AddSeparator();
-    ws.settings.SetChecked(model::Check::CB2, true);
+    ws.settings.SetChecked(model::Check::Shadow, true);
     ASSERT_EQ(SaveFailure(project), "");
     const auto files = Files();
     const auto entries = Entries();

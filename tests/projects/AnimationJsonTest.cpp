@@ -81,20 +81,20 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
     for (const Case& c : cases) {
         dir.WriteText("anim/walk.json", "{\"basepath\": \"k/\", \"sequences\": [" + c.groups + "]}");
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         ws.frames.Append("old.bmp");
         LoadAnimationJson(ws, dir / "anim/walk.json");
         EXPECT_EQ(ws.workingFolder, dir / "anim");
         EXPECT_EQ(ws.frames.entries().front().text, "k/a.png");
         EXPECT_EQ(ws.frames.at(2).text, "k/b.bmp");
         EXPECT_TRUE(ws.frames.EndsWithSeparator());
-        EXPECT_EQ(ws.settings.ComboBox3.itemIndex, c.monsterType) << c.groups;
+        EXPECT_EQ(ws.settings.monsterType.itemIndex, c.monsterType) << c.groups;
         EXPECT_TRUE(std::equal(c.table.begin(), c.table.end(), ws.groupIds.begin())) << c.groups;
-        EXPECT_EQ(ws.settings.Edit3.text, "walk.def");
-        EXPECT_EQ(ws.settings.Edit1.text + "x" + ws.settings.Edit2.text, "12x9");
+        EXPECT_EQ(ws.settings.defFile.text, "walk.def");
+        EXPECT_EQ(ws.settings.fixedWidth.text + "x" + ws.settings.fixedHeight.text, "12x9");
         model::Settings start;
-        start.Edit3 = ws.settings.Edit3, start.Edit1 = ws.settings.Edit1, start.Edit2 = ws.settings.Edit2;
-        start.ComboBox3.itemIndex = ws.settings.ComboBox3.itemIndex;
+        start.defFile = ws.settings.defFile, start.fixedWidth = ws.settings.fixedWidth, start.fixedHeight = ws.settings.fixedHeight;
+        start.monsterType.itemIndex = ws.settings.monsterType.itemIndex;
         EXPECT_EQ(ws.settings, start) << "every other setting is the start value";
     }
 }
@@ -111,7 +111,7 @@ TEST(AnimationJson, IdsAProjectCannotHoldAreRefused) {
     for (const auto& [groups, expected] : cases) {
         dir.WriteText("x.json", "{\"sequences\": [" + groups + "]}");
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         try {
             LoadAnimationJson(ws, dir / "x.json");
             ADD_FAILURE() << "not refused";
