@@ -444,7 +444,8 @@ void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, b
         if (choice && projects::HasJsonEnding(choice->file)) {
             // The game engine's animation file: its frames and ids, the start values for the
             // rest. Saving writes a DefList, never this file back.
-            projects::LoadAnimationJson(workspace_, choice->file);
+            for (const std::string& note : projects::LoadAnimationJson(workspace_, choice->file))
+                prompter_.notice(note, "Note", choice->file.string());
             whole = true;
             return;
         }

@@ -296,7 +296,8 @@ private:
                 } else {
                     // The game engine's animation file: frames and group ids, the rest the start
                     // values.
-                    projects::LoadAnimationJson(workspace, in.path);
+                    for (const std::string& note : projects::LoadAnimationJson(workspace, in.path))
+                        in.prompter->notice(note, "Note", in.path.string());
                 }
             }
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());

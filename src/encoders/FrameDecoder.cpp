@@ -337,9 +337,11 @@ StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     PixelsSink sink(r.head.height);
     Walk(r, sink, true);
     StoredPixels out;
-    for (const PixelsSink::Row& row : sink.rows) {
+    for (std::size_t y = 0; y < sink.rows.size(); ++y) {
+        const PixelsSink::Row& row = sink.rows[y];
         out.any = out.any || row.any;
         out.right = std::max(out.right, row.right);
+        if (row.any) out.bottom = static_cast<std::uint32_t>(y + 1);
     }
     out.inLastRow = !sink.rows.empty() && sink.rows.back().any;
     return out;

@@ -48,6 +48,7 @@ struct StoredPixels {
     bool any = false;         // some pixel of the stored area is not 0
     bool inLastRow = false;   // its last row holds such a pixel
     std::uint32_t right = 0;  // one past the last stored column that holds one (0 when none)
+    std::uint32_t bottom = 0;  // one past the last stored row that holds one (0 when none)
 };
 StoredPixels FindStoredPixels(std::span<const std::uint8_t> record);
 

@@ -470,6 +470,15 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     std::string basepath;
     std::vector<ImageEntry> images;
     std::size_t sequenceCount = 0;
+    std::string generatedNote;
+    // The engine makes these at run time, from the picture; a DEF holds only the pictures.
+    auto generated = [&](const std::string& key, const std::string& where) {
+        if (generatedNote.empty())
+            generatedNote = "The animation asks the engine to make a shadow or outline as it draws (\"" + key +
+                            "\", first in " + where.substr(0, where.size() - 1) +
+                            "); a DEF holds only pictures, so it carries no generated shadow or outline unless "
+                            "--shadow is given";
+    };
 
     auto sequences = [&] {
         if (in.Peek() != Kind::Array) {
@@ -498,6 +507,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                         builder.Hold(1, where);
                     });
                 } else {
+                    if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
                     in.Skip();
                 }
             });
@@ -554,6 +564,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                                    "of a frame file; flip the picture itself",
                                path);
                 } else {
+                    if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
                     in.Skip();
                 }
             });
@@ -593,6 +604,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
 
     Animation animation;
     animation.basepath = basepath;
+    if (!generatedNote.empty()) animation.notes.push_back(generatedNote);
     // The engine finds a picture by its name without regard to case or to its ending: two names
     // that differ only so are one picture to it.
     std::map<std::string, std::pair<std::string, std::string>> pictures;  // key -> name, where
@@ -723,8 +735,9 @@ std::optional<fs::path> FindPicture(const fs::path& folder, const std::string& f
     return found;
 }
 
-}  // namespace
-
+// The folders the engine looks in for a frame of the JSON in `jsonFolder`: in a mod's content
+// folder, the one that holds the last folder named Sprites (in any case) on the path, its
+// Sprites/, its Data/ and itself; else the JSON's folder alone.
 std::vector<fs::path> AnimationFrameFolders(const fs::path& jsonFolder) {
     // The mod's content folder: the one that holds the last folder named Sprites on the path.
     fs::path root, sprites;
@@ -747,7 +760,9 @@ std::vector<fs::path> AnimationFrameFolders(const fs::path& jsonFolder) {
     return folders;
 }
 
-void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
+}  // namespace
+
+std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
     const std::filesystem::path file = workspace.Resolve(json);
     const std::vector<std::uint8_t> bytes = ReadAnimationBytes(file);
     const Animation animation =
@@ -819,6 +834,7 @@ void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path&
     workspace.settings.fixedWidth.text = std::to_string(size.width);
     workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
+    return animation.notes;
 }
 
 Animation AnimationOf(const model::FrameList& frames, const std::string& basepath, const std::vector<std::uint32_t>& ids) {

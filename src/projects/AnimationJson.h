@@ -40,6 +40,8 @@ struct AnimationGroup {
 struct Animation {
     std::string basepath;
     std::vector<AnimationGroup> groups;
+    // What a DEF of it cannot hold as the engine would draw it, said to the person.
+    std::vector<std::string> notes;
     bool operator==(const Animation&) const = default;
 };
 
@@ -70,7 +72,8 @@ std::string AnimationJsonText(const Animation& animation);
 // the fixed-size fields, as a DefList load shows it. Raises ToolError naming the JSON for a file
 // that cannot be read or parsed, and for ids a project cannot hold (ids of 0 to 255; "Custom"
 // holds 22), and ToolError naming the frame when the first frame's size cannot be read.
-void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json);
+// Returns the animation's notes.
+std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json);
 
 // The animation a frame list stands for: each group its frames' paths as listed, less
 // `basepath` where they start with it, and its id from `ids` (in group order).
