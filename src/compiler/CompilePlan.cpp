@@ -116,7 +116,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     CompilePlan plan;
 
     gauge.Set(gauge::kStarted);
-    if (!frames.EndsWithSeparator()) ws.AddSeparator();  // the list keeps it
+    ws.CloseLastGroup();  // the list keeps it
     plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.defType.itemIndex));
     ws.SeparatorRefresh();
     plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount());

@@ -96,8 +96,14 @@ struct Workspace {
     // end with no such entry), then the count refreshed.
     void InsertSeparatorAfter(int index);
 
-    // "AddSeparator": a GroupSeparator at the end of the list, then the count refreshed.
+    // "AddSeparator": a GroupSeparator at the end of the list, whatever the selection, then the
+    // count refreshed. The new separator is selected, so that the files added next go after
+    // it, into the next group.
     void AddSeparator();
+
+    // The compile's and the save's closing separator: appended when the list does not end with
+    // one (the count refreshed); the selection stays.
+    void CloseLastGroup();
 
     // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets
     // every group id to 0 and refreshes the count. No other setting changes. Returns whether the
