@@ -301,6 +301,7 @@ private:
             }
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
             workspace.settings.defFile.text = in.output.string();
+            workspace.alphaThreshold = args_.alphaThreshold;
 
             if (!compiler::CheckCompilePreconditions(workspace, *in.prompter)) {
                 if (in.prompter->cancelled()) {
@@ -344,6 +345,8 @@ private:
         }
         const std::string nearest = compiler::NearestColoursText(outcome.result);
         if (!nearest.empty()) in.prompter->message(nearest, "!", "");
+        const std::string soft = compiler::SoftPixelsText(outcome.result);
+        if (!soft.empty()) in.prompter->message(soft, "!", "");
         // The warning names the frames itself; a path behind its closing sentence would read as
         // part of it.
         if (!outcome.result.cropped.empty())

@@ -79,12 +79,13 @@ public:
           gauge_(gauge),
           step_(gauge::EntryStep(plan.listEntries)),
           nearestPixels_(plan.FrameCount(), 0),
+          softPixels_(plan.FrameCount(), 0),
           crops_(plan.FrameCount()) {
         jobs_.reserve(plan.FrameCount());
         for (const PlannedGroup& group : plan.groups) {
             for (const PlannedFrame& frame : group.frames) {
                 jobs_.push_back({frame.file, frame.options, jobs_.empty() ? plan.firstFrame : nullptr, &plan.colours,
-                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()]});
+                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()]});
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }
@@ -166,6 +167,13 @@ public:
             result.nearestPixels += n;
             result.nearestFrames += n > 0 ? 1 : 0;
         }
+        // The first frame was mapped by the plan.
+        if (!softPixels_.empty()) softPixels_.front() = plan_.firstFrameSoftPixels;
+        for (std::uint64_t n : softPixels_) {
+            result.softPixels += n;
+            result.softFrames += n > 0 ? 1 : 0;
+        }
+        result.alphaThreshold = plan_.colours.alphaThreshold;
         for (std::size_t k = 0; k < jobs_.size(); ++k) {
             if (crops_[k].cut)
                 result.cropped.push_back({jobs_[k].options.listPosition, jobs_[k].path, crops_[k].width, crops_[k].height});
@@ -194,6 +202,7 @@ private:
     std::vector<FrameJob> jobs_;
     std::vector<int> jobEntry_;  // the list index of each job's entry
     std::vector<std::uint64_t> nearestPixels_;
+    std::vector<std::uint64_t> softPixels_;
     std::vector<CropCut> crops_;
     std::unique_ptr<AtomicFileWriter> writer_;
     std::unique_ptr<RecordWriter> records_;
@@ -371,6 +380,14 @@ bool CheckCompilePreconditions(model::Workspace& workspace, Prompter& prompter) 
     return settings.defType.itemIndex >= 0 && settings.encoding.itemIndex >= 0;
 }
 
+std::string SoftPixelsText(const CompileResult& result) {
+    if (result.softPixels == 0) return {};
+    return std::to_string(result.softPixels) + (result.softPixels == 1 ? " partly transparent pixel" : " partly transparent pixels") +
+           " of " + std::to_string(result.softFrames) + (result.softFrames == 1 ? " frame" : " frames") +
+           " became transparent below the alpha threshold " + std::to_string(result.alphaThreshold) +
+           " and opaque from it";
+}
+
 std::string NearestColoursText(const CompileResult& result) {
     if (result.nearestPixels == 0) return {};
     return std::to_string(result.nearestPixels) + (result.nearestPixels == 1 ? " pixel" : " pixels") + " of " +
@@ -407,6 +424,7 @@ CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const 
         result = run(true);
     }
     if (result.nearestPixels > 0) prompter.message(NearestColoursText(result), "!");
+    if (result.softPixels > 0) prompter.notice(SoftPixelsText(result), "!", "");
     if (!result.cropped.empty())
         prompter.notice(CropWarningText(result), "Warning", result.cropped.front().file.string());
     return result;

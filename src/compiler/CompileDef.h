@@ -61,6 +61,11 @@ struct CompileResult {
     // Pixels of true-colour frames that took the nearest colour, and the frames they were in.
     std::uint64_t nearestPixels = 0;
     int nearestFrames = 0;
+    // Partly transparent coloured pixels that the alpha threshold made transparent or opaque,
+    // the frames they were in, and the threshold (0: none).
+    std::uint64_t softPixels = 0;
+    int softFrames = 0;
+    int alphaThreshold = 0;
     // The frames the fixed size cut into (encodings 1 and 3), in list order, and that size.
     std::vector<CroppedFrame> cropped;
     int fixedWidth = 0;
@@ -88,7 +93,9 @@ struct CompileResult {
 // palette lacks is handled as `options.missingColours` says. When pixels took the nearest
 // colour, the run ends with a notice that counts them (caption "!"). When the fixed size cut
 // away a part of some frames' pictures, the DEF is written and the run ends with a notice that
-// does not wait (Prompter::notice, CropWarningText, caption "Warning").
+// does not wait (Prompter::notice, CropWarningText, caption "Warning"); when the alpha threshold
+// (workspace.alphaThreshold) decided partly transparent pixels, one that counts them
+// (SoftPixelsText, caption "!").
 CompileResult CompileDef(model::Workspace& workspace, Prompter& prompter, const CompileOptions& options = {});
 
 // The preconditions of "Create Def File", before its plan: an empty list gets the tool's
@@ -101,6 +108,11 @@ bool CheckCompilePreconditions(model::Workspace& workspace, Prompter& prompter);
 // The notice that ends a run whose true-colour pixels took the nearest colour ("12 pixels of
 // 2 frames took the nearest colour of the palette"); empty when none did.
 std::string NearestColoursText(const CompileResult& result);
+
+// The notice of a run whose alpha threshold decided partly transparent pixels ("7 partly
+// transparent pixels of 2 frames became transparent below the alpha threshold 128 and opaque
+// from it"); empty when it decided none.
+std::string SoftPixelsText(const CompileResult& result);
 
 // The same run with another frame encoder in place of the tool's four (tests, benchmarks).
 // It is the two steps below: the plan over the workspace, then the pipeline over the plan.

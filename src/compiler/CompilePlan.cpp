@@ -146,6 +146,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
     // Read once, whole: its size, its palette and its pixels come from the same bytes.
     PageBuffer firstBytes;
+    plan.colours.alphaThreshold = ws.alphaThreshold;
     imaging::FramePicture firstPicture =
         imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
     if (firstPicture.trueColour) {
@@ -153,12 +154,14 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
         for (const PlannedGroup& group : plan.groups)
             for (const PlannedFrame& frame : group.frames) others.push_back(frame.file);
         if (!others.empty()) others.erase(others.begin());
-        plan.colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
+        plan.colours.palette =
+            PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others, ws.alphaThreshold);
     } else {
         plan.colours.palette = firstPicture.indexed.palette;
     }
     auto first = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), plan.colours));
+        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), plan.colours, nullptr,
+                                &plan.firstFrameSoftPixels));
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};
     plan.header.defWidth = firstSize.width;

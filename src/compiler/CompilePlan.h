@@ -39,9 +39,11 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
+    // Its partly transparent coloured pixels that the alpha threshold decided.
+    std::uint64_t firstFrameSoftPixels = 0;
     // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
     // built from every true-colour frame when the first is one) and whether colours it lacks
-    // take the nearest entry (false: they are refused).
+    // take the nearest entry (false: they are refused), and the alpha threshold of soft edges.
     imaging::ColourMapping colours;
 
     std::size_t FrameCount() const;

@@ -24,7 +24,8 @@ bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter) {
         std::vector<std::filesystem::path> others;
         for (std::size_t i = 1; i < entries.size(); ++i)
             if (!entries[i].IsSeparator()) others.push_back(workspace.Resolve(entries[i].text));
-        first = PaletteFromTrueColourFrames(imaging::ReadFramePicture(firstPath).colour, firstPath.string(), others);
+        first = PaletteFromTrueColourFrames(imaging::ReadFramePicture(firstPath).colour, firstPath.string(), others,
+                                            workspace.alphaThreshold);
     }
     const std::int64_t reference = PaletteSum(*first);
     bool reported = false;

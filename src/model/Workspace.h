@@ -59,6 +59,10 @@ struct Workspace {
     // The project file that "Save" writes the work to: the DefList last read whole or saved;
     // empty when the work has none (after "New", the wizard, a JSON animation, a failed read).
     std::filesystem::path projectFile;
+    // The alpha threshold of soft edges in true-colour frames (imaging::MapOntoPalette): 0 for
+    // none. A setting of the window and the command line, not of the project: a DefList does not
+    // hold it, and undo does not take it back.
+    int alphaThreshold = 0;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void Start(const std::filesystem::path& folder);
