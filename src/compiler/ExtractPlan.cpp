@@ -249,7 +249,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         if (!g.frames.empty()) ids.push_back(g.id);
     const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
     s.SetItemIndex(model::Combo::MonsterType, monster);
-    s.monsterType.enabled = s.defType.itemIndex == model::kFormatsMonsters;
+    s.MonsterTypeFollowsDefType();
 
     // Where each record's pixels lie, found once however many frames share the record.
     std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
