@@ -10,6 +10,7 @@
 #include "imaging/SpriteSheet.h"
 #include "imaging/TrueColourBmp.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
 
@@ -44,7 +45,7 @@ FramePicture DecodeReferencedFrame(std::span<const std::uint8_t> bytes, const Fr
     if (HasAsepriteMagic(bytes))
         return ComposeAsepriteFrame(ParseAseprite(bytes, container), bytes, reference.number - 1, container);
     const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), container);
-    const std::filesystem::path image = reference.container.parent_path() / PathFromText(sheet.image);
+    const std::filesystem::path image = SpriteSheetPicture(reference.container, sheet);
     return CutSheetFrame(sheet, DecodeFileBytes(ReadWholeFile(image), image.string()), reference.number - 1, path);
 }
 
@@ -149,6 +150,24 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
 
 FrameHead ReadFrameHead(const std::filesystem::path& path) {
     const std::string name = path.string();
+    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+        // A frame inside another file: its size as that file gives it, and whether the picture
+        // it is cut from is true colour.
+        const model::FrameSize size = ReadFrameSize(path);
+        FrameHead out;
+        out.width = size.width;
+        out.height = size.height;
+        out.fileBytes = ReadOnlyFile(reference->container).size();
+        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
+        if (HasAsepriteMagic(head)) {
+            out.trueColour = model::GetLe16(&head[12]) != 8;
+        } else {
+            const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+            const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), reference->container.string());
+            out.trueColour = ReadFrameHead(SpriteSheetPicture(reference->container, sheet)).trueColour;
+        }
+        return out;
+    }
     ReadOnlyFile file(path);
     std::uint8_t bytes[kHeadBytes];
     const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
@@ -196,6 +215,13 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     return ReadBmpPalette(path);
 }
 
+std::filesystem::path SpriteSheetPicture(const std::filesystem::path& json, const SpriteSheet& sheet) {
+    const std::filesystem::path image = json.parent_path() / PathFromText(sheet.image);
+    if (ParseFrameReference(image))
+        throw ToolError("Sprite sheet: its picture \"" + sheet.image + "\" is a frame inside another file", json.string());
+    return image;
+}
+
 std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& path) {
     const std::optional<FrameReference> reference = ParseFrameReference(path);
     if (!reference) return {path};
@@ -204,8 +230,7 @@ std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& pat
         const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
         if (HasAsepriteMagic(head)) return files;
         const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
-        files.push_back(reference->container.parent_path() /
-                        PathFromText(ParseSpriteSheet(TextOf(bytes), reference->container.string()).image));
+        files.push_back(SpriteSheetPicture(reference->container, ParseSpriteSheet(TextOf(bytes), reference->container.string())));
     } catch (const ToolError&) {
     }
     return files;

@@ -20,7 +20,13 @@ std::unique_ptr<Json::Value> ParseJson(std::string_view text, std::string* error
     builder["stackLimit"] = 200;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     auto root = std::make_unique<Json::Value>();
-    if (!reader->parse(text.data(), text.data() + text.size(), root.get(), errors)) return nullptr;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), root.get(), errors)) return nullptr;
+    } catch (const Json::Exception&) {
+        // The reader gives up on values nested past its stack limit by raising.
+        *errors = "its values are nested more than 200 deep";
+        return nullptr;
+    }
     return root;
 }
 

@@ -141,7 +141,7 @@ void LoadSpriteSheet(model::Workspace& workspace, const std::filesystem::path& p
     const std::vector<std::uint8_t> bytes = ReadWholeFile(json);
     const imaging::SpriteSheet sheet =
         imaging::ParseSpriteSheet({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name);
-    const std::filesystem::path image = json.parent_path() / PathFromText(sheet.image);
+    const std::filesystem::path image = imaging::SpriteSheetPicture(json, sheet);
     const imaging::FramePicture picture = imaging::ReadFramePicture(image);
     for (std::uint32_t f = 0; f < sheet.frames.size(); ++f) imaging::CutSheetFrame(sheet, picture, f, name);
     const TaggedGroups tagged = GroupsOfTags(sheet.tags, static_cast<std::uint32_t>(sheet.frames.size()), name);

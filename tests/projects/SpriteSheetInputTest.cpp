@@ -159,6 +159,13 @@ TEST(SpriteSheetInput, RefusesSheetsItCannotCut) {
         {R"({"frames": [{"frame": {"x": -1, "y": 0, "w": 2, "h": 2}}], "meta": {"image": "s.png"}})",
          "Sprite sheet: frame \"1\", \"frame\": \"x\" is no whole number of 0 to 65535"},
     };
+    EXPECT_FALSE(imaging::IsSpriteSheetText("{\"frames\": " + std::string(5000, '[')));
+    try {
+        imaging::ParseSpriteSheet("{\"frames\": " + std::string(5000, '['), "s.json");
+        ADD_FAILURE() << "read";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "Sprite sheet: the text is no JSON: its values are nested more than 200 deep");
+    }
     for (const auto& [text, why] : cases) {
         SCOPED_TRACE(text);
         try {
@@ -179,6 +186,27 @@ TEST(SpriteSheetInput, RefusesSheetsItCannotCut) {
         ADD_FAILURE() << "cut";
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "Sprite sheet: frame \"walk\" lies outside the picture \"s.png\" (4 x 4)");
+    }
+}
+
+TEST(SpriteSheetInput, RefusesASheetWhosePictureIsOneOfItsOwnFrames) {
+    TempDir dir;
+    const auto json = dir.WriteText("loop.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}],
+        "meta": {"image": "loop.json/loop01.png"}})");
+    const std::string why = "Sprite sheet: its picture \"loop.json/loop01.png\" is a frame inside another file";
+    model::Workspace ws;
+    ws.Start(dir.path());
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { LoadSpriteSheet(ws, json); },
+             [&] { imaging::ReadFramePicture(json / "loop01.png"); },
+             [&] { imaging::ReadFrameHead(json / "loop01.png"); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "read";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), why);
+            EXPECT_EQ(e.detail(), json.string());
+        }
     }
 }
 
