@@ -291,6 +291,7 @@ private:
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
             workspace.settings.defFile.text = in.output.string();
             workspace.alphaThreshold = args_.alphaThreshold;
+            workspace.canvas = args_.canvas;
 
             in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
             compiler::PreparedCompile prepared =
