@@ -38,6 +38,8 @@ struct FrameJob {
     std::uint64_t* nearestPixels = nullptr;
     // Set, when given, to what the fixed-size crop cuts from the frame (each job its own).
     CropCut* crop = nullptr;
+    // The partly transparent coloured pixels the alpha threshold decided, when given.
+    std::uint64_t* softPixels = nullptr;
     // What reading, preparing and encoding the frame holds at most (FrameWorkBytes); 0 for a
     // small frame that needs no counting.
     std::uint64_t workBytes = 0;
