@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "app/CompileRun.h"
+#include "app/PathQText.h"
 #include "app/WindowPlacement.h"
 #include "app/back2.h"
 #include "model/FileIo.h"
@@ -106,7 +107,7 @@ constexpr int kZoomItems = 8;  // 1x to 8x, then Fit
 
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(PathFromText(name)); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
@@ -498,7 +499,7 @@ void ViewerWindow::OpenDefDialog() {
     const OpenFilesResult chosen = picker_.openFiles(this, request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     ShowBeside(nullptr);
-    OpenDef(chosen.files.front().toStdString());
+    OpenDef(PathFromText(chosen.files.front()));
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -742,7 +743,7 @@ void ViewerWindow::ExportGif() {
     const compiler::PreviewLook look = look_;
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = chosen.file.toStdString();
+    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -889,7 +890,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(url.toLocalFile().toStdString());
+            OpenDef(PathFromText(url.toLocalFile()));
             return;
         }
     }

@@ -20,6 +20,7 @@
 
 #include "app/CompileRun.h"
 #include "app/FrameListView.h"
+#include "app/PathQText.h"
 #include "app/PreviewPicture.h"
 #include "app/Remembered.h"
 #include "app/Unit4.h"
@@ -211,7 +212,7 @@ SaveFileRequest TForm1::SaveDialog1() const {
     request.initialName = "Temp.def";
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
     // The folder of the DEF named now; for a name without a folder, the one last chosen here.
-    const std::filesystem::path named(workspace_.settings.defFile.text);
+    const std::filesystem::path named = PathFromText(workspace_.settings.defFile.text);
     const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
     const QString last = remembered::Folder(remembered::DefFolder);
     if (named.is_absolute() && folder.isDir()) {
@@ -432,7 +433,7 @@ std::string TForm1::ChooseBmpFolder() {
 }
 
 std::filesystem::path TForm1::ProjectPath(const std::filesystem::path& file) const {
-    return QFileInfo(Q(workspace_.Resolve(file).string())).absoluteFilePath().toStdString();
+    return PathFromText(QFileInfo(PathQText(workspace_.Resolve(file))).absoluteFilePath());
 }
 
 void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, bool askBmpFolder) {
@@ -484,7 +485,7 @@ void TForm1::Button4Click() {
     if (chosen.accepted && !chosen.files.isEmpty()) {
         openDialog2FilterIndex_ = chosen.filterIndex;
         choice = projects::DefListChoice{
-            chosen.files.front().toStdString(),
+            PathFromText(chosen.files.front()),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
     }
     LoadProject(choice, true);
@@ -508,7 +509,7 @@ bool TForm1::SaveAs() {
     if (!chosen.accepted) return false;
     std::optional<std::filesystem::path> written;
     Change("Save As DefList", [&] {
-        written = projects::SaveDefListAs(workspace_, prompter_, chosen.file.toStdString());
+        written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
         if (written) workspace_.projectFile = ProjectPath(*written);
     });
     if (!written) return false;
@@ -578,7 +579,7 @@ void TForm1::DropRows(const QList<int>& rows, int before) {
 
 void TForm1::DropFiles(const QStringList& files) {
     std::vector<std::filesystem::path> dropped;
-    for (const QString& file : files) dropped.emplace_back(file.toStdString());
+    for (const QString& file : files) dropped.push_back(PathFromText(file));
     const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
     if (sorted.project) {
         LoadDefListFile(*sorted.project);
