@@ -27,6 +27,7 @@
 #include "app/WindowPlacement.h"
 #include "app/wizard.h"
 #include "compiler/CompileDef.h"
+#include "projects/LoadInput.h"
 #include "compiler/CompileReport.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
@@ -361,29 +362,25 @@ void TForm1::Button1Click() {
     StatusLine->clear();
     StatusLine->setToolTip(QString());
     GuiThreadPrompter prompter(prompter_, Gauge1);
-    // The run appends the closing separator: that is a step of its own.
-    const SharedState before = CurrentState();
     SetBusy(true);
     compiler::CompileResult result;
     try {
         // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
-        // The project the list was loaded from or saved to is never replaced by the DEF.
+        // The project the list was loaded from or saved to is never replaced by the DEF. The
+        // compile only reads the workspace: no undo step.
         compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
         if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
         RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
     } catch (const ToolError& error) {
         SetBusy(false);
-        Record("Create Def File", before);
         Report(error);
         return;
     } catch (const std::exception& error) {
         SetBusy(false);
-        Record("Create Def File", before);
         prompter_.message(error.what(), "Error");
         return;
     }
     SetBusy(false);
-    Record("Create Def File", before);
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
     if (result.written) ShowStatus(result);
 }
@@ -442,28 +439,24 @@ void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, b
         // From here on the work is what the file gives; Save writes it back only when it is a
         // DefList of the current variant read whole (a failed read holds part of it).
         if (choice) workspace_.projectFile.clear();
-        if (choice && projects::HasJsonEnding(choice->file)) {
-            // The game engine's animation file: its frames and ids, the start values for the
-            // rest. Saving writes a DefList, never this file back.
-            projects::LoadAnimationJson(workspace_, choice->file);
-            whole = true;
-            return;
-        }
         // The load's own message names the project; under it the window says why the load
         // stopped and where, as the command line does.
         HoldingPrompter holding(prompter_);
-        projects::DefListLoadResult result;
+        std::optional<projects::InputChoice> input;
+        if (choice) input = projects::InputChoice{choice->file, choice->variant};
+        projects::LoadedInput loaded;
         try {
-            result = projects::LoadDefList(
-                workspace_, holding, choice, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
-                                                          : std::function<std::string()>());
+            loaded = projects::LoadInput(
+                workspace_, holding, input, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
+                                                         : std::function<std::string()>());
         } catch (...) {
             holding.Show();
             throw;
         }
-        holding.Show(projects::DefListLoadFailureText(result));
-        whole = result.chosen && result.complete;
-        if (whole && choice->variant == projects::DefListVariant::Current)
+        holding.Show(projects::DefListLoadFailureText(loaded.project));
+        whole = loaded.complete;
+        // Saving writes a DefList, never an animation file or a folder back.
+        if (whole && loaded.kind == projects::InputKind::Project && choice->variant == projects::DefListVariant::Current)
             workspace_.projectFile = ProjectPath(choice->file);
     });
     if (!choice) return;

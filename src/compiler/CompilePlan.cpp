@@ -6,6 +6,7 @@
 #include "compiler/FrameNames.h"
 #include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
+#include "imaging/PaletteMapping.h"
 #include "imaging/BmpFile.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
@@ -110,19 +111,103 @@ std::size_t CompilePlan::FrameCount() const {
     return n;
 }
 
-CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
-    model::FrameList& frames = ws.frames;
+RunPalette ReadRunPalette(const model::Workspace& ws) {
+    const model::FrameList& frames = ws.frames;
+    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
+    // Read once, whole: its size, its palette and its pixels come from the same bytes.
+    PageBuffer firstBytes;
+    imaging::FramePicture firstPicture =
+        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    imaging::ColourMapping colours;
+    if (firstPicture.trueColour) {
+        std::vector<std::filesystem::path> others;
+        for (int i = 1; i < frames.size(); ++i)
+            if (!frames.at(i).IsSeparator()) others.push_back(ws.Resolve(frames.at(i).text));
+        colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
+    } else {
+        colours.palette = firstPicture.indexed.palette;
+    }
+    RunPalette out;
+    out.palette = colours.palette;
+    out.builtFromTrueColour = firstPicture.trueColour;
+    out.firstFrame = std::make_shared<imaging::IndexedImage>(
+        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours));
+    return out;
+}
+
+namespace {
+
+// The groups of the list, each the list indices of its frames; a last group that no separator
+// closes is closed here, as the run closes it.
+std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
+    std::vector<std::vector<int>> groups;
+    std::vector<int> current;
+    for (int i = 0; i < frames.size(); ++i) {
+        if (frames.at(i).IsSeparator()) {
+            groups.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(i);
+        }
+    }
+    if (!current.empty()) groups.push_back(std::move(current));
+    return groups;
+}
+
+// Every frame's head but the first's (read whole already). A head that cannot be read is left
+// out: the pipeline reads the file in list order and reports it there.
+void ReadHeads(CompilePlan& plan) {
+    bool first = true;
+    for (PlannedGroup& group : plan.groups) {
+        for (PlannedFrame& frame : group.frames) {
+            if (first) {
+                first = false;
+                continue;
+            }
+            try {
+                frame.head = imaging::ReadFrameHead(frame.file);
+            } catch (const ToolError&) {
+            }
+        }
+    }
+}
+
+// The true-colour frames whose colours the first frame's palette lacks. A frame that cannot be
+// read is left to the pipeline, which reports it in list order.
+void FindMissingColours(CompilePlan& plan) {
+    imaging::ColourMapping refuse = plan.colours;
+    refuse.nearest = false;
+    for (const PlannedGroup& group : plan.groups) {
+        for (const PlannedFrame& frame : group.frames) {
+            if (!frame.head || !frame.head->trueColour) continue;
+            try {
+                imaging::ReadFrameImage(frame.file, refuse);
+            } catch (const imaging::MissingColours& missing) {
+                plan.missingColourFrames.push_back(frame.options.listPosition);
+                if (!plan.missingColours) plan.missingColours = missing;
+            } catch (const ToolError&) {
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const PlanOptions& planOptions,
+                        std::optional<RunPalette> palette) {
+    const model::FrameList& frames = ws.frames;
     const model::Settings& settings = ws.settings;
     CompilePlan plan;
 
     gauge.Set(gauge::kStarted);
-    if (!frames.EndsWithSeparator()) ws.AddSeparator();  // the list keeps it
+    // The run closes the last group when the list does not: the plan counts that separator,
+    // the list is left as it is.
+    const bool closes = !frames.EndsWithSeparator();
     plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.defType.itemIndex));
-    ws.SeparatorRefresh();
-    plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount());
-    plan.listEntries = frames.size();
+    plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount() + (closes ? 1 : 0));
+    plan.listEntries = frames.size() + (closes ? 1 : 0);
 
-    const std::vector<std::vector<int>> groups = SplitIntoGroups(frames);
+    const std::vector<std::vector<int>> groups = GroupsOf(frames);
     std::vector<std::uint32_t> ids;
     try {
         ids = GroupIds(groups.size(), settings.monsterType.itemIndex, ws.groupIds);
@@ -143,22 +228,9 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
 
     // The first frame gives the size and the palette: its own, or, for a true-colour frame, the
     // palette built from every true-colour frame of the list.
-    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
-    // Read once, whole: its size, its palette and its pixels come from the same bytes.
-    PageBuffer firstBytes;
-    imaging::FramePicture firstPicture =
-        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
-    if (firstPicture.trueColour) {
-        std::vector<std::filesystem::path> others;
-        for (const PlannedGroup& group : plan.groups)
-            for (const PlannedFrame& frame : group.frames) others.push_back(frame.file);
-        if (!others.empty()) others.erase(others.begin());
-        plan.colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
-    } else {
-        plan.colours.palette = firstPicture.indexed.palette;
-    }
-    auto first = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), plan.colours));
+    if (!palette) palette = ReadRunPalette(ws);
+    plan.colours.palette = palette->palette;
+    std::shared_ptr<const imaging::IndexedImage> first = std::move(palette->firstFrame);
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};
     plan.header.defWidth = firstSize.width;
@@ -188,6 +260,9 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
             options.listPosition = entry + 1;
         }
     }
+    ReadHeads(plan);
+    // Colours can be missing only from a palette that is not built from the true-colour frames.
+    if (planOptions.findMissingColours && !palette->builtFromTrueColour) FindMissingColours(plan);
     return plan;
 }
 

@@ -9,8 +9,8 @@
 #include "model/FileIo.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
-#include "projects/AnimationJson.h"
-#include "projects/DefList.h"
+#include "compiler/SettingsOverride.h"
+#include "projects/LoadInput.h"
 
 namespace spriteloom::compiler {
 
@@ -104,16 +104,11 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     model::Workspace loaded;
     loaded.Start(plan.outDir);
     QuietPrompter prompter;
-    if (plan.form.project == ExtractProject::AnimationJson) {
-        // As the printed command compiles it: the JSON, then its flags (the DEF type, the encoding).
-        projects::LoadAnimationJson(loaded, plan.PathOf(plan.project.relative));
-        loaded.settings.SetItemIndex(model::Combo::DefType, plan.workspace.settings.defType.itemIndex);
-        loaded.settings.SetItemIndex(model::Combo::Encoding, plan.workspace.settings.encoding.itemIndex);
-    } else {
-        projects::LoadDefList(loaded, prompter,
-                              projects::DefListChoice{plan.PathOf(plan.project.relative), projects::DefListVariant::Current},
-                              [] { return std::string(); });
-    }
+    // As the printed command compiles it: the project (or the JSON), then the flags printed
+    // with it, which the project cannot hold.
+    const std::filesystem::path project = plan.PathOf(plan.project.relative);
+    projects::LoadInput(loaded, prompter, projects::InputChoice{project}, [] { return std::string(); });
+    ApplySettingsOverride(loaded, SettingsOverrideFromFlags(plan.compileFlags), project.string());
     const Comparison check = CompileAndCompare(loaded, original, scratch.path());
     if (check.same) {
         out.rebuilt = true;

@@ -174,4 +174,53 @@ void ApplySettingsOverride(model::Workspace& workspace, const SettingsOverride& 
     if (override.paletteCheck) settings.SetChecked(model::Check::PaletteCheck, *override.paletteCheck);
 }
 
+SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words) {
+    SettingsOverride out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& flag = words[i];
+        // The flags without a value.
+        if (flag == "--shadow" || flag == "--no-shadow") {
+            out.shadow = flag == "--shadow";
+            continue;
+        }
+        if (flag == "--palette-check" || flag == "--no-palette-check") {
+            out.paletteCheck = flag == "--palette-check";
+            continue;
+        }
+        if (flag == "--no-fixed-size") {
+            out.fixedSize = FixedSizeSetting{};
+            continue;
+        }
+        if (i + 1 >= words.size()) throw ToolError("The flag " + flag + " takes a value", "");
+        const std::string& value = words[++i];
+        auto need = [&](auto parsed) {
+            if (!parsed) throw ToolError("The flag " + flag + " does not take " + value, "");
+            return *parsed;
+        };
+        if (flag == "--def-type") {
+            out.defType = need(ParseDefType(value));
+        } else if (flag == "--encoding") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '3') need(std::optional<int>());
+            out.encoding = value[0] - '0';
+        } else if (flag == "--border") {
+            out.border = need(ParseFrameSelection(value));
+        } else if (flag == "--fixed-size") {
+            out.fixedSize = need(ParseFixedSize(value));
+        } else if (flag == "--offset-x") {
+            out.offsetX = need(ParseOffset(value));
+        } else if (flag == "--offset-y") {
+            out.offsetY = need(ParseOffset(value));
+        } else if (flag == "--mask") {
+            out.mask = value;
+        } else if (flag == "--monster-type") {
+            out.monsterType = need(ParseMonsterType(value));
+        } else if (flag == "--group-ids") {
+            out.groupIds = need(ParseGroupIds(value));
+        } else {
+            throw ToolError("No settings flag: " + flag, "");
+        }
+    }
+    return out;
+}
+
 }  // namespace spriteloom::compiler

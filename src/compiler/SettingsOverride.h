@@ -69,6 +69,11 @@ std::optional<int> ParseMonsterType(std::string_view text);
 // 1 to 22 ids of 0 to 255 separated by commas.
 std::optional<std::vector<std::uint8_t>> ParseGroupIds(std::string_view text);
 
+// The settings flags of a compile command as its words ("--def-type", "$42", "--encoding", "1"),
+// read as the command line reads them. Raises ToolError for a word that is no settings flag or
+// a value that is none of its forms.
+SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words);
+
 // Sets `override` over the workspace's settings, marks and group ids. --group-ids without
 // --monster-type selects "Custom". Raises ToolError (the input as the detail when the
 // workspace was read from a project) when the input does not fit: --border naming a frame the

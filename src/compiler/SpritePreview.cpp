@@ -88,10 +88,9 @@ CompilePreview::CompilePreview(const model::Workspace& workspace, FrameEncoder e
     CheckListShape(workspace.frames);
     if (workspace.settings.defType.itemIndex < 0 || workspace.settings.encoding.itemIndex < 0)
         throw ToolError("Choose a Formats and a Type item: the compile needs both");
-    model::Workspace copy = workspace;
     SilentPrompter silent;
     CompileGauge gauge(silent);
-    plan_ = PlanCompile(copy, gauge);
+    plan_ = PlanCompile(workspace, gauge);
 
     sprite_.defType = plan_.header.defType;
     sprite_.width = plan_.header.defWidth;

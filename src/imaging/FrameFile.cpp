@@ -92,6 +92,39 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
     return ReadBmpSize(path);
 }
 
+FrameHead ReadFrameHead(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    ReadOnlyFile file(path);
+    std::uint8_t bytes[kHeadBytes];
+    const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
+    FrameHead out;
+    out.fileBytes = file.size();
+    switch (KindOf(head, name)) {
+        case Kind::Png: {
+            const model::FrameSize size = PngSize(head, name);
+            out.width = size.width;
+            out.height = size.height;
+            // IHDR's colour type: 3 is a palette; grey, RGB and their alpha forms are true colour.
+            out.trueColour = head.size() > 25 && head[25] != 3;
+            return out;
+        }
+        case Kind::TrueColourBmp: {
+            const model::FrameSize size = TrueColourBmpSize(head, name);
+            out.width = size.width;
+            out.height = size.height;
+            out.trueColour = true;
+            out.fileBytes = std::min(out.fileBytes, TrueColourBmpBytes(head, name));
+            return out;
+        }
+        case Kind::IndexedBmp: break;
+    }
+    const BmpInfo info = ParseBmpHead(head, name);
+    out.width = info.width;
+    out.height = info.height;
+    out.fileBytes = std::min(out.fileBytes, BmpBytesNeeded(info));
+    return out;
+}
+
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     const std::string name = path.string();
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);

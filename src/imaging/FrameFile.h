@@ -23,6 +23,18 @@ FramePicture ReadFramePicture(const std::filesystem::path& path);
 // The width and height of a frame file of any kind, reading only its head.
 model::FrameSize ReadFrameSize(const std::filesystem::path& path);
 
+// What the head of a frame file says about the picture it holds, before its pixels are read.
+struct FrameHead {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool trueColour = false;     // put onto the DEF's palette (24/32-bit BMP; RGB, RGBA or grey PNG)
+    std::uint64_t fileBytes = 0; // what reading the frame file takes: the file, or as far as a BMP's head says
+};
+
+// Reads the head of a frame file of any kind (its first bytes and its size). Raises ToolError
+// naming the file as the readers do for a head they refuse.
+FrameHead ReadFrameHead(const std::filesystem::path& path);
+
 // The palette of an indexed frame file (8-bit BMP, indexed PNG); nothing for a true-colour one.
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path);
 

@@ -439,7 +439,6 @@ TEST_F(EditingTest, UndoAfterEachKindOfChangeRestoresTheExactListAndSettings) {
              picker.Save((dir / "saved.h3l").string());
              Button("BitBtn1")->click();
          }},
-        {"Create Def File closes the last group", [&] { Button("Button1")->click(); }},
         {"Creature Wizard",
          [&] {
              prompter.answers = {true};

@@ -39,6 +39,7 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     std::string a = CreatureFrame("a.bmp", 20, 16), b = CreatureFrame("b.bmp", 20, 16);
     std::string c = CreatureFrame("c.bmp", 20, 16);
     Add({a, b, c});
+    const int undoSteps = form.UndoStack()->count();
     auto* gauge = Child<QProgressBar>("Gauge1");
     std::vector<int> shown;
     std::vector<bool> inputTaken;
@@ -56,8 +57,11 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     EXPECT_EQ(def.defType, 0x47u);
     ASSERT_EQ(def.groups.size(), 1u);
     EXPECT_EQ(def.groups[0].frames.size(), 3u);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, c, Sep}));
-    EXPECT_EQ(Text("Label8"), "1");
+    // The compile closes the last group in its plan: the list, its count and the undo stack
+    // stay as they were.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(Text("Label8"), "0");
+    EXPECT_EQ(form.UndoStack()->count(), undoSteps);
 
     ASSERT_FALSE(prompter.gauge.empty());
     EXPECT_EQ(prompter.gauge.back(), 0);

@@ -275,9 +275,10 @@ TEST(CompileDef, RecordsOfMixedSizesStayInListOrder) {
     }
 }
 
-TEST(CompileDef, ASeparatorIsAppendedAndKept) {
+TEST(CompileDef, AListWithoutItsClosingSeparatorIsClosedByThePlanNotInTheList) {
     Project p;
     p.List("fff");
+    const model::WorkspaceState before = p.ws.State();
     p.Compile();
     ParsedDef d = Parse(testing::ReadBytes(p.Def()));
     EXPECT_EQ(d.groupCount, 1u);
@@ -285,9 +286,14 @@ TEST(CompileDef, ASeparatorIsAppendedAndKept) {
     ASSERT_EQ(d.groups.size(), 1u);
     EXPECT_EQ(d.groups[0].offsets[0], 851u);
     EXPECT_EQ(d.groups[0].offsets[1], 851u + d.records[0].size());
-    EXPECT_EQ(p.ws.frames.size(), 4);
-    EXPECT_TRUE(p.ws.frames.at(3).IsSeparator());
-    EXPECT_EQ(p.ws.separatorCountText, "1");
+    EXPECT_TRUE(p.ws.Holds(before)) << "the compile only reads the workspace";
+    EXPECT_EQ(p.ws.frames.size(), 3);
+
+    // The same list closed by hand gives the same bytes.
+    const std::vector<std::uint8_t> open = testing::ReadBytes(p.Def());
+    p.ws.frames.AddSeparator();
+    p.Compile();
+    EXPECT_EQ(testing::ReadBytes(p.Def()), open);
 }
 
 TEST(CompileDef, HeaderTypeSizeAndPaletteComeFromTheSettingsAndTheFirstFrame) {
@@ -429,8 +435,8 @@ TEST(CompileDef, GaugeValuesInOrder) {
         Project p;
         p.Frame();
         for (int i = 1; i < entries - 1; ++i) p.ws.frames.Append(p.ws.frames.at(0).text);
-        p.Compile();  // appends the 79th / 80th entry
-        ASSERT_EQ(p.ws.frames.size(), entries);
+        p.Compile();  // the plan closes the list: the 79th / 80th entry
+        ASSERT_EQ(p.ws.frames.size(), entries - 1);
         EXPECT_EQ(p.prompter.gauge, ExpectedGauge(entries)) << entries << " entries";
     }
     std::vector<int> g80 = ExpectedGauge(80);
@@ -563,7 +569,7 @@ TEST(CompileDef, TheFirstFailingFrameInListOrderIsReported) {
         EXPECT_EQ(detail, (p.dir / "frame3.bmp").string());
         // The gauge moved for the failing entry, then went back to 0.
         EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12, 15, 17, 19, 21, 0}));
-        EXPECT_EQ(p.ws.frames.size(), 46) << "the appended separator stays";
+        EXPECT_EQ(p.ws.frames.size(), 45) << "the list is as it was";
     }
 }
 
@@ -678,7 +684,7 @@ TEST(CompilePlan, HoldsEveryGroupFrameAndSettingOfTheRun) {
     CompileGauge gauge(p.prompter);
     const CompilePlan plan = PlanCompile(p.ws, gauge);
     EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12}));
-    EXPECT_EQ(p.ws.frames.size(), 5) << "the closing separator was appended";
+    EXPECT_EQ(p.ws.frames.size(), 4) << "the plan closes the list; the list stays as it is";
     EXPECT_EQ(plan.listEntries, 5);
     EXPECT_EQ(plan.output, p.dir / "out.def");
     EXPECT_EQ(plan.encodingType, 3);

@@ -77,6 +77,33 @@ protected:
     model::Workspace workspace;
 };
 
+// The flags a printed compile command carries, read back as the command line reads them (the
+// rebuild check of an animation file compiles with exactly those).
+TEST(SettingsOverrideFlags, ReadsTheWordsOfACompileCommand) {
+    const SettingsOverride read = SettingsOverrideFromFlags(
+        {"--def-type", "$42", "--encoding", "3", "--no-shadow", "--fixed-size", "20x30", "--offset-x", "auto",
+         "--mask", "", "--monster-type", "custom", "--group-ids", "4,5", "--palette-check", "--border", "1-2"});
+    EXPECT_EQ(read.defType, 0x42u);
+    EXPECT_EQ(read.encoding, 3);
+    EXPECT_EQ(read.shadow, false);
+    ASSERT_TRUE(read.fixedSize);
+    EXPECT_EQ(read.fixedSize->width, 20);
+    EXPECT_EQ(read.fixedSize->height, 30);
+    ASSERT_TRUE(read.offsetX);
+    EXPECT_FALSE(read.offsetX->absolute);
+    EXPECT_EQ(read.mask, "");
+    EXPECT_EQ(read.monsterType, 14);
+    EXPECT_EQ(read.groupIds, (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(read.paletteCheck, true);
+    ASSERT_TRUE(read.border);
+    EXPECT_TRUE(read.border->Contains(2));
+    EXPECT_TRUE(SettingsOverrideFromFlags({}).empty());
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--encoding", "4"}, {"--encoding"}, {"--def-type", "$50"}, {"--jobs", "2"}, {"-o", "x.def"}};
+    for (const auto& words : refused) EXPECT_THROW(SettingsOverrideFromFlags(words), ToolError) << words.front();
+}
+
 TEST_F(ApplyOverride, NothingGivenChangesNothing) {
     const model::Workspace before = workspace;
     ApplySettingsOverride(workspace, {}, "in.h3l");
