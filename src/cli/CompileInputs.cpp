@@ -284,6 +284,7 @@ private:
             in.groupFolders = loaded.groupFolders;
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
             workspace.settings.defFile.text = in.output.string();
+            workspace.alphaThreshold = args_.alphaThreshold;
 
             in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
             compiler::PreparedCompile prepared =

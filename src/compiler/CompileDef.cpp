@@ -74,8 +74,18 @@ std::string NearestColoursText(const CompileResult& result) {
            " took the nearest colour of the palette";
 }
 
+std::string SoftPixelsText(const CompileResult& result) {
+    if (result.softPixels == 0) return {};
+    return std::to_string(result.softPixels) +
+           (result.softPixels == 1 ? " partly transparent pixel" : " partly transparent pixels") + " of " +
+           std::to_string(result.softFrames) + (result.softFrames == 1 ? " frame" : " frames") +
+           " became transparent below the alpha threshold " + std::to_string(result.alphaThreshold) +
+           " and opaque from it";
+}
+
 void AnnounceCompile(const CompileResult& result, Prompter& prompter) {
     if (result.nearestPixels > 0) prompter.message(NearestColoursText(result), "!");
+    if (result.softPixels > 0) prompter.notice(SoftPixelsText(result), "!", "");
     if (!result.cropped.empty())
         prompter.notice(CropWarningText(result), "Warning", result.cropped.front().file.string());
 }

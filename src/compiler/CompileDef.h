@@ -48,7 +48,8 @@ PreparedCompile PrepareCompile(const model::Workspace& workspace, Prompter& prom
                                const CompileOptions& options);
 
 // The notices that end a run that wrote its DEF: the count of pixels that took the nearest
-// colour (caption "!"), and, when the fixed size cut away a part of some frames' pictures, a
+// colour (caption "!"), the count of partly transparent pixels the alpha threshold decided (a
+// notice that does not wait, SoftPixelsText, caption "!"), and, when the fixed size cut away a part of some frames' pictures, a
 // notice that does not wait (Prompter::notice, CropWarningText, caption "Warning", the first
 // such frame as the detail).
 void AnnounceCompile(const CompileResult& result, Prompter& prompter);
@@ -68,5 +69,10 @@ CompileResult CompileDef(const model::Workspace& workspace, Prompter& prompter, 
 // The notice that ends a run whose true-colour pixels took the nearest colour ("12 pixels of
 // 2 frames took the nearest colour of the palette"); empty when none did.
 std::string NearestColoursText(const CompileResult& result);
+
+// The notice of a run whose alpha threshold (workspace.alphaThreshold) decided partly
+// transparent pixels ("7 partly transparent pixels of 2 frames became transparent below the
+// alpha threshold 128 and opaque from it"); empty when it decided none.
+std::string SoftPixelsText(const CompileResult& result);
 
 }  // namespace spriteloom::compiler

@@ -119,11 +119,12 @@ RunPalette ReadRunPalette(const model::Workspace& ws) {
     imaging::FramePicture firstPicture =
         imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
     imaging::ColourMapping colours;
+    colours.alphaThreshold = ws.alphaThreshold;
     if (firstPicture.trueColour) {
         std::vector<std::filesystem::path> others;
         for (int i = 1; i < frames.size(); ++i)
             if (!frames.at(i).IsSeparator()) others.push_back(ws.Resolve(frames.at(i).text));
-        colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
+        colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others, ws.alphaThreshold);
     } else {
         colours.palette = firstPicture.indexed.palette;
     }
@@ -131,7 +132,7 @@ RunPalette ReadRunPalette(const model::Workspace& ws) {
     out.palette = colours.palette;
     out.builtFromTrueColour = firstPicture.trueColour;
     out.firstFrame = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours));
+        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours, nullptr, &out.firstFrameSoftPixels));
     return out;
 }
 
@@ -211,6 +212,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     std::vector<std::uint32_t> ids;
     try {
         ids = GroupIds(groups.size(), settings.monsterType.itemIndex, ws.groupIds);
+        CheckGroupIds(ids, settings.monsterType.itemIndex, ws.groupIds);
     } catch (const ToolError& e) {
         throw ws.SettingError(model::Combo::MonsterType, e.text());
     }
@@ -230,6 +232,8 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     // palette built from every true-colour frame of the list.
     if (!palette) palette = ReadRunPalette(ws);
     plan.colours.palette = palette->palette;
+    plan.colours.alphaThreshold = ws.alphaThreshold;
+    plan.firstFrameSoftPixels = palette->firstFrameSoftPixels;
     std::shared_ptr<const imaging::IndexedImage> first = std::move(palette->firstFrame);
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};

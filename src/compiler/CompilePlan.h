@@ -45,9 +45,11 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
+    // Its partly transparent coloured pixels that the alpha threshold decided.
+    std::uint64_t firstFrameSoftPixels = 0;
     // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
     // built from every true-colour frame when the first is one) and whether colours it lacks
-    // take the nearest entry (false: they are refused).
+    // take the nearest entry (false: they are refused), and the alpha threshold of soft edges.
     imaging::ColourMapping colours;
     // The frames whose colours the palette lacks (1-based list positions), when the plan was
     // asked to look (PlanOptions::findMissingColours), and the refusal the first of them gives.
@@ -65,6 +67,8 @@ struct RunPalette {
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
     imaging::BmpPalette palette{};
     bool builtFromTrueColour = false;  // the first frame is true colour
+    // The first frame's partly transparent coloured pixels that the alpha threshold decided.
+    std::uint64_t firstFrameSoftPixels = 0;
 };
 
 // Reads the first frame whole and builds the palette as above. Raises ToolError for a frame

@@ -76,12 +76,13 @@ public:
           gauge_(gauge),
           step_(gauge::EntryStep(plan.listEntries)),
           nearestPixels_(plan.FrameCount(), 0),
+          softPixels_(plan.FrameCount(), 0),
           crops_(plan.FrameCount()) {
         jobs_.reserve(plan.FrameCount());
         for (const PlannedGroup& group : plan.groups) {
             for (const PlannedFrame& frame : group.frames) {
                 jobs_.push_back({frame.file, frame.options, jobs_.empty() ? plan.firstFrame : nullptr, &plan.colours,
-                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()]});
+                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()]});
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }
@@ -163,6 +164,13 @@ public:
             result.nearestPixels += n;
             result.nearestFrames += n > 0 ? 1 : 0;
         }
+        // The first frame was put onto the palette by the plan.
+        if (!softPixels_.empty()) softPixels_.front() = plan_.firstFrameSoftPixels;
+        for (std::uint64_t n : softPixels_) {
+            result.softPixels += n;
+            result.softFrames += n > 0 ? 1 : 0;
+        }
+        result.alphaThreshold = plan_.colours.alphaThreshold;
         for (std::size_t k = 0; k < jobs_.size(); ++k) {
             if (crops_[k].cut)
                 result.cropped.push_back({jobs_[k].options.listPosition, jobs_[k].path, crops_[k].width, crops_[k].height});
@@ -191,6 +199,7 @@ private:
     std::vector<FrameJob> jobs_;
     std::vector<int> jobEntry_;  // the list index of each job's entry
     std::vector<std::uint64_t> nearestPixels_;
+    std::vector<std::uint64_t> softPixels_;
     std::vector<CropCut> crops_;
     std::unique_ptr<AtomicFileWriter> writer_;
     std::unique_ptr<RecordWriter> records_;

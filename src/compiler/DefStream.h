@@ -60,6 +60,11 @@ struct CompileResult {
     // Pixels of true-colour frames that took the nearest colour, and the frames they were in.
     std::uint64_t nearestPixels = 0;
     int nearestFrames = 0;
+    // Partly transparent coloured pixels that the alpha threshold made transparent or opaque,
+    // the frames they were in, and the threshold (0: none).
+    std::uint64_t softPixels = 0;
+    int softFrames = 0;
+    int alphaThreshold = 0;
     // The frames the fixed size cut into (encodings 1 and 3), in list order, and that size.
     std::vector<CroppedFrame> cropped;
     int fixedWidth = 0;

@@ -121,7 +121,12 @@ std::pair<std::uint32_t, std::uint32_t> Type1CanvasSize(const encoders::FrameRec
         // The crop gives every frame the same size again; the picture only has to hold it.
         return {std::max(w, left + h.width), std::max(hgt, top + h.height)};
     }
-    if (h.height == 0) return {h.width, top};  // wholly transparent: width W, top H
+    if (h.height == 0) {
+        // Wholly transparent: this tool stores width W and top H; another tool's 0 x 0 at 0, 0
+        // gives no size, and the engine draws it empty on its canvas.
+        if (h.width == 0 || top == 0) return {w, hgt};
+        return {h.width, top};
+    }
     w = std::max(w, left + h.width);
     hgt = std::max(hgt, top + h.height);
     const encoders::StoredPixels& p = pixels();
@@ -244,7 +249,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         if (!g.frames.empty()) ids.push_back(g.id);
     const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
     s.SetItemIndex(model::Combo::MonsterType, monster);
-    s.monsterType.enabled = s.defType.itemIndex == model::kFormatsMonsters;
+    s.MonsterTypeFollowsDefType();
 
     // Where each record's pixels lie, found once however many frames share the record.
     std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;

@@ -22,8 +22,9 @@ const std::vector<std::string>& RussianItems() {
         "одна группа — одна анимация (одно действие) в DEF-файле. Сколько разделителей в списке, "
         "показывает Number Separator.",
         // 4: Button2
-        "ADD File — добавляет файлы BMP, один или сразу несколько. Годятся только 256-цветные BMP "
-        "стандартного вида, без сжатия. Новые файлы встают после выделенных строк в том порядке, в каком "
+        "ADD File — добавляет кадры, один или сразу несколько: 256-цветные BMP и PNG с палитрой, а "
+        "также полноцветные PNG и BMP (24 и 32 бита), которые переводятся на палитру DEF-файла (см. "
+        "«Кадры и просмотр» ниже). Новые файлы встают после выделенных строк в том порядке, в каком "
         "их перечисляет окно выбора, а если ничего не выделено — в конец списка. Когда в списке один файл, его ширина и высота попадают в поля "
         "X: и Y: фиксированного размера.",
         // 5: CheckBox1
@@ -94,8 +95,9 @@ const std::vector<std::string>& EnglishItems() {
         "group is one animation (one action) in the DEF file. Number Separator shows how many separators "
         "the list has.",
         // 4: Button2
-        "ADD File: adds BMP files, one or several at once. Only 256-colour BMPs of the standard kind, "
-        "uncompressed, will do. The new files go after the selected rows, in the order the dialog lists "
+        "ADD File: adds frames, one or several at once: 256-colour BMPs and indexed PNGs, and true-colour "
+        "PNGs and BMPs (24 and 32 bits), which are put onto the DEF file's palette (see Frames and the "
+        "viewer below). The new files go after the selected rows, in the order the dialog lists "
         "them, or at the end of the list when nothing is selected. When the list holds one file, its width "
         "and height go into the X: and Y: fields of the fixed size.",
         // 5: CheckBox1
@@ -172,7 +174,31 @@ const char* const kEnglishKeys =
     "them.\n"
     "- Ctrl+N New, Ctrl+O Load DefList, Ctrl+S Save (Save As DefList while the list has no file yet), F1 "
     "this help, F9 Create Def File. Enter presses the button that has the focus.\n"
-    "- The list's menu also holds the last 10 projects; the file dialogs open in the folders used last.";
+    "- The list's menu also holds the last 10 projects; the file dialogs open in the folders used last.\n"
+    "- The menu bar holds every action with its key: File, Edit, View (the viewer, thumbnails) and Help. "
+    "Load DefList, Ctrl+O and a dropped project ask whether to save unsaved changes first.\n"
+    "- A separator row's menu, or a double-click on it, names its group: for a creature DEF one of the 22 "
+    "animations, or any id. Two groups with the same id are shown in red; a DEF holds each id once.\n"
+    "- The window can be made larger: the list and the preview take the room.";
+
+// Frame pictures, the preview and the viewer.
+const char* const kEnglishFrames =
+    "Frames and the viewer\n"
+    "- A frame is a BMP or a PNG file. An indexed one keeps its colour indexes. A true-colour one is put "
+    "onto the DEF's palette: transparent pixels are index 0, black partly transparent pixels become the "
+    "game's shadow (up to alpha 96 the shadow border, more the shadow body), and every other pixel takes "
+    "the palette entry of its colour. When the first frame is true colour, the palette is built from all "
+    "the frames.\n"
+    "- Soft edges (partly transparent pixels that are not black, as a paint program leaves them) are "
+    "refused, with their count, unless Edit > Alpha threshold is set: then those below the threshold "
+    "become transparent and the rest opaque, and the build says how many.\n"
+    "- The play button beside the preview plays the selected frame's group at the frames per second "
+    "beside it; paused, the preview shows the frame selected.\n"
+    "- Viewer (the button, View > Viewer or Ctrl+Shift+P) opens the viewer beside the window: it plays a "
+    "group as the game shows it, with its shadows, follows the list as it changes, and opens DEF files "
+    "(Ctrl+Shift+O). Tab goes through its controls, Escape closes it. Export GIF... writes the group "
+    "played as an animated GIF.\n"
+    "- View > Thumbnails shows each frame of the list as a small picture beside its name.";
 
 const char* const kRussianKeys =
     "Клавиши, меню и мышь\n"
@@ -192,7 +218,30 @@ const char* const kRussianKeys =
     "- Ctrl+N — New, Ctrl+O — Load DefList, Ctrl+S — сохранить (Save As DefList, пока у списка нет "
     "файла), F1 — эта справка, F9 — Create Def File. Enter нажимает кнопку, на которой фокус.\n"
     "- В меню списка также последние 10 проектов; окна выбора файлов открываются в папках, где были в "
-    "последний раз.";
+    "последний раз.\n"
+    "- В строке меню все действия с их клавишами: File, Edit, View (просмотр, миниатюры) и Help. Load "
+    "DefList, Ctrl+O и перетащенный проект сначала спрашивают, сохранить ли несохранённые изменения.\n"
+    "- Меню строки разделителя или двойной щелчок по ней задаёт её группе анимацию (для DEF существа — "
+    "одну из 22) или любой id. Две группы с одним id показаны красным: в DEF-файле каждый id один.\n"
+    "- Окно можно растянуть: место займут список и предпросмотр.";
+
+const char* const kRussianFrames =
+    "Кадры и просмотр\n"
+    "- Кадр — файл BMP или PNG. Кадр с палитрой сохраняет свои индексы цветов. Полноцветный кадр "
+    "переводится на палитру DEF-файла: прозрачные точки — индекс 0, чёрные полупрозрачные — тень, как в "
+    "игре (до альфы 96 — край тени, больше — сама тень), остальные точки берут элемент палитры своего "
+    "цвета. Если первый кадр полноцветный, палитра строится из всех кадров.\n"
+    "- Мягкие края (полупрозрачные нечёрные точки, какие оставляет графический редактор) не "
+    "принимаются, и программа говорит, сколько их, если не задан Edit > Alpha threshold: тогда точки с "
+    "альфой ниже порога становятся прозрачными, остальные — непрозрачными, и сборка сообщает, сколько "
+    "их было.\n"
+    "- Кнопка воспроизведения рядом с предпросмотром проигрывает группу выбранного кадра с числом "
+    "кадров в секунду рядом с ней; на паузе показан выбранный кадр.\n"
+    "- Viewer (кнопка, View > Viewer или Ctrl+Shift+P) открывает окно просмотра рядом с главным: оно "
+    "проигрывает группу так, как её покажет игра, с тенями, следует за изменениями списка и открывает "
+    "DEF-файлы (Ctrl+Shift+O). Tab переходит по его элементам, Escape закрывает окно. Export GIF... "
+    "записывает проигрываемую группу в анимированный GIF.\n"
+    "- View > Thumbnails показывает каждый кадр списка маленькой картинкой рядом с именем.";
 
 }  // namespace
 
@@ -210,6 +259,10 @@ std::string HelpKeysText(HelpLanguage language) {
     return language == HelpLanguage::Russian ? kRussianKeys : kEnglishKeys;
 }
 
+std::string HelpFramesText(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? kRussianFrames : kEnglishFrames;
+}
+
 std::string PictureNote(HelpLanguage language) {
     return language == HelpLanguage::Russian ? "Номера на рисунке — это номера пунктов справки справа."
                                              : "The numbers in the picture are the numbers of the items of the "
@@ -224,6 +277,7 @@ std::string BuiltInHelpText(HelpLanguage language) {
         text += std::to_string(i + 1) + ". " + items[i];
     }
     text += "\n\n" + HelpKeysText(language);
+    text += "\n\n" + HelpFramesText(language);
     return text;
 }
 

@@ -137,32 +137,35 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
 }
 
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels) {
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
     if (nearestPixels) *nearestPixels = 0;
+    if (softPixels) *softPixels = 0;
     if (!picture.trueColour) return std::move(picture.indexed);
-    MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path);
+    MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path, mapping.alphaThreshold);
     if (nearestPixels) *nearestPixels = mapped.nearestPixels;
+    if (softPixels) *softPixels = mapped.softPixels;
     return std::move(mapped.image);
 }
 
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels) {
-    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels);
 }
 
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into) {
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels) {
     if (KindOf(bytes, path) == Kind::IndexedBmp) {
         if (nearestPixels) *nearestPixels = 0;
+        if (softPixels) *softPixels = 0;
         DecodeBmp(bytes, path, into);
         return;
     }
-    into = DecodeFrameImage(bytes, path, mapping, nearestPixels);
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels);
 }
 
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels) {
-    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels);
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels);
 }
 
 }  // namespace spriteloom::imaging

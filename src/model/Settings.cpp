@@ -113,6 +113,8 @@ void Settings::DefTypeChanged() {
     }
 }
 
+void Settings::MonsterTypeFollowsDefType() { monsterType.enabled = defType.itemIndex == kFormatsMonsters; }
+
 void Settings::FixedSizeToggled() {
     fixedWidth.enabled = fixedSize.checked;
     fixedHeight.enabled = fixedSize.checked;

@@ -69,6 +69,11 @@ public:
     void FixedOffsetXToggled();
     void FixedOffsetYToggled();
 
+    // "Type of monster" is enabled exactly while the DEF type is "$42 (Monsters)"; its item
+    // stays. The user's pick of a Formats item does this too (DefTypeChanged); every load that
+    // sets the DEF type from code (a project, the wizard) calls it.
+    void MonsterTypeFollowsDefType();
+
     bool operator==(const Settings&) const = default;
 };
 

@@ -66,6 +66,12 @@ void Workspace::InsertSeparatorAfter(int index) {
 
 void Workspace::AddSeparator() {
     frames.AddSeparator();
+    frames.SetSelection(frames.size() - 1);
+    SeparatorRefresh();
+}
+
+void Workspace::CloseLastGroup() {
+    if (!frames.EndsWithSeparator()) frames.AddSeparator();
     SeparatorRefresh();
 }
 

@@ -59,6 +59,10 @@ struct Workspace {
     // The project file that "Save" writes the work to: the DefList last read whole or saved;
     // empty when the work has none (after "New", the wizard, a JSON animation, a failed read).
     std::filesystem::path projectFile;
+    // The alpha threshold of soft edges in true-colour frames (imaging::MapOntoPalette): 0 for
+    // none. A setting of the window and the command line, not of the project: a DefList does not
+    // hold it, and undo does not take it back.
+    int alphaThreshold = 0;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void Start(const std::filesystem::path& folder);
@@ -96,8 +100,14 @@ struct Workspace {
     // end with no such entry), then the count refreshed.
     void InsertSeparatorAfter(int index);
 
-    // "AddSeparator": a GroupSeparator at the end of the list, then the count refreshed.
+    // "AddSeparator": a GroupSeparator at the end of the list, whatever the selection, then the
+    // count refreshed. The new separator is selected, so that the files added next go after
+    // it, into the next group.
     void AddSeparator();
+
+    // The compile's and the save's closing separator: appended when the list does not end with
+    // one (the count refreshed); the selection stays.
+    void CloseLastGroup();
 
     // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets
     // every group id to 0 and refreshes the count. No other setting changes. Returns whether the

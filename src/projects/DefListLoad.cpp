@@ -328,6 +328,7 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
     }
 
     workspace.settings.edit(model::Edit::DefFile).text = "Temp.def";
+    workspace.settings.MonsterTypeFollowsDefType();
     for (const auto& entry : workspace.frames.entries()) {
         if (entry.IsSeparator()) continue;
         imaging::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(entry.text));

@@ -98,7 +98,7 @@ std::optional<std::filesystem::path> SaveDefList(model::Workspace& workspace, co
     if (workspace.frames.empty()) return std::nullopt;
     std::filesystem::path target = H3lFileName(workspace.Resolve(chosen));
     workspace.workingFolder = target.parent_path();
-    if (!workspace.frames.EndsWithSeparator()) workspace.AddSeparator();
+    workspace.CloseLastGroup();
 
     std::string text = DefListText(workspace);
     AtomicFileWriter writer(target);

@@ -132,6 +132,8 @@ FrameFolder LoadFrameFolder(model::Workspace& workspace, const fs::path& given) 
         throw ToolError("The group folders' numbers do not count up as the tool counts them, and \"Custom\" holds "
                         "the ids of 22 groups; this folder has " + std::to_string(ids.size()),
                         folder.string());
+    CheckInputGroupIds(ids, numbered ? "the folder (numbered group folders)" : "the folder (group folders counted from 0)",
+                       folder.string());
 
     workspace.Start(workspace.startFolder);
     workspace.workingFolder = folder.parent_path();

@@ -20,7 +20,8 @@ LoadedInput LoadInput(model::Workspace& workspace, Prompter& prompter, const std
     switch (loaded.kind) {
         case InputKind::AnimationJson:
             // Its frames and ids, the start values for the rest.
-            LoadAnimationJson(workspace, choice->file);
+            for (const std::string& note : LoadAnimationJson(workspace, choice->file))
+                prompter.notice(note, "Note", choice->file.string());
             loaded.complete = true;
             return loaded;
         case InputKind::Folder: {

@@ -254,7 +254,7 @@ TEST_F(EditingTest, AProjectNamedRelativeToTheStartFolderIsSavedBackToItself) {
     TForm1 started(prompter, picker, dir.path());
     started.LoadDefListFile("sub/walk.h3l");
     EXPECT_EQ(started.ProjectFile(), dir / "sub/walk.h3l");
-    started.Button5Click();
+    started.findChild<QPushButton*>("Button5")->click();
     ASSERT_TRUE(started.Save());
     EXPECT_FALSE(std::filesystem::exists(dir / "sub/sub"));
     EXPECT_NE(ReadText(dir / "sub/walk.h3l"), saved);  // the separator added

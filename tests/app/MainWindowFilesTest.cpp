@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/MainWindowFixture.h"
+#include "app/Remembered.h"
 #include "app/Unit4.h"
 #include "compiler/DefReader.h"
 
@@ -251,6 +252,25 @@ TEST_F(MainWindowFilesTest, TheDefNeverReplacesTheProjectOfTheList) {
     EXPECT_EQ(prompter.calls[0].text, "The DEF file would replace the project; give the DEF another name");
     EXPECT_EQ(prompter.calls[0].detail, project.string());
     EXPECT_EQ(ReadText(project), saved);
+}
+
+// The settings are kept under the program's own organisation; a store still empty takes once
+// what an earlier version kept under Qt's "Unknown Organization".
+TEST(RememberedStore, IsNamedAndTakesOverTheUnnamedOnceOnly) {
+    App();
+    const QString organisation = QCoreApplication::organizationName(), application = QCoreApplication::applicationName();
+    QSettings("Unknown Organization", "Spriteloom").setValue("folders/projects", "/old/projects");
+    QSettings(app::remembered::OrganisationName, "Spriteloom").clear();
+    app::remembered::NameTheStore();
+    EXPECT_EQ(QCoreApplication::organizationName(), "Spriteloom");
+    EXPECT_EQ(QSettings().value("folders/projects").toString(), "/old/projects");
+    QSettings().setValue("folders/projects", "/new/projects");
+    app::remembered::NameTheStore();
+    EXPECT_EQ(QSettings().value("folders/projects").toString(), "/new/projects") << "taken over once only";
+    QSettings().clear();
+    QSettings("Unknown Organization", "Spriteloom").clear();
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
 }
 
 }  // namespace

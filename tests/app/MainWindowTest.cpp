@@ -240,6 +240,8 @@ TEST_F(MainWindowTest, CutRemovesTheSelectedEntryAndFollowsWithThePreview) {
     EXPECT_EQ(Text("Label8"), "1");
 
     // Nothing selected: nothing happens.
+    form.workspace().frames.SetSelection(-1);
+    form.Redraw();
     Button("Button3")->click();
     EXPECT_EQ(Entries().size(), 4u);
 

@@ -123,7 +123,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
     dir.WriteText("mod/broken.json", "{\"sequences\": [{\"group\": 0, \"frames\": [\"walk0.png\"]}");
     run = RunCli({"compile", (dir / "mod" / "broken.json").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Not a JSON file: Line 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Not a JSON file: line 1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((dir / "mod" / "broken.json").string()), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "mod" / "broken.def"));
 }

@@ -318,6 +318,28 @@ TEST_F(WorkspaceTest, ToggledMarkMovesTheSelectionOneDown) {
     }
 }
 
+// After "AddSeparator" the files added next open the next group, whatever was selected before;
+// the compile's and the save's closing separator leaves the selection where it was.
+TEST_F(WorkspaceTest, FilesAddedAfterAddSeparatorGoIntoTheNextGroup) {
+    for (int selected : {-1, 0, 1}) {
+        SCOPED_TRACE(selected);
+        ws.frames = ListOf({"a", "b"});
+        ws.frames.SetSelection(selected);
+        ws.AddSeparator();
+        EXPECT_EQ(ws.frames.selection(), 2);
+        ws.AddFiles({"c", "d"}, files.reader());
+        EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "b", "|", "c", "d"}));
+        EXPECT_EQ(ws.separatorCountText, "1");
+    }
+    ws.frames = ListOf({"a", "b"});
+    ws.frames.SetSelection(0);
+    ws.CloseLastGroup();
+    ws.CloseLastGroup();
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "b", "|"}));
+    EXPECT_EQ(ws.frames.selection(), 0);
+    EXPECT_EQ(ws.separatorCountText, "1");
+}
+
 TEST(Workspace, SeparatorCountAndFolders) {
     Workspace ws;
     ws.Start("/projects/start");

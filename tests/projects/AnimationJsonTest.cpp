@@ -45,7 +45,7 @@ TEST(AnimationJson, ReadsBothFormsWithCommentsAndTrailingCommas) {
 
 TEST(AnimationJson, RefusesWhatIsNoAnimation) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{\"sequences\": [", "Not a JSON file: Line 1, Column 16: Syntax error: value, object or array expected."},
+        {"{\"sequences\": [", "Not a JSON file: line 1, column 16: the text ends where a value is expected"},
         {"[1, 2]", "Not an animation file: the JSON text is not an object"},
         {"{\"basepath\": 3, \"sequences\": []}", "Not an animation file: \"basepath\" is not a text"},
         {"{\"sequences\": [{\"group\": -1, \"frames\": [\"a.png\"]}]}",
@@ -53,7 +53,7 @@ TEST(AnimationJson, RefusesWhatIsNoAnimation) {
         {"{\"sequences\": [{\"group\": 0, \"frames\": [\"a.png\", 7]}]}",
          "Not an animation file: sequence 1: frame 2 is not a text"},
         {"{\"images\": [{\"group\": 1, \"frame\": 1, \"file\": \"a.png\"}]}",
-         "Not an animation file: image 1: frame 1 of group 1 comes after 0 frames (frames are counted from 0, without gaps)"},
+         "Not an animation file: frame 0 of group 1 is given by no sequence and no image"},
         {"{\"sequences\": [{\"group\": 4, \"frames\": []}]}", "Not an animation file: group 4 has no frames"},
         {"{}", "Not an animation file: it lists no frames"},
     };
@@ -105,7 +105,7 @@ TEST(AnimationJson, IdsAProjectCannotHoldAreRefused) {
     std::string many;
     for (int g = 0; g < 23; ++g) many += std::string(g ? "," : "") + "{\"group\": " + std::to_string(40 - g) + ", \"frames\": [\"a.png\"]}";
     const std::pair<std::string, std::string> cases[] = {
-        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "The group id 300 is more"},
+        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "Not an animation file: sequence 2: the group id 300 is more than a group id may be (0 to 255)"},
         {many, "The animation's group ids do not count up"},
     };
     for (const auto& [groups, expected] : cases) {

@@ -32,7 +32,7 @@ TEST_F(ProjectTest, HeaderSetsTheControlsWithTheirClickReactionsOnly) {
     EXPECT_EQ(s.encoding.itemIndex, 2);
     EXPECT_EQ(s.defType.itemIndex, 7);
     EXPECT_EQ(s.monsterType.itemIndex, 14);
-    EXPECT_FALSE(s.monsterType.enabled) << "no change reaction";
+    EXPECT_TRUE(s.monsterType.enabled) << "follows the DEF type $42, though no change reaction ran";
     EXPECT_EQ(s.defFile.text, "Temp.def") << "line 3 is not used";
     EXPECT_TRUE(s.IsChecked(Check::Shadow));
     EXPECT_FALSE(s.IsChecked(Check::LightBorder)) << "only TRUE exactly checks a box";
@@ -50,6 +50,26 @@ TEST_F(ProjectTest, HeaderSetsTheControlsWithTheirClickReactionsOnly) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|"}));
     EXPECT_EQ(workspace.separatorCountText, "1");
     EXPECT_EQ(folderAsked, 1);
+}
+
+// "Type of monster" is enabled after a load exactly when the project's DEF type is $42, whatever
+// the box was before; its item is the project's.
+TEST_F(ProjectTest, MonsterTypeFollowsTheLoadedDefType) {
+    struct Case {
+        const char* defType;
+        bool enabledBefore;
+        bool enabledAfter;
+    };
+    for (const Case& c : {Case{"7", false, true}, Case{"7", true, true}, Case{"2", true, false}, Case{"-1", true, false}}) {
+        SCOPED_TRACE(std::string(c.defType) + (c.enabledBefore ? " from enabled" : " from disabled"));
+        workspace.settings.monsterType.enabled = c.enabledBefore;
+        auto header = StartHeader();
+        header[1] = c.defType;
+        header[9] = "3";
+        LoadLines(Concat(header, {Frame("first.bmp") + "+"}));
+        EXPECT_EQ(workspace.settings.monsterType.enabled, c.enabledAfter);
+        EXPECT_EQ(workspace.settings.monsterType.itemIndex, 3);
+    }
 }
 
 TEST_F(ProjectTest, IndexesOutOfRangeLeaveNoItem) {

@@ -230,7 +230,7 @@ TEST_F(CreatureWizardTest, FinishingSetsTheCreatureOptions) {
 
     const model::Settings& s = workspace.settings;
     EXPECT_EQ(s.monsterType.itemIndex, model::MonsterTypeCustom);
-    EXPECT_FALSE(s.monsterType.enabled);  // no change reaction: it stays as it was
+    EXPECT_TRUE(s.monsterType.enabled) << "\"Type of monster\" follows the DEF type $42";
     EXPECT_EQ(s.encoding.itemIndex, 0);
     EXPECT_EQ(s.defType.itemIndex, 7);
     EXPECT_EQ(s.fixedWidth.text, "450");
@@ -243,6 +243,40 @@ TEST_F(CreatureWizardTest, FinishingSetsTheCreatureOptions) {
     EXPECT_FALSE(s.fixedOffsetX.checked);
     EXPECT_EQ(s.offsetX.text, "Auto");
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
+}
+
+// The last page's check boxes: each option is set as its box says, whatever the main window
+// held before.
+TEST_F(CreatureWizardTest, FinishingSetsOnlyTheOptionsTicked) {
+    struct Case {
+        CreatureOptions options;
+        bool before;  // the main window's three boxes before the wizard
+    };
+    const Case cases[] = {
+        {{false, false, false}, true},
+        {{false, true, true}, false},
+        {{true, false, true}, false},
+        {{true, true, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.options.shadow << c.options.lightBorder << c.options.fixedSize);
+        workspace.settings = model::Settings();
+        workspace.settings.fixedWidth.text = "7";
+        workspace.settings.fixedHeight.text = "8";
+        for (model::Check box : {model::Check::Shadow, model::Check::LightBorder, model::Check::FixedSize})
+            workspace.settings.SetChecked(box, c.before);
+        wizard.Opening();
+        wizard.SetOptions(c.options);
+        FinishWith({});
+        const model::Settings& s = workspace.settings;
+        EXPECT_EQ(s.shadow.checked, c.options.shadow);
+        EXPECT_EQ(s.lightBorder.checked, c.options.lightBorder);
+        EXPECT_EQ(s.fixedSize.checked, c.options.fixedSize);
+        EXPECT_EQ(s.fixedWidth.enabled, c.options.fixedSize);
+        EXPECT_EQ(s.fixedWidth.text, c.options.fixedSize ? "450" : "7");
+        EXPECT_EQ(s.fixedHeight.text, c.options.fixedSize ? "400" : "8");
+        EXPECT_EQ(s.defType.itemIndex, model::kFormatsMonsters) << "the creature's DEF type whatever the boxes";
+    }
 }
 
 TEST_F(CreatureWizardTest, FinishingKeepsAnEnabledMonsterBoxAndAlreadyTickedBoxes) {
