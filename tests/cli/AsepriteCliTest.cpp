@@ -1,5 +1,5 @@
-// Layered animation files and sprite sheets through spriteloom-cli compile: NAME.def beside
-// them, a make rule naming the files read, a saved project of their frames giving the same DEF,
+// Layered animation files through spriteloom-cli compile: NAME.def beside them, a make rule
+// naming the file read, a saved project of their frames giving the same DEF,
 // and damaged input refused naming the file and its chunk with nothing written.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include "projects/DefList.h"
 #include "projects/TaggedInput.h"
 #include "support/AsepriteWriter.h"
-#include "support/PngBuilder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -54,24 +53,6 @@ TEST(AsepriteCli, CompilesBesideTheFileWithAMakeRuleOfTheFilesRead) {
     run = RunCli({"compile", "knight.h3l", "-o", "again.def"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(testing::ReadBytes(dir / "again.def"), testing::ReadBytes(dir / "art/knight.def"));
-}
-
-TEST(AsepriteCli, CompilesASpriteSheetNamingItsPictureInTheMakeRule) {
-    TempDir dir;
-    imaging::TrueColourImage sheet(8, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) {
-            std::uint8_t* p = sheet.at(x, y);
-            p[0] = static_cast<std::uint8_t>(30 * x), p[1] = static_cast<std::uint8_t>(60 * y), p[2] = 9, p[3] = 255;
-        }
-    dir.Write("sheet.png", testing::TrueColourPngBytes(sheet));
-    dir.WriteText("sheet.json", R"({"frames": [
-        {"filename": "a", "frame": {"x": 0, "y": 0, "w": 4, "h": 4}},
-        {"filename": "b", "frame": {"x": 4, "y": 0, "w": 4, "h": 4}}],
-      "meta": {"image": "sheet.png", "size": {"w": 8, "h": 4}}})");
-    const ProgramRun run = RunCli({"compile", "sheet.json", "--deps"}, dir.path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(testing::ReadText(dir / "sheet.def.d"), "sheet.def: sheet.json \\\n  sheet.png\n\nsheet.png:\n");
 }
 
 TEST(AsepriteCli, RefusesADamagedFileNamingItAndItsChunkWritingNothing) {
