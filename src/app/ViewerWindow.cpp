@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include "app/CompileRun.h"
+#include "app/PathQText.h"
 #include "app/WindowPlacement.h"
 #include "app/back2.h"
 #include "imaging/Battlefield.h"
@@ -131,7 +132,7 @@ QPolygon HexPolygon(imaging::HexPoint topLeft) {
 
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(PathFromText(name)); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
@@ -618,7 +619,7 @@ void ViewerWindow::OpenDefDialog() {
     const OpenFilesResult chosen = picker_.openFiles(this, request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     ShowBeside(nullptr);
-    OpenDef(chosen.files.front().toStdString());
+    OpenDef(PathFromText(chosen.files.front()));
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -1030,7 +1031,7 @@ void ViewerWindow::ExportGif() {
     look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = chosen.file.toStdString();
+    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -1180,7 +1181,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(url.toLocalFile().toStdString());
+            OpenDef(PathFromText(url.toLocalFile()));
             return;
         }
     }
