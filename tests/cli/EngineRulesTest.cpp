@@ -159,7 +159,7 @@ TEST(EngineRules, DefsOfOtherToolsAreReadAndExtractedAsTheEngineDrawsThem) {
         const fs::path def = dir.Write("other.def", c.def);
         ProgramRun run = RunCli({"info", def.string()});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        run = RunCli({"extract", def.string(), (dir / "out").string(), "--no-check", "--quiet"});
+        run = RunCli({"extract", def.string(), (dir / "out").string(), "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         for (const auto& [file, picture] : c.pictures) {
             const imaging::IndexedImage got = Extracted(dir / "out" / file);
