@@ -195,7 +195,9 @@ void TForm1::BuildControls() {
     CanvasBox = Make<QComboBox>(this, "CanvasBox");
     CanvasBox->setEditable(true);
     CanvasBox->addItems({kNoCanvas, "largest bottom-center", "largest center", "largest top-left"});
-    CanvasBox->setGeometry(kRight, Row(6), kRightWidth, bh);
+    // Beside CB3, whose caption may reach past the left column.
+    const int canvasLeft = std::max(kRight, CB3->geometry().right() + 4);
+    CanvasBox->setGeometry(canvasLeft, Row(6), kRight + kRightWidth - canvasLeft, bh);
     CanvasBox->setToolTip("Every frame on one canvas before the compile: \"largest\" or WxH (64x80), then "
                           "bottom-center, center or top-left");
     CanvasBox->setAccessibleName("Common canvas");
@@ -236,7 +238,7 @@ void TForm1::BuildControls() {
     // Tab order follows the way the window is read: buttons, settings, list.
     QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, help, ComboBox2, CB4,
                         ComboBox1, Edit1, Edit2, ComboBox3, CB2, Edit3, BitBtn2, Button4, Edit4, BitBtn1,
-                        CB3, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
+                        CB3, CanvasBox, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
