@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (other.image.width != 32 || other.image.height != 32) {
         bool refused = false;
         try {
-            spriteloom::encoders::ConverFileBMPtoPCX0(other.image, other.options);
+            spriteloom::PageBuffer record;
+            spriteloom::encoders::ConverFileBMPtoPCX0Into(other.image, other.options, record);
         } catch (const spriteloom::encoders::FrameRefused&) {
             refused = true;
         }

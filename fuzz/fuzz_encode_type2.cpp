@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (odd.image.width % 32 != 0) {
         bool refused = false;
         try {
-            spriteloom::encoders::ConverFileBMPtoPCX2(odd.image, odd.options);
+            spriteloom::PageBuffer record;
+            spriteloom::encoders::ConverFileBMPtoPCX2Into(odd.image, odd.options, record);
         } catch (const spriteloom::encoders::FrameRefused&) {
             refused = true;
         }
