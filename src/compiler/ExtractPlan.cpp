@@ -198,6 +198,7 @@ struct ExtractChoices {
     std::string folder;          // an animation JSON's "NAME/", before every picture's name
     std::string mask;            // the frame-name mask (none for a JSON)
     std::vector<std::uint32_t> ids;  // the ids of the groups that hold frames
+    bool json = false;               // the project is an animation JSON
 };
 
 // The settings that compile the frames back: the encoding and DEF type, the fixed size, the
@@ -207,6 +208,7 @@ ExtractChoices ChooseSettings(const DefFile& def, const DefFrame& firstFrame, co
                               const ExtractForm& form, ExtractPlan& plan) {
     ExtractChoices out;
     const bool json = form.project == ExtractProject::AnimationJson;
+    out.json = json;
     out.ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
     // An animation JSON names its pictures under NAME/ and holds no mask.
     out.folder = json ? defPath.stem().string() + "/" : std::string();
@@ -319,9 +321,12 @@ public:
             if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
             for (std::string& n : names) {
                 n = choices_.folder + n;
-                auto it = taken_.find(Lower(n));
+                // The engine tells an animation's pictures apart without regard to case or
+                // ending, a file system at least without regard to case.
+                const std::string key = choices_.json ? projects::EnginePictureKey(n) : Lower(n);
+                auto it = taken_.find(key);
                 if (it == taken_.end()) {
-                    taken_.emplace(Lower(n), plan.pictures.size());
+                    taken_.emplace(key, plan.pictures.size());
                     const std::uint64_t size = PictureFileSize(pictures_, width, height);
                     plan.pictures.push_back({n, g, f, width, height, size});
                     plan.pictureBytes += size;
@@ -345,7 +350,7 @@ private:
     const DefReader& reader_;
     const ExtractChoices& choices_;
     const ExtractPictures pictures_;
-    std::map<std::string, std::size_t> taken_;  // lower-cased relative name -> index in pictures
+    std::map<std::string, std::size_t> taken_;  // relative name as a key (below) -> index in pictures
     std::size_t unnamed_ = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed_;
 };
@@ -355,6 +360,14 @@ private:
 void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const ExtractForm& form, ExtractPlan& plan) {
     const model::Workspace& ws = plan.workspace;
     if (form.project == ExtractProject::AnimationJson) {
+        // A JSON text is UTF-8: names of other bytes only a project can hold.
+        for (const ExtractPicture& p : plan.pictures)
+            if (!projects::IsUtf8(p.relative))
+                throw ToolError(FrameLabel(p.group, p.frame) + " would be the picture \"" + p.relative +
+                                    "\", a name that is not UTF-8 text (" + projects::NonUtf8Bytes(p.relative) +
+                                    "), which an animation JSON cannot hold; extract without --anim-json to get a "
+                                    "project (DefList) that keeps the names as they are",
+                                defPath.string());
         // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
         plan.project.relative = defPath.stem().string() + ".json";
         const std::string text =
