@@ -371,6 +371,27 @@ def help_seeds():
     out(t, "cp1251.txt", "1. Привет\r2. cr only\r".encode("cp1251"))
 
 
+# --- the game's archives (.lod) ----------------------------------------------------------
+
+def lod(entries):
+    """entries: (name, content, packed); the directory, then the bytes in order."""
+    records, data = b"", b""
+    start = 92 + 32 * len(entries)
+    for name, content, packed in entries:
+        stored = zlib.compress(content) if packed else content
+        records += name.ljust(16, b"\0") + struct.pack(
+            "<IIII", start + len(data), len(content), 2, len(stored) if packed else 0)
+        data += stored
+    return b"LOD\0" + struct.pack("<II", 200, len(entries)) + bytes(80) + records + data
+
+
+def lod_seeds():
+    t = "fuzz_lod_archive"
+    palette = bytes((i * 3) % 256 for i in range(768))
+    out(t, "stored-and-packed.lod", lod([(b"A.TXT", b"abc", False), (b"PLAYERS.PAL", palette, True)]))
+    out(t, "empty.lod", lod([]))
+
+
 if __name__ == "__main__":
     random.seed(1)
     bmp_seeds()
@@ -382,3 +403,4 @@ if __name__ == "__main__":
     deflist_seeds()
     compile_seeds()
     help_seeds()
+    lod_seeds()

@@ -255,7 +255,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
 
     // The pictures and their file names.
-    std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in pictures
+    std::map<std::string, std::size_t> taken;  // relative name as a key (below) -> index in pictures
     std::size_t unnamed = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed;
     bool first = true;
@@ -310,9 +310,12 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                 if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
                 for (std::string& n : names) {
                     n = folder + n;
-                    auto it = taken.find(Lower(n));
+                    // The engine tells an animation's pictures apart without regard to case or
+                    // ending, a file system at least without regard to case.
+                    const std::string key = json ? projects::EnginePictureKey(n) : Lower(n);
+                    auto it = taken.find(key);
                     if (it == taken.end()) {
-                        taken.emplace(Lower(n), plan.pictures.size());
+                        taken.emplace(key, plan.pictures.size());
                         const std::uint64_t size = PictureFileSize(form.pictures, width, height);
                         plan.pictures.push_back({n, g, f, width, height, size});
                         plan.pictureBytes += size;
@@ -340,6 +343,13 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                                 " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
                                 "names those frames differently (the first: " + firstUnnamed + ")");
     if (json) {
+        // A JSON text is UTF-8: names of other bytes only a project can hold.
+        for (const ExtractPicture& p : plan.pictures)
+            if (!projects::IsUtf8(p.relative))
+                refuse(FrameLabel(p.group, p.frame) + " would be the picture \"" + p.relative +
+                       "\", a name that is not UTF-8 text (" + projects::NonUtf8Bytes(p.relative) +
+                       "), which an animation JSON cannot hold; extract without --anim-json to get a project "
+                       "(DefList) that keeps the names as they are");
         // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
         plan.project.relative = defPath.stem().string() + ".json";
         const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));

@@ -422,26 +422,6 @@ std::uint32_t GroupId(JsonReader& in, const std::string& where) {
     return static_cast<std::uint32_t>(*id);
 }
 
-bool IsPictureEnding(std::string ending) {
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending == ".bmp" || ending == ".png" || ending == ".pcx" || ending == ".jpg" || ending == ".gif" ||
-           ending == ".tga";
-}
-
-}  // namespace
-
-std::string EnginePictureKey(std::string_view name) {
-    std::string key(name);
-    const std::size_t dot = key.rfind('.');
-    const std::size_t slash = key.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && IsPictureEnding(key.substr(dot)))
-        key.resize(dot);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-namespace {
-
 std::string Text(JsonReader& in, const std::string& what, const std::string& where) {
     if (in.Peek() != Kind::String) {
         in.Skip();
