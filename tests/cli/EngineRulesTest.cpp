@@ -518,6 +518,14 @@ TEST(EngineRules, JsonWrittenIsValidUtf8) {
     EXPECT_NE(extract.err.find("extract without --anim-json"), std::string::npos) << extract.err;
     EXPECT_NE(extract.err.find(def.string()), std::string::npos) << extract.err;
     EXPECT_EQ(dir.Snapshot(), before);
+
+    // info --json of a DEF at such a path.
+    const fs::path named = dir.Write(latin + ".def", ReadBytes(def));
+    const ProgramRun info = RunCli({"info", named.string(), "--json"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(projects::IsUtf8(info.out)) << info.out;
+    EXPECT_NE(info.out.find("\"file\": \"" + (dir / "caf\xEF\xBF\xBD.def").string() + "\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("636166e92e646566\""), std::string::npos) << info.out;
 }
 
 }  // namespace
