@@ -295,7 +295,7 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         gameData_ = settings.value(kGameDataKey).toString();
         if (!gameData_.isEmpty()) {
             try {
-                players_ = imaging::LoadPlayersPalette(gameData_.toStdString());
+                players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
             } catch (const ToolError& error) {
                 gameDataError_ = ErrorLine(error);
             }
@@ -856,7 +856,7 @@ void ViewerWindow::BackgroundPicked(int item) {
 bool ViewerWindow::SetGameData(const QString& place) {
     imaging::PlayersPalette found;
     try {
-        found = imaging::LoadPlayersPalette(place.toStdString());
+        found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
     } catch (const ToolError& error) {
         Report(error);
         return false;

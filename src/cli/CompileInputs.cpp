@@ -20,6 +20,7 @@
 #include "compiler/CompileReport.h"
 #include "compiler/InputsReport.h"
 #include "compiler/DepFile.h"
+#include "imaging/FrameFile.h"
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -131,7 +132,9 @@ std::string DefName(const Input& in) {
 fs::path DefaultOutput(const Input& in) {
     switch (in.kind) {
         case InputKind::Project: return in.path.parent_path() / "Temp.def";
-        case InputKind::AnimationJson: return in.path.parent_path() / DefName(in);
+        case InputKind::AnimationJson:
+        case InputKind::Aseprite:
+        case InputKind::SpriteSheet: return in.path.parent_path() / DefName(in);
         case InputKind::Folder: break;
     }
     return FolderPath(in.path).parent_path() / DefName(in);
@@ -263,7 +266,10 @@ private:
             workspace.Start(WorkingFolder(in.given));
             if (in.kind != InputKind::Project && (!args_.bmpFolder.empty() || args_.oldFormat)) {
                 const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
-                                         (in.kind == InputKind::Folder ? "folders" : "animation files");
+                                         (in.kind == InputKind::Folder        ? "folders"
+                                          : in.kind == InputKind::Aseprite  ? ".aseprite files"
+                                          : in.kind == InputKind::SpriteSheet ? "sprite sheets"
+                                                                              : "animation files");
                 diagnostics.Notice(text + "; nothing compiled");
                 Failed(in, text, in.path.string());
                 return;
@@ -287,6 +293,7 @@ private:
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
             workspace.settings.defFile.text = in.output.string();
             workspace.alphaThreshold = args_.alphaThreshold;
+            workspace.canvas = args_.canvas;
 
             in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
             compiler::PreparedCompile prepared =
@@ -337,7 +344,8 @@ private:
         for (const fs::path& folder : in.groupFolders) prerequisites.push_back(compiler::DepFilePath(folder, cwd_));
         for (const compiler::PlannedGroup& group : plan.groups)
             for (const compiler::PlannedFrame& frame : group.frames)
-                prerequisites.push_back(compiler::DepFilePath(frame.file, cwd_));
+                for (const fs::path& file : imaging::FilesOfFrame(frame.file))
+                    prerequisites.push_back(compiler::DepFilePath(file, cwd_));
         return compiler::DepFileText(in.target, prerequisites);
     }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "imaging/BmpFile.h"
+#include "imaging/CanvasPlacement.h"
 #include "imaging/CropCheck.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
@@ -35,6 +36,16 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
                                   job.softPixels);
+    }
+    if (job.options.onCanvas) {
+        try {
+            work.picture = imaging::PlaceOnCanvas(work.picture, {job.options.canvasWidth, job.options.canvasHeight},
+                                                  job.options.canvasAnchor);
+        } catch (const ToolError& e) {
+            throw ToolError("Frame " + std::to_string(job.options.listPosition) + " (" +
+                                model::FileNamePart(job.path.string()) + "): " + e.text(),
+                            job.path.string());
+        }
     }
     // The crop that encodings 1 and 3 make: does it cut away a part of the picture as read?
     if (job.crop && job.options.fixedSize && (encodingType == 1 || encodingType == 3)) {

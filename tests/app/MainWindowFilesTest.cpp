@@ -164,7 +164,7 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     EXPECT_EQ(request.initialName, "*.h3l");
     EXPECT_EQ(request.filters,
               QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-                           "Animation JSON (*.json *.JSON)"}));
+                           "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)"}));
     EXPECT_FALSE(request.multiple);
 }
 
