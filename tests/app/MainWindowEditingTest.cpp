@@ -714,6 +714,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     QTest::keyClick(&form, Qt::Key_F9);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "Please enter files for compile");
     // The run gave the keyboard back to where it was.
     EXPECT_EQ(QApplication::focusWidget(), Button("Button2"));
@@ -726,6 +727,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     Add({Frame("a.bmp")});
     prompter.answers = {false};
     QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "list of bmp will be clear, continue?");
 
     // Ctrl+S: Save As the first time, then the project without a dialog.

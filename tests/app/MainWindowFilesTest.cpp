@@ -158,6 +158,7 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     EXPECT_EQ(Edit("Edit1")->text(), "31");
     EXPECT_EQ(Edit("Edit2")->text(), "17");
     EXPECT_EQ(Text("Label8"), "2");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_TRUE(prompter.calls.back().kind == "confirm");  // no load error
 
     const app::OpenFilesRequest& request = picker.openRequests.back();
