@@ -13,6 +13,7 @@
 #include "support/AsepriteWriter.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
+#include "support/ZlibPack.h"
 
 namespace spriteloom::projects {
 namespace {
@@ -198,6 +199,34 @@ std::vector<Case> Cases() {
         d.layers = {{"l"}};
         d.frames = {{Cel(0, -1, -1, "rgbwk|ygbwr|kkkkk|bbbbb", 8)}, {Linked(0, 0)}};
         cases.push_back({"linked cels and cels past the canvas", d, {{0, {"gbwr|kkkk", "gbwr|kkkk"}}}});
+    }
+    {
+        // A hidden group hides its layers; a visible group's opacity counts when the header
+        // says so (flag 2); a cel's z-index moves it over the layers above.
+        AseDocument d;
+        d.width = 3;
+        d.height = 1;
+        d.depth = 32;
+        d.flags = 1 | 2;
+        d.layers = {{"white"}, {"group", 1, 1, 0, 0, 128}, {"red", 1, 0, 1}, {"off", 0, 1}, {"green", 1, 0, 1},
+                    {"top"}};
+        AseCel under = Cel(5, 2, 0, "b", 32);
+        AseCel raised = Cel(0, 2, 0, "k", 32);
+        raised.zIndex = 6;  // from the bottom layer to above "top"
+        d.frames = {{Cel(0, 0, 0, "www", 32), Cel(2, 0, 0, "r", 32), Cel(4, 1, 0, "g", 32), under, raised}};
+        cases.push_back({"groups: hidden, with opacity; z-index", d, {{0, {"pwk"}}}});
+    }
+    {
+        // Cels compressed by zlib itself; an indexed pixel of partial opacity over another
+        // colour takes the nearest palette entry (r at 128 over w is p).
+        AseDocument d = Indexed();
+        d.layers = {{"back"}, {"half", 1, 0, 0, 0, 128}};
+        AseCel back = Cel(0, 0, 0, "wwww|wwww", 8);
+        back.packed = testing::ZlibPacked(back.pixels);
+        AseCel half = Cel(1, 0, 0, "rr|..", 8);
+        half.packed = testing::ZlibPacked(half.pixels);
+        d.frames = {{back, half}};
+        cases.push_back({"indexed: zlib's own streams, partial opacity to the nearest entry", d, {{0, {"ppww|wwww"}}}});
     }
     {
         // Four frames, a tag of each direction, named by numbers.
