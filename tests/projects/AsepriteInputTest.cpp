@@ -291,14 +291,14 @@ TEST(AsepriteInput, ListsEachFrameByItsPlaceInTheFile) {
     LoadAsepriteFile(ws, file);
     std::vector<std::string> entries;
     for (const auto& e : ws.frames.entries()) entries.push_back(e.IsSeparator() ? "-" : e.text);
-    EXPECT_EQ(entries, (std::vector<std::string>{(file / "knight01.png").string(), (file / "knight02.png").string(), "-"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{(file / "knigh_01.png").string(), (file / "knigh_02.png").string(), "-"}));
     EXPECT_EQ(ws.settings.defFile.text, "knight.def");
     EXPECT_EQ(ws.settings.fixedWidth.text, "4");
     EXPECT_EQ(ws.settings.fixedHeight.text, "2");
-    EXPECT_EQ(imaging::ReadFrameSize(file / "knight02.png"), (model::FrameSize{4, 2}));
-    EXPECT_FALSE(imaging::ParseFrameReference(file / "knight00.png"));
-    EXPECT_FALSE(imaging::ParseFrameReference(dir / "knight.json" / "knight01.png")) << "no such file";
-    EXPECT_THROW(imaging::ReadFramePicture(file / "knight03.png"), ToolError);
+    EXPECT_EQ(imaging::ReadFrameSize(file / "knigh_02.png"), (model::FrameSize{4, 2}));
+    EXPECT_FALSE(imaging::ParseFrameReference(file / "knigh_00.png"));
+    EXPECT_FALSE(imaging::ParseFrameReference(dir / "knight.json" / "knigh_01.png")) << "no such file";
+    EXPECT_THROW(imaging::ReadFramePicture(file / "knigh_03.png"), ToolError);
 }
 
 std::string LoadFailure(const AseDocument& d) {
