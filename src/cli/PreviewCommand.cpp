@@ -77,9 +77,17 @@ void CheckOutputIsNotTheDef(const fs::path& output, const fs::path& def) {
         throw ToolError("The GIF would replace the DEF it is made from; give it another name", output.string());
 }
 
+// The GIF's folder is not made: a name of a folder that is not there is refused as such.
+void CheckOutputFolder(const fs::path& output) {
+    std::error_code ec;
+    if (!fs::is_directory(output.parent_path(), ec))
+        throw ToolError("The folder of the GIF file does not exist", output.parent_path().string());
+}
+
 int Preview(const PreviewArgs& args) {
     const fs::path output = AbsolutePath(args.output);
     const compiler::DefPreview def(PathFromText(args.file));
+    CheckOutputFolder(output);
     const compiler::PreviewSprite& sprite = def.sprite();
     if (args.group < 1 || static_cast<std::size_t>(args.group) > sprite.groups.size()) {
         throw ToolError("There is no group " + std::to_string(args.group) + ": the DEF has " +
