@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -97,7 +98,9 @@ int Preview(const PreviewArgs& args) {
     }
     CheckOutputIsNotTheDef(output, PathFromText(args.file));
     const std::size_t g = static_cast<std::size_t>(args.group - 1);
-    const std::vector<compiler::PreviewFrame> frames = def.GroupFrames(g);
+    // The heads first: the view area is checked before any frame is decoded, and the frames are
+    // decoded and the GIF written one frame at a time.
+    const std::vector<compiler::PreviewFrame> frames = def.GroupHeads(g);
     compiler::PreviewLook look;
     look.background = *ParseBackground(args.background);
     look.drawing.selectionOutline = args.outline;
@@ -113,8 +116,14 @@ int Preview(const PreviewArgs& args) {
         const auto ranges = imaging::RangesOf(cycle);
         look.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
     }
-    const std::vector<std::uint8_t> gif = compiler::GroupGif(frames, look, args.fps, !args.once, args.zoom);
-    WriteFileAtomically(output, gif);
+    compiler::CheckViewArea(compiler::ViewAreaOf(frames));
+    AtomicFileWriter writer(output);
+    std::uint64_t written = 0;
+    compiler::WriteGroupGif(def, g, look, args.fps, !args.once, args.zoom, [&](std::span<const std::uint8_t> part) {
+        writer.Write(part);
+        written += part.size();
+    });
+    writer.Commit();
 
     const compiler::PreviewGroup& group = sprite.groups[g];
     const compiler::ViewArea area = compiler::ViewAreaOf(frames);
@@ -128,7 +137,7 @@ int Preview(const PreviewArgs& args) {
         out << ", " << imaging::FactsOf(cycle).name << " cycling ("
             << (cycle == imaging::CycleSet::None ? std::string("nothing cycles") : "a frame every " + std::to_string(imaging::CycleTick.count()) + " ms")
             << ")";
-    out << ", " << gif.size() << " bytes\n";
+    out << ", " << written << " bytes\n";
     std::cout << out.str() << std::flush;
     return 0;
 }
