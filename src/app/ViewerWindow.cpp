@@ -30,6 +30,7 @@
 #include <span>
 
 #include "app/CompileRun.h"
+#include "app/PathQText.h"
 #include "app/WindowPlacement.h"
 #include "app/back2.h"
 #include "imaging/Battlefield.h"
@@ -132,7 +133,7 @@ QPolygon HexPolygon(imaging::HexPoint topLeft) {
 
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(PathFromText(name)); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
@@ -295,7 +296,7 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         gameData_ = settings.value(kGameDataKey).toString();
         if (!gameData_.isEmpty()) {
             try {
-                players_ = imaging::LoadPlayersPalette(gameData_.toStdString());
+                players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
             } catch (const ToolError& error) {
                 gameDataError_ = ErrorLine(error);
             }
@@ -619,7 +620,7 @@ void ViewerWindow::OpenDefDialog() {
     const OpenFilesResult chosen = picker_.openFiles(this, request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     ShowBeside(nullptr);
-    OpenDef(chosen.files.front().toStdString());
+    OpenDef(PathFromText(chosen.files.front()));
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -890,7 +891,7 @@ void ViewerWindow::BackgroundPicked(int item) {
 bool ViewerWindow::SetGameData(const QString& place) {
     imaging::PlayersPalette found;
     try {
-        found = imaging::LoadPlayersPalette(place.toStdString());
+        found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
     } catch (const ToolError& error) {
         Report(error);
         return false;
@@ -1074,7 +1075,7 @@ void ViewerWindow::ExportGif() {
     look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = chosen.file.toStdString();
+    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -1230,7 +1231,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(url.toLocalFile().toStdString());
+            OpenDef(PathFromText(url.toLocalFile()));
             return;
         }
     }

@@ -25,6 +25,7 @@
 #include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
 #include "app/FrameListView.h"
+#include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "compiler/GroupRows.h"
 
@@ -331,7 +332,7 @@ QMenu* TForm1::ListBox1Menu() {
         const QString label = number < 10 ? QString("&%1 %2").arg(number).arg(project) : QString("1&0 %1").arg(project);
         QAction* open = recent->addAction(label);
         open->setData(project);
-        connect(open, &QAction::triggered, this, [this, project] { LoadDefListFile(project.toStdString()); });
+        connect(open, &QAction::triggered, this, [this, project] { LoadDefListFile(PathFromText(project)); });
     }
     recent->setEnabled(!projects.isEmpty());
     return menu;

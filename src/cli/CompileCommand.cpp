@@ -184,11 +184,29 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
     compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
         ->check(CLI::Range(0, 1024));
+    auto canvasText = std::make_shared<std::string>();
+    auto anchorText = std::make_shared<std::string>();
+    auto* canvas = compile
+                       ->add_option("--canvas", *canvasText,
+                                    "Put every frame on one transparent canvas before the compile: WxH (such as "
+                                    "64x80), or \"largest\" for the largest width and height among the frames; a "
+                                    "frame larger than WxH is refused, naming it")
+                       ->check(Takes(model::ParseFrameCanvas, "--canvas takes WIDTHxHEIGHT, such as 64x80, or largest"));
+    compile
+        ->add_option("--anchor", *anchorText,
+                     "Where a frame goes on the --canvas: bottom-center (the default: creatures stand on the bottom "
+                     "edge), center or top-left")
+        ->check(Takes(model::ParseCanvasAnchor, "--anchor takes bottom-center, center or top-left"))
+        ->needs(canvas);
     const std::function<void()> settings = AddSettingFlags(*compile, *args);
-    compile->callback([args, settings, compile, &exitCode] {
+    compile->callback([args, settings, canvasText, anchorText, compile, &exitCode] {
         settings();
         if (compile->count("--out-dir") > 0 && args->outDir.empty())
             throw CLI::ValidationError("--out-dir", "is empty: name a folder (. for this one)");
+        if (!canvasText->empty()) {
+            args->canvas = model::ParseFrameCanvas(*canvasText);
+            if (!anchorText->empty()) args->canvas->anchor = *model::ParseCanvasAnchor(*anchorText);
+        }
         if (!args->output.empty() && args->inputs.size() > 1)
             throw CLI::ValidationError("-o", "names the DEF of one input; with several, --out-dir DIR writes DIR/NAME.def");
         exitCode = RunCompileInputs(*args);

@@ -133,10 +133,12 @@ int Preview(const PreviewArgs& args) {
         << (frames.size() == 1 ? " frame" : " frames") << " of " << area.width * args.zoom << " x "
         << area.height * args.zoom << ", " << args.fps << " fps, " << (args.once ? "played once" : "looping");
     if (args.player != 0) out << ", player " << args.player << "'s colours";
-    if (!args.cycle.empty())
+    if (cycle != imaging::CycleSet::None)
         out << ", " << imaging::FactsOf(cycle).name << " cycling ("
-            << (cycle == imaging::CycleSet::None ? std::string("nothing cycles") : "a frame every " + std::to_string(imaging::CycleTick.count()) + " ms")
-            << ")";
+            << imaging::FramesByTick(static_cast<int>(frames.size()), args.fps, !args.once,
+                                     imaging::CyclePeriod(look.drawing.cycleRanges))
+                   .size()
+            << " GIF frames, one every " << imaging::CycleTick.count() << " ms)";
     out << ", " << written << " bytes\n";
     std::cout << out.str() << std::flush;
     return 0;

@@ -123,7 +123,8 @@ std::vector<std::vector<std::uint8_t>> CompilePreview::GroupRecords(std::size_t 
     for (const PlannedFrame& frame : plan_.groups[group].frames) {
         // The plan has read the first frame of the list whole; the compile does not read it again.
         const bool first = group == 0 && jobs.empty();
-        jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr, &plan_.colours});
+        jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr, &plan_.colours, nullptr, nullptr, nullptr,
+                        first ? FrameWorkBytes(*plan_.firstFrame, frame.options) : FrameWorkBytes(frame.head, frame.options)});
     }
     return EncodeFrameRecords(jobs, plan_.encodingType, encoder_, WorkerCount(jobs_, jobs.size()), [](std::size_t) {});
 }

@@ -53,6 +53,8 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
 
 void CloseFile(int fd) noexcept { ::close(fd); }
 
+int SyncToDisk(int fd) noexcept { return ::fsync(fd) == 0 ? 0 : errno; }
+
 void RemoveFile(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
 void* AllocatePages(std::size_t bytes) noexcept { return std::aligned_alloc(PageBuffer::kPage, bytes); }
@@ -230,8 +232,8 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) {
 
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-        int e = errno;
+    // A file that cannot be synced (EINVAL: a file system without it) has nothing to wait for.
+    if (const int e = file_io::syncFile.load()(fd_); e != 0 && e != EINVAL) {
         Discard();
         throw IoErrorFromErrno(e, target_.string());
     }

@@ -34,4 +34,10 @@ ToolError IoErrorFromErrno(int errnoValue, const std::string& path);
 // The short-read failure, "Read beyond end of file", for `path`.
 ToolError ReadBeyondEndOfFile(const std::string& path);
 
+// The failure being handled (call it from a catch block) as the tool reports it: a ToolError as
+// it is; a file-system error as what failed, its paths as the detail; running out of memory as
+// "Out of memory"; any other exception as what it says, and anything else as "An unknown
+// failure".
+ToolError CurrentFailure();
+
 }  // namespace spriteloom

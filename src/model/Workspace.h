@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/FrameCanvas.h"
 #include "model/FrameList.h"
 #include "model/FrameSize.h"
 #include "model/GroupIdTable.h"
@@ -63,6 +64,10 @@ struct Workspace {
     // none. A setting of the window and the command line, not of the project: a DefList does not
     // hold it, and undo does not take it back.
     int alphaThreshold = 0;
+    // The common canvas every frame is put on before the compile (imaging/CanvasPlacement):
+    // none, a size or the largest frame's, with its anchor. Like the alpha threshold a setting
+    // of the window and the command line, not of the project.
+    std::optional<FrameCanvas> canvas;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void Start(const std::filesystem::path& folder);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Workspace.h"
+#include "projects/AnimationJsonNames.h"
 
 namespace spriteloom::projects {
 
@@ -44,10 +45,6 @@ struct Animation {
     std::vector<std::string> notes;
     bool operator==(const Animation&) const = default;
 };
-
-// How the engine tells pictures apart: the name lower-cased, less a picture file's ending
-// (".png", ".bmp", ...). Two frames of one key are one picture to it.
-std::string EnginePictureKey(std::string_view name);
 
 // Whether a path names an animation JSON by its ending (".json" in any case).
 bool HasJsonEnding(const std::filesystem::path& path);

@@ -85,6 +85,7 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
         ws.frames.Append("old.bmp");
         LoadAnimationJson(ws, dir / "anim/walk.json");
         EXPECT_EQ(ws.workingFolder, dir / "anim");
+        ASSERT_FALSE(ws.frames.empty());
         EXPECT_EQ(ws.frames.entries().front().text, "k/a.png");
         EXPECT_EQ(ws.frames.at(2).text, "k/b.bmp");
         EXPECT_TRUE(ws.frames.EndsWithSeparator());
@@ -96,6 +97,36 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
         start.defFile = ws.settings.defFile, start.fixedWidth = ws.settings.fixedWidth, start.fixedHeight = ws.settings.fixedHeight;
         start.monsterType.itemIndex = ws.settings.monsterType.itemIndex;
         EXPECT_EQ(ws.settings, start) << "every other setting is the start value";
+    }
+}
+
+TEST(AnimationJson, TheBasepathIsPutBeforeEachFrameNameAsItIsWritten) {
+    // No folder of its own: "k/walk_" and "a.png" name k/walk_a.png, never k/walk_/a.png.
+    testing::TempDir dir;
+    dir.Write("anim/k/walk_a.png", testing::IndexedPngBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/walk_b.bmp", testing::BmpBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/k/walk_/a.png", testing::IndexedPngBytes(testing::MakeImage(5, 5)));  // the wrong one
+    struct Case {
+        std::string basepath, frame, entry;
+    } cases[] = {
+        {"k/walk_", "a.png", "k/walk_a.png"},
+        {"walk_", "b.bmp", "walk_b.bmp"},
+        {"k", "/walk_a.png", "k/walk_a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basepath);
+        dir.WriteText("anim/walk.json",
+                      "{\"basepath\": \"" + c.basepath + "\", \"sequences\": [{\"group\": 0, \"frames\": [\"" + c.frame + "\"]}]}");
+        model::Workspace ws;
+        ws.Start(dir.path());
+        LoadAnimationJson(ws, dir / "anim/walk.json");
+        ASSERT_FALSE(ws.frames.empty());
+        EXPECT_EQ(ws.frames.at(0).text, c.entry);
+        EXPECT_EQ(ws.settings.fixedWidth.text + "x" + ws.settings.fixedHeight.text, "12x9");
+        // Written back, the frame is named without the basepath again.
+        const Animation animation = AnimationOf(ws.frames, c.basepath, {0});
+        ASSERT_EQ(animation.groups.size(), 1u);
+        EXPECT_EQ(animation.groups[0].frames, (std::vector<std::string>{c.frame}));
     }
 }
 
