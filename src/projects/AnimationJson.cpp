@@ -656,64 +656,80 @@ std::vector<std::uint8_t> ReadAnimationBytes(const fs::path& file) {
     return bytes;
 }
 
-// The entry of `folder` named `name` without regard to case: the exact name when it is there,
-// else the one entry whose name differs only in case; nothing when none is, and a refusal when
-// two are.
-std::optional<fs::path> EntryIgnoringCase(const fs::path& folder, const std::string& name, const std::string& frame,
-                                          const fs::path& json) {
-    std::error_code ec;
-    if (fs::exists(folder / name, ec)) return folder / name;
-    std::optional<fs::path> found;
-    const std::string wanted = Lower(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (Lower(entry) != wanted) continue;
-        if (found)
-            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + it->path().string() +
-                                ", which the engine cannot tell apart (it finds files without regard to case)",
-                            json.string());
-        found = it->path();
-    }
-    return found;
-}
+// Finds the picture files of an animation's frames as the engine finds them: each folder of a
+// name without regard to case, the file's name without regard to case or to its ending (a BMP or
+// PNG file). Each folder is listed once, however many frames look in it.
+class PictureLookup {
+public:
+    explicit PictureLookup(const fs::path& json) : json_(json) {}
 
-// The picture file `frame` names under `folder` as the engine finds it: each folder of the
-// name without regard to case, the file's name without regard to case or to its ending (a BMP
-// or PNG file).
-std::optional<fs::path> FindPicture(const fs::path& folder, const std::string& frame, const fs::path& json) {
-    std::error_code ec;
-    if (fs::is_regular_file(folder / frame, ec)) return folder / frame;  // as written
-    fs::path at = folder;
-    const fs::path relative(frame);
-    std::vector<std::string> parts;
-    for (const fs::path& part : relative) parts.push_back(part.string());
-    if (parts.empty()) return std::nullopt;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (parts[i] == "." || parts[i].empty()) continue;
-        if (parts[i] == "..") {
-            at /= "..";
-            continue;
+    // The picture `frame` names under `folder`: the name as written where that file is there.
+    std::optional<fs::path> Find(const fs::path& folder, const std::string& frame) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / frame, ec)) return folder / frame;
+        fs::path at = folder;
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(frame)) parts.push_back(part.string());
+        if (parts.empty()) return std::nullopt;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (parts[i] == "." || parts[i].empty()) continue;
+            if (parts[i] == "..") {
+                at /= "..";
+                continue;
+            }
+            std::optional<fs::path> next;
+            if (fs::is_directory(at / parts[i], ec)) {
+                next = at / parts[i];
+            } else {
+                const std::string wanted = Lower(parts[i]);
+                for (const Entry& entry : EntriesOf(at)) {
+                    if (entry.lower != wanted || !fs::is_directory(entry.path, ec)) continue;
+                    if (next) Ambiguous(frame, *next, entry.path, "case");
+                    next = entry.path;
+                }
+            }
+            if (!next) return std::nullopt;
+            at = *next;
         }
-        const std::optional<fs::path> next = EntryIgnoringCase(at, parts[i], frame, json);
-        if (!next || !fs::is_directory(*next, ec)) return std::nullopt;
-        at = *next;
+        const std::string key = EnginePictureKey(parts.back());
+        std::optional<fs::path> found;
+        for (const Entry& entry : EntriesOf(at)) {
+            if (entry.key != key || !entry.picture || !fs::is_regular_file(entry.path, ec)) continue;
+            if (found) Ambiguous(frame, *found, entry.path, "case or ending");
+            found = entry.path;
+        }
+        return found;
     }
-    const std::string key = EnginePictureKey(parts.back());
-    std::optional<fs::path> found;
-    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path entry = it->path();
-        const std::string ending = Lower(entry.extension().string());
-        if (ending != ".bmp" && ending != ".png") continue;
-        if (EnginePictureKey(entry.filename().string()) != key || !fs::is_regular_file(entry, ec)) continue;
-        if (found)
-            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + entry.string() +
-                                ", which the engine cannot tell apart (it finds files without regard to case or "
-                                "ending)",
-                            json.string());
-        found = entry;
+
+private:
+    struct Entry {
+        fs::path path;
+        std::string lower;  // the name lower-cased
+        std::string key;    // EnginePictureKey of the name
+        bool picture;       // ends in .bmp or .png
+    };
+
+    const std::vector<Entry>& EntriesOf(const fs::path& folder) {
+        auto [at, fresh] = listed_.try_emplace(folder.string());
+        if (!fresh) return at->second;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const std::string ending = Lower(it->path().extension().string());
+            at->second.push_back({it->path(), Lower(name), EnginePictureKey(name), ending == ".bmp" || ending == ".png"});
+        }
+        return at->second;
     }
-    return found;
-}
+
+    [[noreturn]] void Ambiguous(const std::string& frame, const fs::path& a, const fs::path& b, const char* regard) const {
+        throw ToolError("The frame \"" + frame + "\" is both " + a.string() + " and " + b.string() +
+                            ", which the engine cannot tell apart (it finds files without regard to " + regard + ")",
+                        json_.string());
+    }
+
+    fs::path json_;
+    std::map<std::string, std::vector<Entry>> listed_;
+};
 
 // The folders the engine looks in for a frame of the JSON in `jsonFolder`: in a mod's content
 // folder, the one that holds the last folder named Sprites (in any case) on the path, its
@@ -761,6 +777,7 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
     const fs::path jsonFolder = file.parent_path();
     const std::vector<fs::path> folders = AnimationFrameFolders(jsonFolder);
     std::map<std::string, std::string> listed;  // frame as written -> list entry
+    PictureLookup lookup(file);
     auto entryOf = [&](const std::string& frame) -> const std::string& {
         auto known = listed.find(frame);
         if (known != listed.end()) return known->second;
@@ -770,7 +787,7 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
         if (folders.size() == 1 && folders.front() == jsonFolder) {
             // Beside the JSON: the name as written when it is there.
             if (fs::exists(jsonFolder / name, ec)) return listed.emplace(frame, name).first->second;
-            const std::optional<fs::path> found = FindPicture(jsonFolder, name, file);
+            const std::optional<fs::path> found = lookup.Find(jsonFolder, name);
             if (!found)
                 throw ToolError("The frame \"" + name + "\" is no file beside the animation (looked for " +
                                     (jsonFolder / name).string() + ", without regard to case or ending)",
@@ -780,7 +797,7 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
             std::optional<fs::path> found;
             std::string looked;
             for (const fs::path& folder : folders) {
-                found = FindPicture(folder, name, file);
+                found = lookup.Find(folder, name);
                 if (found) break;
                 looked += (looked.empty() ? "" : ", ") + (folder / name).string();
             }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Workspace.h"
+#include "projects/AnimationJsonNames.h"
 
 namespace spriteloom::projects {
 
@@ -44,17 +45,6 @@ struct Animation {
     std::vector<std::string> notes;
     bool operator==(const Animation&) const = default;
 };
-
-// How the engine tells pictures apart: the name lower-cased, less a picture file's ending
-// (".png", ".bmp", ...). Two frames of one key are one picture to it.
-std::string EnginePictureKey(std::string_view name);
-
-// Whether `text` is valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-bool IsUtf8(std::string_view text);
-// The bytes of `text` that are not UTF-8, in hex ("0xE9, 0xFF"), for messages.
-std::string NonUtf8Bytes(std::string_view text);
-// `text` with U+FFFD in place of each byte that is not part of valid UTF-8.
-std::string Utf8WithReplacements(std::string_view text);
 
 // Whether a path names an animation JSON by its ending (".json" in any case).
 bool HasJsonEnding(const std::filesystem::path& path);

@@ -1,9 +1,10 @@
 // The rules of an animation's names that hold in every build, with or without the JSON library:
 // how the engine tells pictures apart, and what UTF-8 text is.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
-#include "projects/AnimationJson.h"
+#include "projects/AnimationJsonNames.h"
 
 namespace spriteloom::projects {
 

@@ -331,6 +331,9 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
          "mod/content/Sprites/creatures/a.json", {}, "mod/content/Sprites/x.png"},
         {"beside the JSON without regard to case or ending",
          {{"a.json", seq + R"({"frames": ["A", "b.PNG"]}]})"}}, "a.json", {{0, {"a.png.pcx", "b.png.pcx"}}}, ""},
+        {"two files the look-up cannot tell apart",
+         {{"a.json", seq + R"({"frames": ["x/a"]}]})"}, {"x/a.png", ""}, {"x/A.PNG", ""}}, "a.json", {},
+         "which the engine cannot tell apart (it finds files without regard to case or ending)"},
         // 11
         {"two frames of one name but their endings",
          {{"a.json", seq + R"({"frames": ["a.png", "a.bmp"]}]})"}}, "a.json", {},
@@ -403,6 +406,29 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         if (!c.expected.empty()) EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
         if (c.expected.empty()) EXPECT_EQ(run.err, "");
     }
+}
+
+// extract --anim-json names no two pictures alike to the engine: frames named "wa.bmp" and
+// "wa.png" would be the files wa.bmp and wa.png, one picture to it.
+TEST(EngineRules, ExtractedAnimationsNameEveryPictureApart) {
+    TempDir dir;
+    const Bytes record = Type1Record(CreatureLikeImage(8, 8), 8, 8);
+    const Bytes other = Type1Record(CreatureLikeImage(8, 8, 7), 8, 8);
+    const fs::path def =
+        dir.Write("wa.def", WriteDef(8, 8, {{0, {{"wa.bmp.pcx", record}, {"wa.png.pcx", other}, {"wA.png.pcx", record}}}}));
+    const ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string(), "--anim-json", "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, std::string> keys;  // the engine's key -> file
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir / "out" / "wa")) {
+        if (!e.is_regular_file()) continue;
+        const std::string file = e.path().lexically_relative(dir / "out").generic_string();
+        const auto [at, fresh] = keys.emplace(projects::EnginePictureKey(file), file);
+        EXPECT_TRUE(fresh) << at->second << " and " << file;
+    }
+    EXPECT_EQ(keys.size(), 3u);
+    // The JSON compiles back.
+    const ProgramRun again = RunCli({"compile", (dir / "out" / "wa.json").string(), "-o", (dir / "again.def").string(), "--quiet"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 
 // An animation file larger than 64 MiB is refused from its size, one of more than 1,000,000
@@ -492,6 +518,14 @@ TEST(EngineRules, JsonWrittenIsValidUtf8) {
     EXPECT_NE(extract.err.find("extract without --anim-json"), std::string::npos) << extract.err;
     EXPECT_NE(extract.err.find(def.string()), std::string::npos) << extract.err;
     EXPECT_EQ(dir.Snapshot(), before);
+
+    // info --json of a DEF at such a path.
+    const fs::path named = dir.Write(latin + ".def", ReadBytes(def));
+    const ProgramRun info = RunCli({"info", named.string(), "--json"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(projects::IsUtf8(info.out)) << info.out;
+    EXPECT_NE(info.out.find("\"file\": \"" + (dir / "caf\xEF\xBF\xBD.def").string() + "\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("636166e92e646566\""), std::string::npos) << info.out;
 }
 
 }  // namespace
