@@ -97,6 +97,9 @@ public:
     void ComboBox3Change(int index);
     void CheckClick(model::Check check, bool checked);
     void EditChange(model::Edit edit, const QString& text);
+    // The common canvas field: every frame on one canvas ("largest bottom-center", "64x80
+    // center"), or none. A setting of the window, not of the project: remembered, not undone.
+    void CanvasChange(const QString& text);
     void BitBtn2Click();
     void Button1Click();
     void Button4Click();
@@ -211,6 +214,7 @@ private:
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox3 = nullptr;
+    QComboBox* CanvasBox = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;

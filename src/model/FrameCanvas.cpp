@@ -59,4 +59,23 @@ std::string FrameCanvasText(const FrameCanvas& canvas) {
     return std::to_string(canvas.size.width) + "x" + std::to_string(canvas.size.height);
 }
 
+std::optional<FrameCanvas> ParseCanvasSetting(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t space = text.find(' ', first);
+    std::optional<FrameCanvas> canvas = ParseFrameCanvas(text.substr(first, space - first));
+    if (!canvas || space == std::string::npos) return canvas;
+    const std::size_t anchorAt = text.find_first_not_of(' ', space);
+    if (anchorAt == std::string::npos) return canvas;
+    const std::size_t end = text.find_last_not_of(' ');
+    const std::optional<CanvasAnchor> anchor = ParseCanvasAnchor(text.substr(anchorAt, end + 1 - anchorAt));
+    if (!anchor) return std::nullopt;
+    canvas->anchor = *anchor;
+    return canvas;
+}
+
+std::string CanvasSettingText(const FrameCanvas& canvas) {
+    return FrameCanvasText(canvas) + " " + CanvasAnchorName(canvas.anchor);
+}
+
 }  // namespace spriteloom::model

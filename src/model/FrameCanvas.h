@@ -31,4 +31,10 @@ std::string CanvasAnchorName(CanvasAnchor anchor);
 // "largest" or "WxH", as ParseFrameCanvas reads it.
 std::string FrameCanvasText(const FrameCanvas& canvas);
 
+// The canvas and its anchor in one text, as the window's field takes them: "largest",
+// "64x80 center", "largest top-left" (the anchor bottom-center when left out); nothing for any
+// other text.
+std::optional<FrameCanvas> ParseCanvasSetting(const std::string& text);
+std::string CanvasSettingText(const FrameCanvas& canvas);
+
 }  // namespace spriteloom::model
