@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -247,7 +249,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: spriteloom-window-pictures FOLDER\n");
         return 2;
     }
-    App();
+    QApplication application(argc, argv);
+    // What the windows remember (QSettings) goes to a scratch folder, never the user's.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "window-pictures: cannot make the folder %s\n", argv[1]);
