@@ -435,6 +435,24 @@ std::string Text(JsonReader& in, const std::string& what, const std::string& whe
 
 }  // namespace
 
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text) {
+    if (text.size() > kMaxAnimationJsonBytes) return std::nullopt;
+    const std::string path;
+    JsonReader in(text, path);
+    std::vector<std::string> keys;
+    try {
+        if (in.Peek() != Kind::Object) return std::nullopt;
+        in.Object([&](const std::string& key) {
+            keys.push_back(key);
+            in.Skip();
+        });
+        if (!in.AtEnd()) return std::nullopt;
+    } catch (const ToolError&) {
+        return std::nullopt;
+    }
+    return keys;
+}
+
 Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     if (text.size() > kMaxAnimationJsonBytes)
         throw ToolError("The animation file is larger than " + std::to_string(kMaxAnimationJsonBytes >> 20) +

@@ -453,6 +453,11 @@ TEST(EngineRules, AnimationFilesAreBoundedAsTheyAreRead) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
+        // The command line, which tells the kind of JSON first, and the load itself.
+        const ProgramRun run = RunCli({"compile", (dir / name).string(), "-o", (dir / "x.def").string(), "--quiet"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "x.def"));
         model::Workspace ws;
         ws.Start(dir.path());
         try {
