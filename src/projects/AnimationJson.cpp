@@ -528,6 +528,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 Refuse(where + " not an object", path);
             }
             bool hasFile = false;
+            bool hasDefFile = false;
             image.file.line = in.line();
             in.Object([&](const std::string& key) {
                 if (key == "group") {
@@ -548,11 +549,10 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 } else if (key == "file") {
                     image.file.file = Text(in, "\"file\"", where);
                     hasFile = true;
-                } else if (key == "defFile" || key == "defGroup" || key == "defFrame") {
+                } else if (key == "defFile") {
+                    // The engine takes "file" where both are given.
                     in.Skip();
-                    Refuse(where + " it takes its picture from a frame of another DEF (\"" + key +
-                               "\"), which this tool cannot read into an animation",
-                           path);
+                    hasDefFile = true;
                 } else if (key == "verticalFlip" || key == "horizontalFlip") {
                     const Kind kind = in.Peek();
                     const bool on = kind == Kind::Literal && in.Literal();
@@ -566,6 +566,11 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                     in.Skip();
                 }
             });
+            if (!hasFile && hasDefFile)
+                Refuse(where + " it takes its picture from a frame of another DEF (\"defFile\"), which this tool "
+                           "cannot read into an animation; export that frame to a picture file and name it in "
+                           "\"file\"",
+                       path);
             if (!hasFile) Refuse(where + " it names no \"file\"", path);
             images.push_back(std::move(image));
             builder.Hold(1, where);
