@@ -238,7 +238,7 @@ public:
         }
     }
 
-    // A key's text for a message: control characters and bytes past ASCII as escapes.
+    // A key or name for a message: its control characters as \u escapes.
     static std::string Printable(const std::string& key) {
         std::string out;
         for (unsigned char c : key) {
@@ -359,7 +359,8 @@ std::optional<std::uint64_t> WholeNumber(const std::string& number, std::uint64_
 // "sequence 2: " before a message, nothing for the file as a whole.
 std::string Before(const std::string& where) { return where.empty() ? where : where + " "; }
 
-// One frame as a sequence or an image gives it, before the groups are put together.
+// One frame as a sequence or an image gives it, before the groups are put together; a line of
+// 0 is a place no entry has given (a gap).
 struct FrameText {
     std::string file;
     std::size_t line = 0;
@@ -377,7 +378,7 @@ struct ImageEntry {
 // needed. Groups keep the place where they first appear.
 class GroupsBuilder {
 public:
-    GroupsBuilder(const std::string& path) : path_(path) {}
+    explicit GroupsBuilder(const std::string& path) : path_(path) {}
 
     std::vector<FrameText>& Group(std::uint32_t id) {
         const auto [at, fresh] = index_.emplace(id, groups_.size());
