@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/CompileRun.h"
 #include "app/PathQText.h"
@@ -637,7 +638,9 @@ void ViewerWindow::LoadGroup(int group) {
     const compiler::SpriteSource* source = Source();
     if (source && group >= 0) {
         try {
-            frames_ = source->GroupFrames(static_cast<std::size_t>(group));
+            // The heads alone: the sizes are checked before a frame is decoded, and each frame is
+            // decoded when it is first drawn.
+            frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
         } catch (const ToolError& error) {
@@ -668,6 +671,26 @@ void ViewerWindow::RedrawBackground() {
     shownFrame_ = -1;
 }
 
+compiler::PreviewFrame ViewerWindow::Frame(int f) const {
+    const compiler::SpriteSource* source = Source();
+    if (!source || group_ < 0 || f < 0 || f >= static_cast<int>(frames_.size()))
+        throw ToolError("There is no frame " + std::to_string(f + 1) + " to show");
+    return source->GroupFrame(static_cast<std::size_t>(group_), static_cast<std::size_t>(f));
+}
+
+std::vector<compiler::PreviewFrame> ViewerWindow::DecodedFrames() const {
+    std::vector<compiler::PreviewFrame> frames;
+    for (int f = 0; f < static_cast<int>(frames_.size()); ++f) frames.push_back(Frame(f));
+    return frames;
+}
+
+void ViewerWindow::ShowFrameError(const QString& text) {
+    shownFrame_ = -1;
+    canvas_->SetPlaceholder(text);
+    canvas_->SetPicture(QImage(), {}, {});
+    RedrawControls();
+}
+
 const QImage* ViewerWindow::Picture() const {
     const int f = playback_.frame();
     if (f < 0 || f >= static_cast<int>(pictures_.size()) || pictures_[static_cast<std::size_t>(f)].isNull()) return nullptr;
@@ -688,7 +711,19 @@ void ViewerWindow::ShowFrame() {
     }
     const auto k = static_cast<std::size_t>(f);
     if (pictures_[k].isNull()) {
-        QImage drawn = ToQImage(compiler::DrawPreviewFrame(frames_[k], look_, background_));
+        QImage drawn;
+        try {
+            drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
+        } catch (const ToolError& error) {
+            ShowFrameError(ErrorLine(error));
+            return;
+        } catch (const std::bad_alloc&) {
+            // What was drawn so far goes, so that the window has room to go on.
+            for (QImage& p : pictures_) p = QImage();
+            pictureBytes_ = 0;
+            ShowFrameError("Out of memory");
+            return;
+        }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
         if (pictureBytes_ + bytes > kPictureCacheBytes) {
             // Very large groups keep only what fits; the others are drawn again when shown.
@@ -701,7 +736,7 @@ void ViewerWindow::ShowFrame() {
     }
     shownFrame_ = f;
     const encoders::FrameRecordHead& head = frames_[k].head;
-    const QRect canvas(0, 0, frames_[k].canvas.width, frames_[k].canvas.height);
+    const QRect canvas(0, 0, static_cast<int>(head.fullWidth), static_cast<int>(head.fullHeight));
     const QRect stored(head.leftMargin, head.topMargin, static_cast<int>(head.width), static_cast<int>(head.height));
     canvas_->SetPicture(pictures_[k], canvas, stored);
     {
@@ -1024,9 +1059,18 @@ void ViewerWindow::ExportGif() {
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
-    // A large zoom takes a while: the GIF is made off the GUI thread from a copy of the group,
-    // so the viewer goes on playing (and may move to another group) meanwhile.
-    const std::vector<compiler::PreviewFrame> frames = frames_;
+    // A large zoom takes a while: the GIF is made off the GUI thread, from a source of its own
+    // (the DEF opened again, or a copy of the compile's), one frame at a time and written as it
+    // is made, so the viewer goes on playing (and may move to another group) meanwhile.
+    std::function<std::unique_ptr<compiler::SpriteSource>()> source;
+    if (def_) {
+        source = [file = defFile_] { return std::make_unique<compiler::DefPreview>(file); };
+    } else if (compile_) {
+        source = [copy = *compile_] { return std::make_unique<compiler::CompilePreview>(copy); };
+    } else {
+        return;
+    }
+    const std::size_t group = static_cast<std::size_t>(group_);
     compiler::PreviewLook look = look_;
     look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
@@ -1037,7 +1081,13 @@ void ViewerWindow::ExportGif() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::optional<ToolError> failure;
     try {
-        RunOffTheGuiThread([&] { WriteFileAtomically(file, compiler::GroupGif(frames, look, fps, loop, zoom)); });
+        RunOffTheGuiThread([&] {
+            const std::unique_ptr<compiler::SpriteSource> frames = source();
+            AtomicFileWriter writer(file);
+            compiler::WriteGroupGif(*frames, group, look, fps, loop, zoom,
+                                    [&](std::span<const std::uint8_t> part) { writer.Write(part); });
+            writer.Commit();
+        });
     } catch (const ToolError& error) {
         failure = error;
     } catch (const std::bad_alloc&) {

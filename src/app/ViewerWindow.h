@@ -165,7 +165,13 @@ public:
 
     const imaging::Playback& playback() const { return playback_; }
     int group() const { return group_; }
+    // The frames of the group shown, with their heads alone (canvases empty): each frame is
+    // decoded when it is drawn, and the drawn pictures kept are bounded (see ShowFrame).
     const std::vector<compiler::PreviewFrame>& frames() const { return frames_; }
+    // Frame `f` of the group shown, decoded now; raises ToolError for one that cannot be.
+    compiler::PreviewFrame Frame(int f) const;
+    // Every frame of the group decoded (for a look at a small group whole).
+    std::vector<compiler::PreviewFrame> DecodedFrames() const;
     const compiler::PreviewLook& look() const { return look_; }
     // Groups made or decoded, and frames drawn, since the window was made.
     int groupsMade() const { return groupsMade_; }
@@ -195,6 +201,7 @@ private:
     void LoadGroup(int group);
     void RedrawBackground();
     void ShowFrame();
+    void ShowFrameError(const QString& text);
     void RedrawGroupList();
     void RedrawHeader();
     void RedrawFrameTable();

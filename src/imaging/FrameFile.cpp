@@ -199,6 +199,32 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
     return out;
 }
 
+namespace {
+
+// The bytes of a PNG file up to its first IDAT chunk's head: everything its head (and palette)
+// is read from, not its pixels. A file whose chunks before the pixels pass 1 MiB, or that cannot
+// be walked chunk by chunk, is read whole, as the reader would have it.
+std::vector<std::uint8_t> ReadPngHead(const std::filesystem::path& path) {
+    constexpr std::uint64_t kMostHead = std::uint64_t{1} << 20;
+    ReadOnlyFile file(path);
+    std::uint64_t at = 8;  // past the signature
+    while (at + 8 <= file.size() && at <= kMostHead) {
+        std::uint8_t chunk[8];
+        if (file.ReadAt(at, chunk, 8) != 8) break;
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) {
+            std::vector<std::uint8_t> head(static_cast<std::size_t>(at + 8));
+            if (file.ReadAt(0, head.data(), head.size()) == head.size()) return head;
+            break;
+        }
+        const std::uint64_t length = std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 |
+                                     std::uint64_t{chunk[2]} << 8 | chunk[3];
+        at += 12 + length;
+    }
+    return ReadWholeFile(path);
+}
+
+}  // namespace
+
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     const std::string name = path.string();
     if (ParseFrameReference(path)) {
@@ -208,7 +234,7 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     }
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
-        case Kind::Png: return PngPalette(ReadWholeFile(path), name);
+        case Kind::Png: return PngPalette(ReadPngHead(path), name);
         case Kind::TrueColourBmp: TrueColourBmpBytes(head, name); return std::nullopt;
         case Kind::IndexedBmp: break;
     }
