@@ -29,8 +29,11 @@ enum class MissingColours {
 
 struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
+    // Read by the compile entry (PrepareCompile), which sets the plan's colours from it; the
+    // stream writer follows the plan.
     MissingColours missingColours = MissingColours::Refuse;
-    // The files the run's input was read from (the project): the DEF never replaces one.
+    // The files the run's inputs were read from (projects, animation files, folders): no DEF
+    // replaces one.
     std::vector<std::filesystem::path> sources{};
 };
 
