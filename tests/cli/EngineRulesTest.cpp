@@ -318,6 +318,9 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         {"a frame from another DEF",
          {{"a.json", R"({"images": [{"frame": 0, "defFile": "other.def", "defGroup": 0, "defFrame": 0}]})"}}, "a.json",
          {}, "takes its picture from a frame of another DEF"},
+        {"\"file\" beside \"defFile\" is the picture, as the engine takes it",
+         {{"a.json", R"({"images": [{"frame": 0, "file": "a.png", "defFile": "other.def", "defGroup": 1}]})"}}, "a.json",
+         {{0, {"a.png.pcx"}}}, ""},
         // 10
         {"a mod's content folder: Sprites/, then Data/, then the root, without regard to case or ending",
          {{"mod/content/SPRITES/creatures/a.json",
