@@ -270,6 +270,7 @@ TEST(EngineRules, TwoGroupsOfOneIdAreRefusedInEveryFace) {
         const ProgramRun run = RunCli({"compile", input.string(), "-o", (dir / "c.def").string()});
         EXPECT_EQ(run.exitCode, 1) << input;
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
         EXPECT_EQ(dir.Snapshot(), before);
     }
 }
@@ -496,6 +497,7 @@ TEST(EngineRules, GroupIdsPast255AreRefusedInEveryInput) {
         const ProgramRun run = RunCli({"compile", (dir / input).string(), "-o", (dir / "x.def").string(), "--quiet"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find((dir / input).string()), std::string::npos) << run.err;
         EXPECT_EQ(dir.Snapshot(), before);
     }
 }
