@@ -905,16 +905,14 @@ void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer) {
         viewer.ShowBeside(&form);
         viewer.OpenDefDialog();
     });
-    auto* show = new QAction("Viewer", &form);
-    show->setObjectName("ViewerAction");
-    show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    QObject::connect(show, &QAction::triggered, &viewer, [&viewer, &form] {
+    // The main window's own "Viewer" (its button, View > Viewer with Ctrl+Shift+P, the list's
+    // menu) asks for the viewer with the list's group.
+    QObject::connect(&form, &TForm1::viewerRequested, &viewer, [&viewer, &form] {
         viewer.ShowFrameList();
         viewer.Refresh();
         viewer.ShowBeside(&form);
     });
     form.addAction(open);
-    form.addAction(show);
 }
 
 }  // namespace spriteloom::app

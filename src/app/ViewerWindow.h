@@ -223,8 +223,9 @@ private:
     QLabel* status_ = nullptr;
 };
 
-// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it, Ctrl+Shift+P shows
-// it with the list's group.
+// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it; its "Viewer"
+// (TForm1::viewerRequested: the button, View > Viewer, Ctrl+Shift+P) shows it with the list's
+// group.
 void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer);
 
 // True for a file name the viewer opens (extension .def in any case).

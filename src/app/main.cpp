@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         if (viewer.OpenDef(files.front().toStdString())) viewer.ShowBeside(&form1);
     });
 
+    form1.RestoreWindowSettings();
     form1.show();
     if (!start.file.empty() && spriteloom::app::IsDefFileName(QString::fromStdString(start.file))) {
         if (viewer.OpenDef(start.file)) viewer.ShowBeside(&form1);
