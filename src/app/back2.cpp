@@ -31,6 +31,7 @@
 #include "app/Remembered.h"
 #include "app/Unit4.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowRole.h"
 #include "app/wizard.h"
 #include "compiler/CompileDef.h"
 #include "projects/LoadInput.h"
@@ -144,6 +145,7 @@ TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::pa
           ListBox1Click();
       }) {
     setObjectName("TForm1");
+    MarkAsFrame(*this);
     BuildControls();
     BuildActions();
     Connect();
@@ -316,6 +318,7 @@ void TForm1::ListBox1Click() {
     }
     numItemText_ = QString::number(selected + 1);
     Label7->setText(numItemText_);
+    RedrawPreviewPlay();
     emit workspaceChanged();
 }
 

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     const spriteloom::imaging::SteadyPlaybackClock clock;
     spriteloom::app::ViewerWindow viewer(prompter, picker, clock);
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
+    viewer.RestoreLook();
     viewer.FollowFrameList(form1);
     spriteloom::app::AddViewerShortcuts(form1, viewer);
     // A DEF dropped on the list opens in the viewer.

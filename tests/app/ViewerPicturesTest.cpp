@@ -34,7 +34,8 @@ TEST(ViewerPictures, ACreatureGroupPlayingAt2x) {
         clock.Advance(100ms);
         viewer.Tick();
     }
-    ASSERT_EQ(viewer.playback().frame(), 2);
+    // From the frame selected in the list (row 1, the group's second), two frames on.
+    ASSERT_EQ(viewer.playback().frame(), 3);
     SaveWindowPicture(viewer, "ViewerWindow-creature-2x");
 }
 
