@@ -55,8 +55,12 @@ BENCHMARK(PlainCopy);
 void Encode(benchmark::State& state, const imaging::IndexedImage& frame, bool passes) {
     const encoders::FrameOptions options = Options(passes);
     std::size_t bytes = 0;
+    // As the compile runs it: a fresh picture each frame, prepared in place, into one record.
+    imaging::IndexedImage picture;
+    PageBuffer record;
     for (auto _ : state) {
-        std::vector<std::uint8_t> record = encoders::ConverFileBMPtoPCX1(frame, options);
+        picture = frame;
+        encoders::ConverFileBMPtoPCX1Into(picture, options, record);
         bytes = record.size();
         benchmark::DoNotOptimize(record.data());
     }

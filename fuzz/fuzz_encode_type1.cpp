@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FuzzFrame frame = fuzzing::MakeFrame(data, size, {.widthStep = 1, .maxWidth = 300, .maxHeight = 100});
-    fuzzing::CheckRoundTrip(1, frame, spriteloom::encoders::ConverFileBMPtoPCX1,
+    fuzzing::CheckRoundTrip(1, frame, spriteloom::encoders::ConverFileBMPtoPCX1Into,
                             spriteloom::encoders::PrepareType1Frame);
     return 0;
 }

@@ -48,10 +48,11 @@ inline QStringList BmpFileFilters() {
 }
 
 // The file types of "Load DefList": 1 the current variant, 2 the old one, 3 the game engine's
-// animation JSON (a file ending in ".json" is read as one whichever type is in effect).
+// animation JSON or a sprite sheet's (a file ending in ".json" is read as one whichever type is
+// in effect), 4 layered animation files.
 inline QStringList DefListFileFilters() {
     return {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-            "Animation JSON (*.json *.JSON)"};
+            "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)"};
 }
 
 class FilePicker {

@@ -20,6 +20,7 @@ void SetFolder(const char* key, const QString& folder);
 
 // The window's own settings, kept here and not in a project.
 inline constexpr const char* AlphaThreshold = "frames/alphaThreshold";
+inline constexpr const char* Canvas = "frames/canvas";
 inline constexpr const char* Thumbnails = "list/thumbnails";
 inline constexpr const char* MainWindowSize = "window/size";
 inline constexpr const char* ViewerZoom = "viewer/zoom";

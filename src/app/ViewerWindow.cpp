@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -27,13 +28,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/CompileRun.h"
+#include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRole.h"
 #include "app/back2.h"
+#include "imaging/Battlefield.h"
 #include "model/FileIo.h"
+#include "model/PathText.h"
 #include "model/Settings.h"
 #include "model/ToolError.h"
 #include "projects/DroppedFiles.h"
@@ -129,9 +134,31 @@ constexpr std::size_t kPictureCacheBytes = std::size_t{256} << 20;
 
 constexpr int kZoomItems = 8;  // 1x to 8x, then Fit
 
+// What the viewer remembers from one run to the next (QSettings of the application).
+constexpr const char* kGameDataKey = "viewer/gameData";
+constexpr const char* kPlayerKey = "viewer/player";
+
+// The player box: the DEF's colours, the eight players, then the two ways to the game's data.
+constexpr int kDataFolderItem = imaging::PlayerCount + 1;
+constexpr int kDataFileItem = imaging::PlayerCount + 2;
+
+// The cycle box's text of a set: "Water (WATRTL)", "No cycling".
+QString CycleItemText(const imaging::CycleSetFacts& facts) {
+    if (facts.set == imaging::CycleSet::None) return "No cycling";
+    QString name = QString::fromLatin1(facts.name).replace('-', ' ');
+    name[0] = name[0].toUpper();
+    return QString("%1 (%2)").arg(name, QString::fromLatin1(facts.defName));
+}
+
+QPolygon HexPolygon(imaging::HexPoint topLeft) {
+    QPolygon polygon;
+    for (const imaging::HexPoint& p : imaging::HexCorners(topLeft)) polygon << QPoint(p.x, p.y);
+    return polygon;
+}
+
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(PathFromText(name)); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
@@ -164,6 +191,17 @@ void ViewerCanvas::SetOverlays(bool canvasOutline, bool storedArea) {
 
 void ViewerCanvas::SetPlaceholder(const QString& text) {
     placeholder_ = text;
+    update();
+}
+
+void ViewerCanvas::SetBattlefield(const std::vector<QPolygon>& hexes, const std::vector<QPolygon>& grid) {
+    hexes_ = hexes;
+    grid_ = grid;
+    update();
+}
+
+void ViewerCanvas::SetMirrored(bool mirrored) {
+    mirrored_ = mirrored;
     update();
 }
 
@@ -214,11 +252,38 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
     const QRectF target(QPointF(std::max(0.0, std::floor(origin.x())), std::max(0.0, std::floor(origin.y()))), shown);
     // Crisp pixels at a zoom; only a picture made smaller to fit is smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
-    painter.drawImage(target, picture_);
+    if (mirrored_) {
+        painter.save();
+        painter.translate(target.center().x(), 0);
+        painter.scale(-1, 1);
+        painter.translate(-target.center().x(), 0);
+        painter.drawImage(target, picture_);
+        painter.restore();
+    } else {
+        painter.drawImage(target, picture_);
+    }
 
-    auto mapped = [&](const QRect& r) {
+    auto mapped = [&](QRect r) {
+        if (mirrored_) r.moveLeft(picture_.width() - r.x() - r.width());
         return QRectF(target.topLeft() + QPointF(r.x(), r.y()) * scale, QSizeF(r.width(), r.height()) * scale);
     };
+    auto mappedPolygon = [&](const QPolygon& polygon) {
+        QPolygonF out;
+        for (const QPoint& p : polygon) out << target.topLeft() + QPointF(p) * scale;
+        return out;
+    };
+    if (!grid_.empty() || !hexes_.empty()) {
+        painter.save();
+        painter.setClipRect(target);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 40, 90, 90), 1));
+        for (const QPolygon& hex : grid_) painter.drawPolygon(mappedPolygon(hex));
+        painter.setBrush(QColor(255, 210, 0, 60));
+        painter.setPen(QPen(QColor(255, 210, 0), 2));
+        for (const QPolygon& hex : hexes_) painter.drawPolygon(mappedPolygon(hex));
+        painter.restore();
+    }
     painter.setBrush(Qt::NoBrush);
     if (canvasOutline_ && !canvas_.isEmpty()) {
         painter.setPen(QPen(QColor(0, 120, 255), 1, Qt::DashLine));
@@ -233,7 +298,7 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
 // ---- The window ------------------------------------------------------------------------------
 
 ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging::PlaybackClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompter_(prompter), picker_(picker), clock_(clock), playback_(clock) {
+    : QWidget(parent, Qt::Window), prompter_(prompter), picker_(picker), clock_(clock), playback_(clock), cycleClock_(clock) {
     setObjectName("ViewerWindow");
     MarkAsFrame(*this);
     setWindowTitle("Spriteloom Viewer");
@@ -253,6 +318,22 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
     changed_.setInterval(0);
     BuildControls();
     Connect();
+    {
+        // The game's data and the player as last chosen; data that gives no colours any more
+        // leaves the DEF's colours, and the player box says why.
+        const QSettings settings;
+        gameData_ = settings.value(kGameDataKey).toString();
+        if (!gameData_.isEmpty()) {
+            try {
+                players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
+            } catch (const ToolError& error) {
+                gameDataError_ = ErrorLine(error);
+            }
+        }
+        if (players_) player_ = std::clamp(settings.value(kPlayerKey, 0).toInt(), 0, imaging::PlayerCount);
+        if (player_ > 0) look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+        RedrawGameControls();
+    }
     SourceChanged();
     // The keyboard starts in the frames, where Space plays and the arrows step.
     frameTable_->setFocus();
@@ -333,6 +414,30 @@ void ViewerWindow::BuildControls() {
     storedAreaBox_ = MakeCheck(this, "StoredAreaBox", "Stored area", false);
     storedAreaBox_->setToolTip("The rectangle the frame's record stores");
 
+    // The game's colours and the battlefield.
+    playerBox_ = new QComboBox(this);
+    playerBox_->setObjectName("PlayerBox");
+    playerBox_->setAccessibleName("Player colours");
+    playerBox_->addItem("As in the DEF");
+    for (int p = 1; p <= imaging::PlayerCount; ++p) playerBox_->addItem(QString("Player %1").arg(p));
+    playerBox_->addItem("Game data folder...");
+    playerBox_->addItem("Game archive or palette file...");
+    playerBox_->setFocusPolicy(Qt::NoFocus);
+    cycleBox_ = new QComboBox(this);
+    cycleBox_->setObjectName("CycleBox");
+    cycleBox_->setAccessibleName("Palette cycling");
+    for (const imaging::CycleSetFacts& facts : imaging::CycleSets()) cycleBox_->addItem(CycleItemText(facts));
+    cycleBox_->setToolTip("The palette entries the game rotates every 180 ms to animate water, lava and rivers "
+                          "(picked from the DEF's name); they rotate while the group plays, and Next and Previous "
+                          "step them");
+    cycleBox_->setFocusPolicy(Qt::NoFocus);
+    battlefieldBox_ = MakeCheck(this, "BattlefieldBox", "Battlefield hex", false);
+    battlefieldBox_->setToolTip("Where a creature DEF ($42) stands on the battlefield's hex grid");
+    twoHexBox_ = MakeCheck(this, "TwoHexBox", "Two hexes", false);
+    twoHexBox_->setToolTip("A creature that covers two hexes");
+    facingLeftBox_ = MakeCheck(this, "FacingLeftBox", "Facing left", false);
+    facingLeftBox_->setToolTip("The creature facing left: the picture mirrored, as the game draws it");
+
     // Playback on one row, the look on the next.
     auto* controls = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, previousButton_, playButton_, nextButton_,
@@ -343,6 +448,10 @@ void ViewerWindow::BuildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{backgroundBox_, outlineBox_, canvasOutlineBox_, storedAreaBox_})
         lookControls->addWidget(w);
     lookControls->addStretch(1);
+    auto* gameControls = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{playerBox_, cycleBox_, battlefieldBox_, twoHexBox_, facingLeftBox_})
+        gameControls->addWidget(w);
+    gameControls->addStretch(1);
 
     status_ = new ElidedLine(this);
     status_->setObjectName("StatusLine");
@@ -353,6 +462,7 @@ void ViewerWindow::BuildControls() {
     rightLayout->addWidget(scroll_, 1);
     rightLayout->addLayout(controls);
     rightLayout->addLayout(lookControls);
+    rightLayout->addLayout(gameControls);
 
     auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(left);
@@ -389,6 +499,17 @@ void ViewerWindow::Connect() {
             [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
     connect(storedAreaBox_, &QCheckBox::toggled, this,
             [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
+    connect(playerBox_, &QComboBox::activated, this, [this](int item) { PlayerPicked(item); });
+    connect(cycleBox_, &QComboBox::activated, this, [this](int item) {
+        const auto sets = imaging::CycleSets();
+        if (item >= 0 && item < static_cast<int>(sets.size())) SetCycle(sets[static_cast<std::size_t>(item)].set);
+    });
+    const auto battlefield = [this] {
+        SetBattlefield(battlefieldBox_->isChecked(), twoHexBox_->isChecked(), facingLeftBox_->isChecked());
+    };
+    connect(battlefieldBox_, &QCheckBox::toggled, this, battlefield);
+    connect(twoHexBox_, &QCheckBox::toggled, this, battlefield);
+    connect(facingLeftBox_, &QCheckBox::toggled, this, battlefield);
     connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != group_) ShowGroup(row);
     });
@@ -523,6 +644,7 @@ void ViewerWindow::SourceChanged() {
     if (groups == 0) group = -1;
     RedrawGroupList();
     RedrawHeader();
+    PickCycleFromName();
     LoadGroup(group);
 }
 
@@ -550,7 +672,7 @@ void ViewerWindow::OpenDefDialog() {
     const OpenFilesResult chosen = picker_.openFiles(this, request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     ShowBeside(nullptr);
-    OpenDef(chosen.files.front().toStdString());
+    OpenDef(PathFromText(chosen.files.front()));
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -568,7 +690,9 @@ void ViewerWindow::LoadGroup(int group) {
     const compiler::SpriteSource* source = Source();
     if (source && group >= 0) {
         try {
-            frames_ = source->GroupFrames(static_cast<std::size_t>(group));
+            // The heads alone: the sizes are checked before a frame is decoded, and each frame is
+            // decoded when it is first drawn.
+            frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
         } catch (const ToolError& error) {
@@ -580,6 +704,7 @@ void ViewerWindow::LoadGroup(int group) {
         }
     }
     area_ = compiler::ViewAreaOf(frames_);
+    RedrawBattlefield();
     RedrawBackground();
     playback_.SetFrameCount(static_cast<int>(frames_.size()));
     {
@@ -596,6 +721,26 @@ void ViewerWindow::RedrawBackground() {
     pictures_.assign(frames_.size(), QImage());
     pictureBytes_ = 0;
     shownFrame_ = -1;
+}
+
+compiler::PreviewFrame ViewerWindow::Frame(int f) const {
+    const compiler::SpriteSource* source = Source();
+    if (!source || group_ < 0 || f < 0 || f >= static_cast<int>(frames_.size()))
+        throw ToolError("There is no frame " + std::to_string(f + 1) + " to show");
+    return source->GroupFrame(static_cast<std::size_t>(group_), static_cast<std::size_t>(f));
+}
+
+std::vector<compiler::PreviewFrame> ViewerWindow::DecodedFrames() const {
+    std::vector<compiler::PreviewFrame> frames;
+    for (int f = 0; f < static_cast<int>(frames_.size()); ++f) frames.push_back(Frame(f));
+    return frames;
+}
+
+void ViewerWindow::ShowFrameError(const QString& text) {
+    shownFrame_ = -1;
+    canvas_->SetPlaceholder(text);
+    canvas_->SetPicture(QImage(), {}, {});
+    RedrawControls();
 }
 
 const QImage* ViewerWindow::Picture() const {
@@ -618,7 +763,19 @@ void ViewerWindow::ShowFrame() {
     }
     const auto k = static_cast<std::size_t>(f);
     if (pictures_[k].isNull()) {
-        QImage drawn = ToQImage(compiler::DrawPreviewFrame(frames_[k], look_, background_));
+        QImage drawn;
+        try {
+            drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
+        } catch (const ToolError& error) {
+            ShowFrameError(ErrorLine(error));
+            return;
+        } catch (const std::bad_alloc&) {
+            // What was drawn so far goes, so that the window has room to go on.
+            for (QImage& p : pictures_) p = QImage();
+            pictureBytes_ = 0;
+            ShowFrameError("Out of memory");
+            return;
+        }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
         if (pictureBytes_ + bytes > kPictureCacheBytes) {
             // Very large groups keep only what fits; the others are drawn again when shown.
@@ -631,7 +788,7 @@ void ViewerWindow::ShowFrame() {
     }
     shownFrame_ = f;
     const encoders::FrameRecordHead& head = frames_[k].head;
-    const QRect canvas(0, 0, frames_[k].canvas.width, frames_[k].canvas.height);
+    const QRect canvas(0, 0, static_cast<int>(head.fullWidth), static_cast<int>(head.fullHeight));
     const QRect stored(head.leftMargin, head.topMargin, static_cast<int>(head.width), static_cast<int>(head.height));
     canvas_->SetPicture(pictures_[k], canvas, stored);
     {
@@ -648,44 +805,54 @@ void ViewerWindow::Schedule() {
         timer_.stop();
         return;
     }
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(playback_.UntilNextFrame()).count();
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(playback_.UntilNextFrame()).count();
+    if (cycleSet_ != imaging::CycleSet::None && cycleClock_.running())
+        ms = std::min(ms, std::chrono::ceil<std::chrono::milliseconds>(cycleClock_.UntilNextTick()).count());
     timer_.start(static_cast<int>(ms));
 }
 
 void ViewerWindow::Tick() {
     const int before = shownFrame_;
     playback_.Update();
-    if (playback_.frame() != before) ShowFrame();
+    FollowCycle();
+    if (playback_.frame() != before || shownFrame_ != before) ShowFrame();
     else RedrawControls();
     Schedule();
 }
 
 void ViewerWindow::TogglePlay() {
     playback_.TogglePlay();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Next() {
     playback_.Next();
+    if (cycleSet_ != imaging::CycleSet::None) cycleClock_.Step(1);
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Previous() {
     playback_.Previous();
+    if (cycleSet_ != imaging::CycleSet::None) cycleClock_.Step(-1);
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::First() {
     playback_.First();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Last() {
     playback_.Last();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
@@ -799,6 +966,162 @@ void ViewerWindow::BackgroundPicked(int item) {
     SetBackground(background);
 }
 
+// ---- The game's colours and the battlefield --------------------------------------------------
+
+bool ViewerWindow::SetGameData(const QString& place) {
+    imaging::PlayersPalette found;
+    try {
+        found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
+    } catch (const ToolError& error) {
+        Report(error);
+        return false;
+    }
+    players_ = std::move(found);
+    gameData_ = place;
+    gameDataError_.clear();
+    QSettings().setValue(kGameDataKey, place);
+    if (player_ > 0) {
+        look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+        RedrawBackground();
+        ShowFrame();
+    }
+    RedrawGameControls();
+    return true;
+}
+
+void ViewerWindow::SetPlayer(int player) {
+    player = std::clamp(player, 0, imaging::PlayerCount);
+    if (player > 0 && !players_) {
+        QString text = QString::fromLatin1(imaging::PlayersPaletteHint) +
+                       " (\"Game data folder...\" or \"Game archive or palette file...\" in the player box)";
+        if (!gameDataError_.isEmpty()) text += "\n\n" + gameDataError_;
+        prompter_.message(text.toStdString(), "!");
+        player = 0;
+    }
+    player_ = player;
+    QSettings().setValue(kPlayerKey, player_);
+    if (player_ > 0)
+        look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+    else
+        look_.drawing.playerColours.reset();
+    RedrawGameControls();
+    RedrawBackground();
+    ShowFrame();
+}
+
+void ViewerWindow::PlayerPicked(int item) {
+    if (item <= imaging::PlayerCount) {
+        SetPlayer(item);
+        return;
+    }
+    QString place;
+    if (item == kDataFolderItem) {
+        const std::optional<QString> folder = picker_.chooseFolder(this, "The game's Data folder");
+        if (folder) place = *folder;
+    } else if (item == kDataFileItem) {
+        OpenFilesRequest request;
+        request.title = "The game's archive or palette";
+        request.filters = {"Archives and palettes (*.lod *.LOD *.pal *.PAL)", "All Types (*)"};
+        request.folder = gameData_.isEmpty() ? lastFolder_ : QFileInfo(gameData_).absolutePath();
+        const OpenFilesResult chosen = picker_.openFiles(this, request);
+        if (chosen.accepted && !chosen.files.isEmpty()) place = chosen.files.front();
+    }
+    if (!place.isEmpty() && SetGameData(place) && player_ == 0) {
+        SetPlayer(1);  // the colours were asked for: show them
+        return;
+    }
+    RedrawGameControls();
+}
+
+void ViewerWindow::RedrawGameControls() {
+    {
+        const QSignalBlocker block(playerBox_);
+        playerBox_->setCurrentIndex(player_);
+    }
+    QString tip;
+    if (players_)
+        tip = "Entries 224-255 in a player's colours, from " + Q(players_->from);
+    else
+        tip = QString::fromLatin1(imaging::PlayersPaletteHint) + (gameDataError_.isEmpty() ? QString() : "\n" + gameDataError_);
+    playerBox_->setToolTip(tip);
+    {
+        const QSignalBlocker block(cycleBox_);
+        const auto sets = imaging::CycleSets();
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            if (sets[i].set == cycleSet_) cycleBox_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+    const compiler::SpriteSource* source = Source();
+    const bool creature = source && source->sprite().defType == 0x42;
+    battlefieldBox_->setEnabled(creature);
+    for (QCheckBox* box : {twoHexBox_, facingLeftBox_}) box->setEnabled(creature && battlefield_);
+    const QSignalBlocker b1(battlefieldBox_), b2(twoHexBox_), b3(facingLeftBox_);
+    battlefieldBox_->setChecked(battlefield_);
+    twoHexBox_->setChecked(twoHexes_);
+    facingLeftBox_->setChecked(facingLeft_);
+}
+
+void ViewerWindow::SetCycle(imaging::CycleSet set) {
+    cycleSet_ = set;
+    const auto ranges = imaging::RangesOf(set);
+    look_.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
+    cycleClock_.Reset();
+    look_.drawing.cycleTicks = 0;
+    RedrawGameControls();
+    RedrawBackground();
+    FollowCycle();
+    ShowFrame();
+    Schedule();
+}
+
+void ViewerWindow::PickCycleFromName() {
+    std::string name;
+    if (def_)
+        name = defFile_.filename().string();
+    else if (form_)
+        name = PathFromText(form_->workspace().settings.defFile.text).filename().string();
+    if (name == cycleName_) return;  // the same DEF: a choice by hand stays
+    cycleName_ = name;
+    const imaging::CycleSet set = imaging::CycleSetOfDefName(name);
+    cycleSet_ = set;
+    const auto ranges = imaging::RangesOf(set);
+    look_.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
+    cycleClock_.Reset();
+    look_.drawing.cycleTicks = 0;
+    RedrawGameControls();
+}
+
+void ViewerWindow::FollowCycle() {
+    if (playback_.playing())
+        cycleClock_.Run();
+    else
+        cycleClock_.Stop();
+    const long long ticks = cycleClock_.Update();
+    if (cycleSet_ == imaging::CycleSet::None || ticks == look_.drawing.cycleTicks) return;
+    look_.drawing.cycleTicks = ticks;
+    RedrawBackground();
+}
+
+void ViewerWindow::SetBattlefield(bool shown, bool twoHexes, bool facingLeft) {
+    battlefield_ = shown;
+    twoHexes_ = twoHexes;
+    facingLeft_ = facingLeft;
+    RedrawBattlefield();
+}
+
+void ViewerWindow::RedrawBattlefield() {
+    RedrawGameControls();
+    const compiler::SpriteSource* source = Source();
+    const bool shown = battlefield_ && source && source->sprite().defType == 0x42 && area_.width > 0;
+    std::vector<QPolygon> hexes, grid;
+    if (shown) {
+        for (const imaging::HexPoint& p : imaging::CreatureHexes(twoHexes_, facingLeft_, area_.width)) hexes.push_back(HexPolygon(p));
+        for (const imaging::HexPoint& p : imaging::GridHexes(area_.width, area_.height, facingLeft_)) grid.push_back(HexPolygon(p));
+    }
+    canvas_->SetBattlefield(hexes, grid);
+    canvas_->SetMirrored(shown && facingLeft_);
+}
+
 // ---- Export ----------------------------------------------------------------------------------
 
 void ViewerWindow::ExportGif() {
@@ -816,19 +1139,35 @@ void ViewerWindow::ExportGif() {
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
-    // A large zoom takes a while: the GIF is made off the GUI thread from a copy of the group,
-    // so the viewer goes on playing (and may move to another group) meanwhile.
-    const std::vector<compiler::PreviewFrame> frames = frames_;
-    const compiler::PreviewLook look = look_;
+    // A large zoom takes a while: the GIF is made off the GUI thread, from a source of its own
+    // (the DEF opened again, or a copy of the compile's), one frame at a time and written as it
+    // is made, so the viewer goes on playing (and may move to another group) meanwhile.
+    std::function<std::unique_ptr<compiler::SpriteSource>()> source;
+    if (def_) {
+        source = [file = defFile_] { return std::make_unique<compiler::DefPreview>(file); };
+    } else if (compile_) {
+        source = [copy = *compile_] { return std::make_unique<compiler::CompilePreview>(copy); };
+    } else {
+        return;
+    }
+    const std::size_t group = static_cast<std::size_t>(group_);
+    compiler::PreviewLook look = look_;
+    look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = chosen.file.toStdString();
+    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::optional<ToolError> failure;
     try {
-        RunOffTheGuiThread([&] { WriteFileAtomically(file, compiler::GroupGif(frames, look, fps, loop, zoom)); });
+        RunOffTheGuiThread([&] {
+            const std::unique_ptr<compiler::SpriteSource> frames = source();
+            AtomicFileWriter writer(file);
+            compiler::WriteGroupGif(*frames, group, look, fps, loop, zoom,
+                                    [&](std::span<const std::uint8_t> part) { writer.Write(part); });
+            writer.Commit();
+        });
     } catch (const ToolError& error) {
         failure = error;
     } catch (const std::bad_alloc&) {
@@ -926,6 +1265,9 @@ QString ViewerWindow::StatusText() const {
         text += scale >= 1 ? QString("  ·  fit (%1x)").arg(scale) : QString("  ·  fit (%1%)").arg(std::lround(scale * 100));
     else
         text += QString("  ·  %1x").arg(canvas_->zoom());
+    if (cycleSet_ != imaging::CycleSet::None)
+        text += QString("  ·  %1 cycling, tick %2").arg(QString::fromLatin1(imaging::FactsOf(cycleSet_).name)).arg(look_.drawing.cycleTicks);
+    if (player_ > 0) text += QString("  ·  player %1").arg(player_);
     if (playback_.skipped() > 0)
         text += QString("  ·  %1 skipped").arg(Plural(static_cast<std::size_t>(playback_.skipped()), "frame", "frames"));
     return text;
@@ -979,7 +1321,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(url.toLocalFile().toStdString());
+            OpenDef(PathFromText(url.toLocalFile()));
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImage>
 #include <QInputDialog>
 #include <QMenu>
 #include <QSpinBox>
@@ -27,6 +28,7 @@
 
 #include "app/CompileRun.h"
 #include "app/FrameListView.h"
+#include "app/PathQText.h"
 #include "app/PreviewPicture.h"
 #include "app/Remembered.h"
 #include "app/Unit4.h"
@@ -156,19 +158,26 @@ TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::pa
 // last signals never reach a window being taken apart.
 TForm1::~TForm1() = default;
 
-void TForm1::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
+void TForm1::Report(const ToolError& error, Prompter* shownBy) {
+    (shownBy ? *shownBy : prompter_).message(error.text(), "Error", error.detail());
+}
 
 bool TForm1::RunCore(const std::function<void()>& call) {
+    return RunCore(call, [this] { Redraw(); });
+}
+
+bool TForm1::RunCore(const std::function<void()>& call, const std::function<void()>& afterwards, Prompter* shownBy) {
+    std::optional<ToolError> failure;
     try {
         call();
-    } catch (const ToolError& error) {
-        // What the call changed before it failed shows behind the message.
-        Redraw();
-        Report(error);
-        return false;
+    } catch (...) {
+        failure = CurrentFailure();
     }
-    Redraw();
-    return true;
+    // What the call changed before it failed shows behind the message.
+    afterwards();
+    if (!failure) return true;
+    Report(*failure, shownBy);
+    return false;
 }
 
 // ---- Undo ------------------------------------------------------------------------------------
@@ -180,9 +189,9 @@ void TForm1::Record(const QString& what, const SharedState& before, int mergeId)
     RedrawTitle();
 }
 
-bool TForm1::Change(const QString& what, const std::function<void()>& call, int mergeId) {
+bool TForm1::Change(const QString& what, const std::function<void()>& call, int mergeId, Prompter* shownBy) {
     const SharedState before = CurrentState();
-    const bool done = RunCore(call);
+    const bool done = RunCore(call, [this] { Redraw(); }, shownBy);
     Record(what, before, mergeId);
     return done;
 }
@@ -228,7 +237,7 @@ SaveFileRequest TForm1::SaveDialog1() const {
     request.initialName = "Temp.def";
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
     // The folder of the DEF named now; for a name without a folder, the one last chosen here.
-    const std::filesystem::path named(workspace_.settings.defFile.text);
+    const std::filesystem::path named = PathFromText(workspace_.settings.defFile.text);
     const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
     const QString last = remembered::Folder(remembered::DefFolder);
     if (named.is_absolute() && folder.isDir()) {
@@ -306,7 +315,8 @@ void TForm1::ListBox1Click() {
         try {
             Image1->setPixmap(QPixmap::fromImage(LoadPreviewPicture(ResolveEntry(selected))));
             Image1->setToolTip(QString());
-        } catch (const ToolError& error) {
+        } catch (...) {
+            const ToolError error = CurrentFailure();
             // Why the frame cannot be shown, in the preview itself: no picture of another frame
             // stays there as if it were this one.
             const QString why = Q(error.text()) + (error.detail().empty() ? QString() : "\n" + Q(error.detail()));
@@ -531,25 +541,19 @@ void TForm1::Button1Click() {
     GuiThreadPrompter prompter(prompter_, Gauge1);
     SetBusy(true);
     compiler::CompileResult result;
-    try {
-        // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
-        // The project the list was loaded from or saved to is never replaced by the DEF. The
-        // compile only reads the workspace: no undo step.
-        compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
-        if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
-        RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
-    } catch (const ToolError& error) {
-        SetBusy(false);
-        Report(error);
-        return;
-    } catch (const std::exception& error) {
-        SetBusy(false);
-        prompter_.message(error.what(), "Error");
-        return;
-    }
-    SetBusy(false);
+    // The window takes input again (and is redrawn) before a failure is shown.
+    const bool done = RunCore(
+        [&] {
+            // A true-colour frame whose colours the palette lacks asks before taking the nearest
+            // ones. The project the list was loaded from or saved to is never replaced by the
+            // DEF. The compile only reads the workspace: no undo step.
+            compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
+            if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
+            RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
+        },
+        [this] { SetBusy(false); });
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
-    if (result.written) ShowStatus(result);
+    if (done && result.written) ShowStatus(result);
 }
 
 void TForm1::ShowStatus(const compiler::CompileResult& result) {
@@ -598,39 +602,42 @@ std::string TForm1::ChooseBmpFolder() {
 }
 
 std::filesystem::path TForm1::ProjectPath(const std::filesystem::path& file) const {
-    return QFileInfo(Q(workspace_.Resolve(file).string())).absoluteFilePath().toStdString();
+    return PathFromText(QFileInfo(PathQText(workspace_.Resolve(file))).absoluteFilePath());
 }
 
-void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, bool askBmpFolder) {
+void TForm1::LoadProject(const std::optional<projects::DefListChoice>& chosen, bool askBmpFolder) {
+    std::optional<projects::DefListChoice> choice;
     bool whole = false;
-    Change("Load DefList", [&] {
-        // From here on the work is what the file gives; Save writes it back only when it is a
-        // DefList of the current variant read whole (a failed read holds part of it).
-        if (choice) workspace_.projectFile.clear();
-        // The load's own message names the project; under it the window says why the load
-        // stopped and where, as the command line does.
-        HoldingPrompter holding(prompter_);
-        std::optional<projects::InputChoice> input;
-        if (choice) input = projects::InputChoice{choice->file, choice->variant};
-        projects::LoadedInput loaded;
-        try {
-            loaded = projects::LoadInput(
-                workspace_, holding, input, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
-                                                         : std::function<std::string()>());
-        } catch (...) {
-            holding.Show();
-            throw;
-        }
-        holding.Show(projects::DefListLoadFailureText(loaded.project));
-        whole = loaded.complete;
-        // Saving writes a DefList, never an animation file or a folder back.
-        if (whole && loaded.kind == projects::InputKind::Project && choice->variant == projects::DefListVariant::Current)
-            workspace_.projectFile = ProjectPath(choice->file);
-    });
+    // The load's own message names the project; under it the window says why the load stopped
+    // and where, as the command line does. A failure of the load is shown after its messages.
+    HoldingPrompter holding(prompter_);
+    projects::LoadedInput loaded;
+    const bool done = Change(
+        "Load DefList",
+        [&] {
+            // A name relative to the working folder names the file there now: the load moves the
+            // working folder into the project's.
+            choice = chosen;
+            if (choice) choice->file = ProjectPath(choice->file);
+            // From here on the work is what the file gives; Save writes it back only when it is a
+            // DefList of the current variant read whole (a failed read holds part of it).
+            if (choice) workspace_.projectFile.clear();
+            std::optional<projects::InputChoice> input;
+            if (choice) input = projects::InputChoice{choice->file, choice->variant};
+            loaded = projects::LoadInput(workspace_, holding, input,
+                                         askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
+                                                      : std::function<std::string()>());
+            whole = loaded.complete;
+            // Saving writes a DefList, never an animation file or a folder back.
+            if (whole && loaded.kind == projects::InputKind::Project && choice->variant == projects::DefListVariant::Current)
+                workspace_.projectFile = choice->file;
+        },
+        -1, &holding);
+    holding.Show(done ? projects::DefListLoadFailureText(loaded.project) : std::string());
     if (!choice) return;
     // From now on the DefList dialogs follow the working folder, which the load moved.
     projectFolder_.clear();
-    const QString path = Q(ProjectPath(choice->file).string());
+    const QString path = PathQText(choice->file);
     remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
     if (!whole) {
         RedrawTitle();
@@ -647,7 +654,7 @@ void TForm1::Button4Click() {
     if (chosen.accepted && !chosen.files.isEmpty()) {
         openDialog2FilterIndex_ = chosen.filterIndex;
         choice = projects::DefListChoice{
-            chosen.files.front().toStdString(),
+            PathFromText(chosen.files.front()),
             chosen.filterIndex == 2 ? projects::DefListVariant::Old : projects::DefListVariant::Current};
     }
     LoadProject(choice, true);
@@ -671,7 +678,7 @@ bool TForm1::SaveAs() {
     if (!chosen.accepted) return false;
     std::optional<std::filesystem::path> written;
     Change("Save As DefList", [&] {
-        written = projects::SaveDefListAs(workspace_, prompter_, chosen.file.toStdString());
+        written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
         if (written) workspace_.projectFile = ProjectPath(*written);
     });
     if (!written) return false;
@@ -697,12 +704,11 @@ void TForm1::WizardButtonClick() {
     RedrawingPrompter prompter(prompter_, [this] { Redraw(); });
     const SharedState before = CurrentState();
     bool finished = false;
-    {
+    RunCore([&] {
         TForm2 wizard(workspace_, prompter, picker_, this);
         wizard.exec();
         finished = wizard.steps().finished();
-    }
-    Redraw();
+    });
     if (!finished) return;
     // The list is new: it belongs to no project file yet.
     workspace_.projectFile.clear();
@@ -740,9 +746,15 @@ void TForm1::DropRows(const QList<int>& rows, int before) {
 }
 
 void TForm1::DropFiles(const QStringList& files) {
-    std::vector<std::filesystem::path> dropped;
-    for (const QString& file : files) dropped.emplace_back(file.toStdString());
-    const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
+    projects::DroppedFiles sorted;
+    const bool sortedOut = RunCore(
+        [&] {
+            std::vector<std::filesystem::path> dropped;
+            for (const QString& file : files) dropped.push_back(PathFromText(file));
+            sorted = projects::SortDroppedFiles(dropped);
+        },
+        [] {});
+    if (!sortedOut) return;
     if (sorted.project) {
         if (MayReplaceWork()) LoadDefListFile(*sorted.project);
         return;

@@ -144,6 +144,9 @@ public:
     void ComboBox3Change(int index);
     void CheckClick(model::Check check, bool checked);
     void EditChange(model::Edit edit, const QString& text);
+    // The common canvas field: every frame on one canvas ("largest bottom-center", "64x80
+    // center"), or none. A setting of the window, not of the project: remembered, not undone.
+    void CanvasChange(const QString& text);
     void BitBtn2Click();
     void Button1Click();
     void Button4Click();
@@ -190,14 +193,19 @@ private:
     void RedrawSelection();
     void RedrawSettings();
     void RedrawTitle();
-    void Report(const ToolError& error);
-    // Runs one call of the core, then redraws every control from the state. A ToolError is
-    // drawn too (what the call changed before it failed), then shown. True when the call
-    // succeeded.
+    void Report(const ToolError& error, Prompter* shownBy = nullptr);
+    // Runs one call of the core: the one place where a handler catches a failure, whatever it
+    // is (a ToolError, running out of memory, a file system's or any other; CurrentFailure says
+    // it as the tool does). Then redraws every control from the state (what the call changed
+    // before it failed shows too) and shows the failure. True when the call succeeded.
     bool RunCore(const std::function<void()>& call);
+    // The same with `afterwards` in place of the redraw (it runs whether the call returned or
+    // failed, before the failure is shown), and the failure shown through `shownBy` when given.
+    bool RunCore(const std::function<void()>& call, const std::function<void()>& afterwards,
+                 Prompter* shownBy = nullptr);
     // RunCore as one step of the user's work: when the list, the settings or the group ids
     // changed, an undo step named `what` (steps of the same `mergeId` merge).
-    bool Change(const QString& what, const std::function<void()>& call, int mergeId = -1);
+    bool Change(const QString& what, const std::function<void()>& call, int mergeId = -1, Prompter* shownBy = nullptr);
     // The state as it is now, shared with the last step when nothing changed since.
     SharedState CurrentState();
     // Pushes the step from `before` to the state as it is now, when the work changed.
@@ -278,6 +286,7 @@ private:
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox3 = nullptr;
+    QComboBox* CanvasBox = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;

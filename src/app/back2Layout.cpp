@@ -27,6 +27,7 @@
 #include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
 #include "app/FrameListView.h"
+#include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "compiler/GroupRows.h"
 #include "imaging/Playback.h"
@@ -64,6 +65,9 @@ constexpr int kStatusTop = 449;
 constexpr int kGroupTextRole = FrameListDelegate::GroupTextRole;
 
 int Row(int n) { return kRowTop + n * kRowPitch; }
+
+// The common canvas field's first item: every frame on its own size.
+const char* const kNoCanvas = "No canvas";
 
 template <typename T>
 T* Make(QWidget* parent, const char* name) {
@@ -204,6 +208,16 @@ void TForm1::BuildControls() {
     CB2 = MakeCheck(Client, "CB2", Q(s.shadow.caption), kRight, Row(3));
     Button4 = MakeButton(Client, "Button4", "Load DefList", {kRight, Row(4), kRightWidth, bh});
     BitBtn1 = MakeButton(Client, "BitBtn1", "Save As DefList", {kRight, Row(5), kRightWidth, bh});
+    // The common canvas: an item, or a size and an anchor typed in.
+    CanvasBox = Make<QComboBox>(Client, "CanvasBox");
+    CanvasBox->setEditable(true);
+    CanvasBox->addItems({kNoCanvas, "largest bottom-center", "largest center", "largest top-left"});
+    // Beside CB3, whose caption may reach past the left column.
+    const int canvasLeft = std::max(kRight, CB3->geometry().right() + 4);
+    CanvasBox->setGeometry(canvasLeft, Row(6), kRight + kRightWidth - canvasLeft, bh);
+    CanvasBox->setToolTip("Every frame on one canvas before the compile: \"largest\" or WxH (64x80), then "
+                          "bottom-center, center or top-left");
+    CanvasBox->setAccessibleName("Common canvas");
     Button1 = MakeButton(Client, "Button1", "Create Def File", {kRight, Row(7), kRightWidth, kRowPitch + bh});
     QFont compileFont = Button1->font();
     compileFont.setBold(true);
@@ -242,7 +256,7 @@ void TForm1::BuildControls() {
     QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, PlayButton, PreviewFps,
                         ViewerButton, help, ComboBox2, CB4,
                         ComboBox1, Edit1, Edit2, ComboBox3, CB2, Edit3, BitBtn2, Button4, Edit4, BitBtn1,
-                        CB3, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
+                        CB3, CanvasBox, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     for (QWidget* child : Client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -412,7 +426,7 @@ void TForm1::BuildMenuBar() {
                                                           : QString("1&0 %1").arg(project));
             open->setData(project);
             connect(open, &QAction::triggered, this, [this, project] {
-                if (MayReplaceWork()) LoadDefListFile(project.toStdString());
+                if (MayReplaceWork()) LoadDefListFile(PathFromText(project));
             });
         }
         if (number == 0) recent->addAction("(none)")->setEnabled(false);
@@ -509,7 +523,7 @@ QMenu* TForm1::ListBox1Menu() {
         QAction* open = recent->addAction(label);
         open->setData(project);
         connect(open, &QAction::triggered, this, [this, project] {
-            if (MayReplaceWork()) LoadDefListFile(project.toStdString());
+            if (MayReplaceWork()) LoadDefListFile(PathFromText(project));
         });
     }
     recent->setEnabled(!projects.isEmpty());
@@ -570,6 +584,12 @@ void TForm1::Connect() {
     connect(ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2Change(index); });
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
     connect(ComboBox3, &QComboBox::activated, this, [this](int index) { ComboBox3Change(index); });
+    connect(CanvasBox, &QComboBox::currentTextChanged, this, [this](const QString& text) { CanvasChange(text); });
+    CanvasBox->setCurrentText(remembered::Value(remembered::Canvas, kNoCanvas).toString());
+    CanvasChange(CanvasBox->currentText());
+    // Each item shows from its start (the field is narrower than "largest bottom-center").
+    connect(CanvasBox, &QComboBox::activated, this, [this] { CanvasBox->lineEdit()->setCursorPosition(0); });
+    CanvasBox->lineEdit()->setCursorPosition(0);
 
     const std::pair<QCheckBox*, model::Check> checks[] = {
         {CB2, model::Check::Shadow}, {CB3, model::Check::LightBorder}, {CB4, model::Check::FixedSize},
@@ -689,6 +709,21 @@ void TForm1::RedrawSelection() {
     ListBox1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     ListBox1->scrollToItem(ListBox1->item(current));
     ListBox1->viewport()->update();
+}
+
+void TForm1::CanvasChange(const QString& text) {
+    const std::string typed = text.toStdString();
+    const bool none = text.trimmed().isEmpty() || text == kNoCanvas;
+    workspace_.canvas = none ? std::nullopt : model::ParseCanvasSetting(typed);
+    const bool refused = !none && !workspace_.canvas;
+    // A text the field cannot take shows red, and the compile goes on without a canvas.
+    CanvasBox->setStyleSheet(refused ? "QComboBox { color: #c00000; }" : QString());
+    CanvasBox->setToolTip(refused ? "Not a canvas: type \"largest\" or WxH (64x80), then bottom-center, center or "
+                                    "top-left; the frames keep their own sizes"
+                                  : "Every frame on one canvas before the compile: \"largest\" or WxH (64x80), "
+                                    "then bottom-center, center or top-left");
+    remembered::SetValue(remembered::Canvas, text);
+    emit workspaceChanged();
 }
 
 void TForm1::RedrawSettings() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/HelpPicture.h"
+#include "app/PathQText.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
 #include "app/Remembered.h"
@@ -68,15 +69,15 @@ int main(int argc, char** argv) {
     spriteloom::app::AddViewerShortcuts(form1, viewer);
     // A DEF dropped on the list opens in the viewer.
     QObject::connect(&form1, &spriteloom::app::TForm1::defFilesDropped, &viewer, [&](const QStringList& files) {
-        if (viewer.OpenDef(files.front().toStdString())) viewer.ShowBeside(&form1);
+        if (viewer.OpenDef(spriteloom::app::PathFromText(files.front()))) viewer.ShowBeside(&form1);
     });
 
     form1.RestoreWindowSettings();
     form1.show();
     if (!start.file.empty() && spriteloom::app::IsDefFileName(QString::fromStdString(start.file))) {
-        if (viewer.OpenDef(start.file)) viewer.ShowBeside(&form1);
+        if (viewer.OpenDef(spriteloom::PathFromText(start.file))) viewer.ShowBeside(&form1);
     } else if (!start.file.empty()) {
-        form1.LoadDefListFile(start.file);
+        form1.LoadDefListFile(spriteloom::PathFromText(start.file));
     }
     return application.exec();
 }

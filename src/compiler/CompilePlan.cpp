@@ -8,9 +8,11 @@
 #include "compiler/GroupIds.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/BmpFile.h"
+#include "imaging/CanvasPlacement.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/FileNamePart.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::compiler {
@@ -192,6 +194,42 @@ void FindMissingColours(CompilePlan& plan) {
     }
 }
 
+// Every frame on the common canvas: its size from the frames' heads (a frame whose head cannot
+// be read is left to the pipeline), frames larger than a chosen size refused, naming them. The
+// canvas is the DEF's frame size (the fixed size, when it is on, still is) and every frame's
+// FirstFrameSize.
+void PlaceOnCanvas(CompilePlan& plan, const model::FrameCanvas& canvas, bool fixedSize) {
+    std::vector<model::FrameSize> sizes;
+    std::vector<std::string> names;
+    for (const PlannedGroup& group : plan.groups)
+        for (const PlannedFrame& frame : group.frames) {
+            if (sizes.empty()) {
+                sizes.push_back({static_cast<std::uint32_t>(plan.firstFrame->width),
+                                 static_cast<std::uint32_t>(plan.firstFrame->height)});
+            } else if (frame.head) {
+                sizes.push_back({frame.head->width, frame.head->height});
+            } else {
+                continue;
+            }
+            names.push_back("frame " + std::to_string(frame.options.listPosition) + " (" +
+                            model::FileNamePart(frame.file.string()) + ")");
+        }
+    const model::FrameSize size = imaging::CanvasSize(canvas, sizes, names);
+    if (!fixedSize) {
+        plan.header.defWidth = size.width;
+        plan.header.defHeight = size.height;
+    }
+    for (PlannedGroup& group : plan.groups)
+        for (PlannedFrame& frame : group.frames) {
+            frame.options.onCanvas = true;
+            frame.options.canvasWidth = size.width;
+            frame.options.canvasHeight = size.height;
+            frame.options.canvasAnchor = canvas.anchor;
+            frame.options.firstFrameWidth = static_cast<std::uint16_t>(size.width);
+            frame.options.firstFrameHeight = static_cast<std::uint16_t>(size.height);
+        }
+}
+
 }  // namespace
 
 CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const PlanOptions& planOptions,
@@ -212,6 +250,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     std::vector<std::uint32_t> ids;
     try {
         ids = GroupIds(groups.size(), settings.monsterType.itemIndex, ws.groupIds);
+        CheckGroupIds(ids, settings.monsterType.itemIndex, ws.groupIds);
     } catch (const ToolError& e) {
         throw ws.SettingError(model::Combo::MonsterType, e.text());
     }
@@ -264,6 +303,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
         }
     }
     ReadHeads(plan);
+    if (ws.canvas) PlaceOnCanvas(plan, *ws.canvas, fixed.on);
     // Colours can be missing only from a palette that is not built from the true-colour frames.
     if (planOptions.findMissingColours && !palette->builtFromTrueColour) FindMissingColours(plan);
     return plan;

@@ -128,15 +128,4 @@ void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& o
     EncodePrepared(frame, options, record);
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    PageBuffer record;
-    if (!Type1NeedsPreparation(options)) {
-        EncodePrepared(frame, options, record);
-    } else {
-        imaging::IndexedImage picture = frame;
-        ConverFileBMPtoPCX1Into(picture, options, record);
-    }
-    return {record.data(), record.data() + record.size()};
-}
-
 }  // namespace spriteloom::encoders

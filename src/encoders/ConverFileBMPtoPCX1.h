@@ -36,11 +36,9 @@ std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out);
 // rows), type 1, the first frame's size as the canvas, the opaque box as the stored area, and
 // the box's left and top less the absolute offsets as the margins (the box's transparent row
 // below the figure left out where it would lie just past the canvas). A table of 32-bit row
-// offsets, counted from the end of the head, comes next, then the rows top to bottom.
-std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options);
-
-// The same record written into `record` (its storage reused, the record built at its size in
-// place), the frame prepared in place: `frame` holds the prepared picture afterwards.
+// offsets, counted from the end of the head, comes next, then the rows top to bottom. The
+// record is written into `record` (its storage reused, the record built at its size in place),
+// the frame prepared in place: `frame` holds the prepared picture afterwards.
 void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

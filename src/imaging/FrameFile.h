@@ -61,6 +61,16 @@ void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& pa
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
                             std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
 
+struct SpriteSheet;
+// The picture a sprite sheet's JSON (at `json`) names: beside the JSON. Raises ToolError naming
+// the JSON when it names a frame inside another file (a sheet of its own frames).
+std::filesystem::path SpriteSheetPicture(const std::filesystem::path& json, const SpriteSheet& sheet);
+
+// The files a frame is read from: the frame file itself; for a frame inside another file
+// (imaging/FrameReference), that file, and a sprite sheet's picture as its JSON names it (the
+// JSON alone when it cannot be read).
+std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& path);
+
 // Whether a frame path names a PNG by its ending (".png" in any case).
 bool HasPngEnding(const std::string& path);
 

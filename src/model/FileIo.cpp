@@ -13,6 +13,10 @@
 
 namespace spriteloom {
 
+namespace file_io {
+std::atomic<SyncFunction> syncFile{SyncToDisk};
+}  // namespace file_io
+
 namespace {
 
 class Fd {

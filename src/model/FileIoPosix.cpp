@@ -53,6 +53,8 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
 
 void CloseFile(int fd) noexcept { ::close(fd); }
 
+int SyncToDisk(int fd) noexcept { return ::fsync(fd) == 0 ? 0 : errno; }
+
 void RemoveFile(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
 void* AllocatePages(std::size_t bytes) noexcept { return std::aligned_alloc(PageBuffer::kPage, bytes); }
@@ -116,6 +118,15 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     mode_t mode = 0666;
     bool keepMode = false;
     struct stat st {};
+    // A link of /proc (/dev/stdout, /proc/self/fd/1) names a pipe or socket as "pipe:[N]",
+    // which is no path: only the system's own following finds what it stands for.
+    if (::stat(written_.c_str(), &st) != 0 && ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
+        const char* kind = S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+        throw ToolError(IoErrorText(5) + " (" + kind +
+                            ", which cannot take a file written beside its name and renamed over it; name a file)",
+                        target_.string());
+    }
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
         // A device, a FIFO or a socket is no file of the user's to replace: renaming over
@@ -221,8 +232,8 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) {
 
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-        int e = errno;
+    // A file that cannot be synced (EINVAL: a file system without it) has nothing to wait for.
+    if (const int e = file_io::syncFile.load()(fd_); e != 0 && e != EINVAL) {
         Discard();
         throw IoErrorFromErrno(e, target_.string());
     }

@@ -3,6 +3,7 @@
 // The system calls under FileIo (FileIo.cpp holds what does not depend on the system):
 // FileIoPosix.cpp and FileIoWindows.cpp implement them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,13 @@ int OpenForReading(const std::filesystem::path& path, std::uint64_t& size);
 std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::filesystem::path& path);
 
 void CloseFile(int fd) noexcept;
+
+// Puts what was written to a file on the disk (fsync; _commit on Windows): 0, or the system's
+// error number. The atomic writer syncs through `syncFile`, which holds SyncToDisk; a test puts
+// a stand-in there to see the sync made and to make it fail.
+int SyncToDisk(int fd) noexcept;
+using SyncFunction = int (*)(int fd) noexcept;
+extern std::atomic<SyncFunction> syncFile;
 void RemoveFile(const std::filesystem::path& path) noexcept;
 
 // `bytes` (whole pages) of storage that starts on a page boundary; nullptr when there is none.

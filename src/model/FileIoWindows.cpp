@@ -110,6 +110,8 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
 
 void CloseFile(int fd) noexcept { ::_close(fd); }
 
+int SyncToDisk(int fd) noexcept { return ::_commit(fd) == 0 ? 0 : errno; }
+
 void RemoveFile(const std::filesystem::path& path) noexcept { ::_wunlink(path.c_str()); }
 
 // _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
@@ -233,8 +235,7 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) { end_ += bytes; }
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
     // _commit is FlushFileBuffers: the bytes are on the disk before the name points at them.
-    if (::_commit(fd_) != 0) {
-        const int e = errno;
+    if (const int e = file_io::syncFile.load()(fd_); e != 0) {
         Discard();
         throw IoErrorFromErrno(e, target_.string());
     }

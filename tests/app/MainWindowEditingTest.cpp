@@ -242,6 +242,25 @@ TEST_F(EditingTest, UndoingALoadSavesToTheProjectTheWorkCameFrom) {
     EXPECT_EQ(form.ProjectFile(), dir / "b.h3l");
 }
 
+TEST_F(EditingTest, AProjectNamedRelativeToTheStartFolderIsSavedBackToItself) {
+    std::filesystem::create_directories(dir / "sub");
+    Add({Frame("sub/a.bmp")});
+    picker.Save((dir / "sub/walk.h3l").string());
+    Button("BitBtn1")->click();
+
+    // As on the command line, in a window started in `dir`: the load moves the working folder
+    // into the project's folder, and the name still means the file it named before.
+    const std::string saved = ReadText(dir / "sub/walk.h3l");
+    TForm1 started(prompter, picker, dir.path());
+    started.LoadDefListFile("sub/walk.h3l");
+    EXPECT_EQ(started.ProjectFile(), dir / "sub/walk.h3l");
+    started.findChild<QPushButton*>("Button5")->click();
+    ASSERT_TRUE(started.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/sub"));
+    EXPECT_NE(ReadText(dir / "sub/walk.h3l"), saved);  // the separator added
+    EXPECT_EQ(app::remembered::RecentProjects().value(0).toStdString(), (dir / "sub/walk.h3l").string());
+}
+
 TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
     const std::string frame = Frame("a.bmp");
     const auto broken = dir.WriteText("broken.h3l", "0\r\nnot a number\r\n");
@@ -700,6 +719,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     QTest::keyClick(&form, Qt::Key_F9);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "Please enter files for compile");
     // The run gave the keyboard back to where it was.
     EXPECT_EQ(QApplication::focusWidget(), Button("Button2"));
@@ -712,6 +732,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     Add({Frame("a.bmp")});
     prompter.answers = {false};
     QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "list of bmp will be clear, continue?");
 
     // Ctrl+S: Save As the first time, then the project without a dialog.

@@ -158,13 +158,14 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     EXPECT_EQ(Edit("Edit1")->text(), "31");
     EXPECT_EQ(Edit("Edit2")->text(), "17");
     EXPECT_EQ(Text("Label8"), "2");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_TRUE(prompter.calls.back().kind == "confirm");  // no load error
 
     const app::OpenFilesRequest& request = picker.openRequests.back();
     EXPECT_EQ(request.initialName, "*.h3l");
     EXPECT_EQ(request.filters,
               QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-                           "Animation JSON (*.json *.JSON)"}));
+                           "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)"}));
     EXPECT_FALSE(request.multiple);
 }
 

@@ -168,6 +168,7 @@ TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
               (std::vector<int>{0, 2, 5, 77}));
     EXPECT_EQ(workspace.settings.defType.itemIndex, 7);
     EXPECT_EQ(workspace.settings.fixedWidth.text, "450");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
 }
 
@@ -229,6 +230,7 @@ TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
     TForm2 form(workspace, prompter, picker);
     Add(form, {missing});
 
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", "File not found", "Error", missing}));
     EXPECT_EQ(Rows(form), Q({missing}));
     EXPECT_EQ(form.steps().Scratch().settings.fixedWidth.text, "0");
@@ -288,20 +290,6 @@ TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsI
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(form.steps().closed());
     EXPECT_TRUE(workspace.State().SameWork(before));
-}
-
-TEST_F(WizardWindowTest, RendersTidily) {
-    std::string a = Frame("creature/mouse_over_01.bmp"), b = Frame("creature/mouse_over_02.bmp");
-    std::string c = Frame("creature/mouse_over_03.bmp");
-    TForm2 form(workspace, prompter, picker);
-    Next(form);
-    Next(form);
-    Add(form, {a, b, c});
-    List(form)->item(1)->setSelected(true);
-    testing::SaveWindowPicture(form, "TForm2");
-
-    while (form.steps().StepIndex() < 21) Next(form);
-    testing::SaveWindowPicture(form, "TForm2-last-step");
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
               std::string::npos)
         << run.out;
     const compiler::DefFile def = compiler::ReadDefFile(dir / "mod" / "hero.def");
+    ASSERT_EQ(def.groups.size(), 2u);
+    ASSERT_EQ(def.groups[0].frames.size(), 2u);
     EXPECT_EQ(def.groups[0].frames[1].name, "idle.bmp.pcx");
     EXPECT_EQ(def.groups[0].frames[0].head.encodingType, 1u);
 
@@ -123,7 +125,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
     dir.WriteText("mod/broken.json", "{\"sequences\": [{\"group\": 0, \"frames\": [\"walk0.png\"]}");
     run = RunCli({"compile", (dir / "mod" / "broken.json").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Not a JSON file: Line 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Not a JSON file: line 1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((dir / "mod" / "broken.json").string()), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "mod" / "broken.def"));
 }

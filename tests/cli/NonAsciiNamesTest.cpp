@@ -39,6 +39,7 @@ void SaveProject(const TempDir& dir, const std::string& folder, const std::strin
         if (i == 1) workspace.frames.AddSeparator();
     }
     workspace.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
+    workspace.groupIds[1] = 1;  // "Custom" ids of their own: 0 and 1
     ASSERT_TRUE(projects::SaveDefList(workspace, dir / project));
 }
 

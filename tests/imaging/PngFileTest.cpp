@@ -180,5 +180,33 @@ TEST(FrameFile, KindIsChosenByTheFileSignatureNotItsName) {
     EXPECT_EQ(ReadFramePalette(rgbNamedBmp), std::nullopt);
 }
 
+// A frame's palette and head come from the chunks before its pixels: a PNG cut after its first
+// IDAT chunk's head gives them (the palette check and the plan read no pixels), and its pixels
+// are refused as cut short.
+TEST(FrameFile, PaletteAndHeadComeFromTheChunksBeforeThePixels) {
+    testing::TempDir dir;
+    IndexedImage image = testing::RandomImage(40, 30, 5);
+    std::vector<std::uint8_t> png = IndexedPngBytes(image, {.trns = true});
+    std::size_t idat = 8;
+    while (std::string(png.begin() + static_cast<std::ptrdiff_t>(idat + 4), png.begin() + static_cast<std::ptrdiff_t>(idat + 8)) != "IDAT")
+        idat += 12 + (std::size_t{png[idat]} << 24 | std::size_t{png[idat + 1]} << 16 | std::size_t{png[idat + 2]} << 8 | png[idat + 3]);
+    png.resize(idat + 8);
+    const auto cut = dir.Write("cut.png", png);
+    EXPECT_EQ(ReadFramePalette(cut), image.palette);
+    const FrameHead head = ReadFrameHead(cut);
+    EXPECT_EQ(head.width, 40u);
+    EXPECT_EQ(head.height, 30u);
+    EXPECT_FALSE(head.trueColour);
+    EXPECT_EQ(head.fileBytes, png.size());
+    EXPECT_THROW(ReadFramePicture(cut), ToolError);
+
+    const FrameHead grey = ReadFrameHead(dir.Write("grey.png", TrueColourPngBytes(Sample(), {.colours = PngColours::Grey})));
+    EXPECT_TRUE(grey.trueColour);
+    const FrameHead bmp = ReadFrameHead(dir.Write("f.bmp", testing::BmpBytes(image)));
+    EXPECT_EQ(bmp.fileBytes, 1078u + 40u * 30u);
+    EXPECT_FALSE(bmp.trueColour);
+    EXPECT_TRUE(ReadFrameHead(dir.Write("t.bmp", testing::TrueColourBmpBytes(Sample(), 32))).trueColour);
+}
+
 }  // namespace
 }  // namespace spriteloom::imaging

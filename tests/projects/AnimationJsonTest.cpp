@@ -45,7 +45,7 @@ TEST(AnimationJson, ReadsBothFormsWithCommentsAndTrailingCommas) {
 
 TEST(AnimationJson, RefusesWhatIsNoAnimation) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{\"sequences\": [", "Not a JSON file: Line 1, Column 16: Syntax error: value, object or array expected."},
+        {"{\"sequences\": [", "Not a JSON file: line 1, column 16: the text ends where a value is expected"},
         {"[1, 2]", "Not an animation file: the JSON text is not an object"},
         {"{\"basepath\": 3, \"sequences\": []}", "Not an animation file: \"basepath\" is not a text"},
         {"{\"sequences\": [{\"group\": -1, \"frames\": [\"a.png\"]}]}",
@@ -53,7 +53,7 @@ TEST(AnimationJson, RefusesWhatIsNoAnimation) {
         {"{\"sequences\": [{\"group\": 0, \"frames\": [\"a.png\", 7]}]}",
          "Not an animation file: sequence 1: frame 2 is not a text"},
         {"{\"images\": [{\"group\": 1, \"frame\": 1, \"file\": \"a.png\"}]}",
-         "Not an animation file: image 1: frame 1 of group 1 comes after 0 frames (frames are counted from 0, without gaps)"},
+         "Not an animation file: frame 0 of group 1 is given by no sequence and no image"},
         {"{\"sequences\": [{\"group\": 4, \"frames\": []}]}", "Not an animation file: group 4 has no frames"},
         {"{}", "Not an animation file: it lists no frames"},
     };
@@ -85,6 +85,7 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
         ws.frames.Append("old.bmp");
         LoadAnimationJson(ws, dir / "anim/walk.json");
         EXPECT_EQ(ws.workingFolder, dir / "anim");
+        ASSERT_FALSE(ws.frames.empty());
         EXPECT_EQ(ws.frames.entries().front().text, "k/a.png");
         EXPECT_EQ(ws.frames.at(2).text, "k/b.bmp");
         EXPECT_TRUE(ws.frames.EndsWithSeparator());
@@ -99,13 +100,43 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
     }
 }
 
+TEST(AnimationJson, TheBasepathIsPutBeforeEachFrameNameAsItIsWritten) {
+    // No folder of its own: "k/walk_" and "a.png" name k/walk_a.png, never k/walk_/a.png.
+    testing::TempDir dir;
+    dir.Write("anim/k/walk_a.png", testing::IndexedPngBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/walk_b.bmp", testing::BmpBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/k/walk_/a.png", testing::IndexedPngBytes(testing::MakeImage(5, 5)));  // the wrong one
+    struct Case {
+        std::string basepath, frame, entry;
+    } cases[] = {
+        {"k/walk_", "a.png", "k/walk_a.png"},
+        {"walk_", "b.bmp", "walk_b.bmp"},
+        {"k", "/walk_a.png", "k/walk_a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basepath);
+        dir.WriteText("anim/walk.json",
+                      "{\"basepath\": \"" + c.basepath + "\", \"sequences\": [{\"group\": 0, \"frames\": [\"" + c.frame + "\"]}]}");
+        model::Workspace ws;
+        ws.Start(dir.path());
+        LoadAnimationJson(ws, dir / "anim/walk.json");
+        ASSERT_FALSE(ws.frames.empty());
+        EXPECT_EQ(ws.frames.at(0).text, c.entry);
+        EXPECT_EQ(ws.settings.fixedWidth.text + "x" + ws.settings.fixedHeight.text, "12x9");
+        // Written back, the frame is named without the basepath again.
+        const Animation animation = AnimationOf(ws.frames, c.basepath, {0});
+        ASSERT_EQ(animation.groups.size(), 1u);
+        EXPECT_EQ(animation.groups[0].frames, (std::vector<std::string>{c.frame}));
+    }
+}
+
 TEST(AnimationJson, IdsAProjectCannotHoldAreRefused) {
     testing::TempDir dir;
     dir.Write("a.png", testing::IndexedPngBytes(testing::MakeImage(4, 4)));
     std::string many;
     for (int g = 0; g < 23; ++g) many += std::string(g ? "," : "") + "{\"group\": " + std::to_string(40 - g) + ", \"frames\": [\"a.png\"]}";
     const std::pair<std::string, std::string> cases[] = {
-        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "The group id 300 is more"},
+        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "Not an animation file: sequence 2: the group id 300 is more than a group id may be (0 to 255)"},
         {many, "The animation's group ids do not count up"},
     };
     for (const auto& [groups, expected] : cases) {
