@@ -211,7 +211,7 @@ std::filesystem::path TForm1::ResolveEntry(int index) const {
 
 void TForm1::FormCreate(const std::filesystem::path& startFolder) {
     workspace_.Start(startFolder);
-    const QString working = Q(workspace_.workingFolder.string());
+    const QString working = PathQText(workspace_.workingFolder);
     // The dialogs open where they were last, as long as that folder is still there.
     const QString lastAdd = remembered::Folder(remembered::AddFilesFolder);
     addFolder_ = lastAdd.isEmpty() ? working : lastAdd;
@@ -238,14 +238,14 @@ SaveFileRequest TForm1::SaveDialog1() const {
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
     // The folder of the DEF named now; for a name without a folder, the one last chosen here.
     const std::filesystem::path named = PathFromText(workspace_.settings.defFile.text);
-    const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
+    const QFileInfo folder(PathQText(workspace_.Resolve(named).parent_path()));
     const QString last = remembered::Folder(remembered::DefFolder);
     if (named.is_absolute() && folder.isDir()) {
         request.folder = folder.absoluteFilePath();
     } else if (!last.isEmpty()) {
         request.folder = last;
     } else {
-        request.folder = folder.isDir() ? folder.absoluteFilePath() : Q(workspace_.workingFolder.string());
+        request.folder = folder.isDir() ? folder.absoluteFilePath() : PathQText(workspace_.workingFolder);
     }
     request.confirmCreate = true;
     // A DEF that is there already is replaced only when the user says so.
@@ -563,7 +563,7 @@ void TForm1::ShowStatus(const compiler::CompileResult& result) {
     StatusLine->setToolTip(line);
     StatusLine->setAccessibleDescription(line);
     // Too long for the line: the path is shortened in its middle, so that the numbers show.
-    const QString path = Q(result.path.string());
+    const QString path = PathQText(result.path);
     const QFontMetrics metrics = StatusLine->fontMetrics();
     const int room = StatusLine->width() - metrics.horizontalAdvance(QString(line).replace(path, QString()));
     QString shown = line;
@@ -578,7 +578,7 @@ OpenFilesRequest TForm1::OpenDialog2() const {
     request.filters = DefListFileFilters();
     request.filterIndex = openDialog2FilterIndex_;
     request.multiple = false;
-    request.folder = projectFolder_.isEmpty() ? Q(workspace_.workingFolder.string()) : projectFolder_;
+    request.folder = projectFolder_.isEmpty() ? PathQText(workspace_.workingFolder) : projectFolder_;
     return request;
 }
 
@@ -586,7 +586,7 @@ SaveFileRequest TForm1::SaveDialog2() const {
     SaveFileRequest request;
     request.initialName = "Temp.h3l";
     request.filters = {"DeF List (*.H3l *.h3l *.H3L)"};
-    request.folder = projectFolder_.isEmpty() ? Q(workspace_.workingFolder.string()) : projectFolder_;
+    request.folder = projectFolder_.isEmpty() ? PathQText(workspace_.workingFolder) : projectFolder_;
     // A new project is the usual answer: no question before a name that is not there yet.
     request.confirmCreate = false;
     // The file written may have another extension than the name chosen: the question comes
@@ -665,7 +665,7 @@ void TForm1::LoadDefListFile(const std::filesystem::path& file) {
 }
 
 void TForm1::AfterSave(const std::filesystem::path& written) {
-    const QString path = Q(written.string());
+    const QString path = PathQText(written);
     projectFolder_.clear();
     remembered::SetFolder(remembered::ProjectFolder, QFileInfo(path).absolutePath());
     remembered::AddRecentProject(path);
@@ -761,7 +761,7 @@ void TForm1::DropFiles(const QStringList& files) {
     }
     if (!sorted.defs.empty()) {
         QStringList defs;
-        for (const auto& def : sorted.defs) defs << Q(def.string());
+        for (const auto& def : sorted.defs) defs << PathQText(def);
         emit defFilesDropped(defs);
     }
     if (sorted.frames.empty()) return;
