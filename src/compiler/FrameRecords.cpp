@@ -35,7 +35,7 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
-                                  job.softPixels);
+                                  job.softPixels, job.fourthByte);
     }
     if (job.options.onCanvas) {
         try {

@@ -57,7 +57,8 @@ bool HasJsonEnding(const std::filesystem::path& path);
 // more than kMaxAnimationFrames frames or is larger than kMaxAnimationJsonBytes.
 //
 // Not read into an animation (refused, saying so): an image that takes its picture from a frame
-// of another DEF ("defFile", "defGroup", "defFrame"), or asks for a flipped picture.
+// of another DEF ("defFile" without "file", which the engine takes first), or asks for a flipped
+// picture ("verticalFlip", "horizontalFlip" true).
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
 
 // The keys of the object a JSON text holds, read without keeping any value (the reader of
