@@ -24,7 +24,9 @@ inline constexpr const char* Canvas = "frames/canvas";
 inline constexpr const char* Thumbnails = "list/thumbnails";
 inline constexpr const char* MainWindowSize = "window/size";
 inline constexpr const char* ViewerZoom = "viewer/zoom";
-inline constexpr const char* ViewerBackground = "viewer/background";
+inline constexpr const char* ViewerBackground = "viewer/background";  // 0 checkerboard, 1 colour, 2 picture
+inline constexpr const char* ViewerBackgroundColour = "viewer/backgroundColour";
+inline constexpr const char* ViewerBackgroundPicture = "viewer/backgroundPicture";
 
 // The organisation and the application the settings are stored under.
 inline constexpr const char* OrganisationName = "Spriteloom";

@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +23,26 @@ const CLI::Validator kExistingFolder(
         const auto status = std::filesystem::status(PathFromText(name), ec);
         if (!std::filesystem::exists(status)) return "Directory does not exist: " + name;
         if (!std::filesystem::is_directory(status)) return "Directory is actually a file: " + name;
+        return {};
+    },
+    "DIR");
+
+// --out-dir DIR: a folder, or a name where one can be made. A link to nothing or a file in its
+// place is said as what it is (making the folder would only say that the name exists).
+const CLI::Validator kOutputFolder(
+    [](std::string& name) -> std::string {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path path = PathFromText(name);
+        const auto status = fs::status(path, ec);
+        if (fs::is_directory(status)) return {};
+        if (ec && ec.value() == ELOOP) return "is a loop of links, not a folder: " + name;
+        std::error_code linkEc;
+        if (fs::is_symlink(fs::symlink_status(path, linkEc)) && !fs::exists(status)) {
+            const fs::path target = fs::read_symlink(path, linkEc);
+            return "is a link to " + target.string() + ", which does not exist, not a folder: " + name;
+        }
+        if (fs::exists(status)) return "is a file, not a folder: " + name;
         return {};
     },
     "DIR");
@@ -136,7 +158,8 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile
         ->add_option("--out-dir", args->outDir, "Write each input's DEF as DIR/NAME.def (NAME: the project's, "
                                                 "animation file's or folder's name); DIR is made when missing")
-        ->excludes(output);
+        ->excludes(output)
+        ->check(kOutputFolder);
     compile->add_option("--bmp-folder", args->bmpFolder,
                         "Look for every frame of a project in this folder instead of the folders the project names")
         ->check(kExistingFolder);
@@ -176,8 +199,10 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
         ->check(Takes(model::ParseCanvasAnchor, "--anchor takes bottom-center, center or top-left"))
         ->needs(canvas);
     const std::function<void()> settings = AddSettingFlags(*compile, *args);
-    compile->callback([args, settings, canvasText, anchorText, &exitCode] {
+    compile->callback([args, settings, canvasText, anchorText, compile, &exitCode] {
         settings();
+        if (compile->count("--out-dir") > 0 && args->outDir.empty())
+            throw CLI::ValidationError("--out-dir", "is empty: name a folder (. for this one)");
         if (!canvasText->empty()) {
             args->canvas = model::ParseFrameCanvas(*canvasText);
             if (!anchorText->empty()) args->canvas->anchor = *model::ParseCanvasAnchor(*anchorText);

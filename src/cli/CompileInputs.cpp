@@ -47,10 +47,11 @@ public:
         notices_.push_back(detail.empty() ? text : text + ": " + detail);
     }
 
-    // A notice after a run names what it concerns in its own text (the crop warning names its
-    // frames); a path behind its closing sentence would read as part of it.
-    void notice(const std::string& text, const std::string& caption, const std::string& /*detail*/) override {
-        message(text, caption, "");
+    // A notice that ends with its own full stop (the crop warning, which names its frames) gets
+    // no path behind it, which would read as part of its last sentence; any other names what it
+    // concerns as a message does.
+    void notice(const std::string& text, const std::string& caption, const std::string& detail) override {
+        message(text, caption, !text.empty() && text.back() == '.' ? std::string() : detail);
     }
 
     bool confirm(const std::string& text, const std::string& /*caption*/) override {

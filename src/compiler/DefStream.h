@@ -29,8 +29,11 @@ enum class MissingColours {
 
 struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
+    // Read by the compile entry (PrepareCompile), which sets the plan's colours from it; the
+    // stream writer follows the plan.
     MissingColours missingColours = MissingColours::Refuse;
-    // The files the run's input was read from (the project): the DEF never replaces one.
+    // The files the run's inputs were read from (projects, animation files, folders): no DEF
+    // replaces one.
     std::vector<std::filesystem::path> sources{};
 };
 
@@ -47,6 +50,14 @@ struct CroppedFrame {
     int width = 0;  // the picture as read
     int height = 0;
     bool operator==(const CroppedFrame&) const = default;
+};
+
+// A 32-bit BI_RGB BMP frame and the rule that decided its fourth byte.
+struct FourthByteFrame {
+    int listPosition = 0;  // 1-based
+    std::filesystem::path file;
+    imaging::FourthByte rule = imaging::FourthByte::None;
+    bool operator==(const FourthByteFrame&) const = default;
 };
 
 struct CompileResult {
@@ -69,6 +80,8 @@ struct CompileResult {
     std::vector<CroppedFrame> cropped;
     int fixedWidth = 0;
     int fixedHeight = 0;
+    // Every 32-bit BI_RGB BMP frame, in list order, with the rule of its fourth byte.
+    std::vector<FourthByteFrame> fourthBytes;
     // How long the run took, from the plan to the DEF in its place.
     std::chrono::steady_clock::duration elapsed{};
 };

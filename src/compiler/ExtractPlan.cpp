@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ExtractAseprite.h"
 #include "compiler/FrameNames.h"
 #include "compiler/GroupIds.h"
 #include "encoders/FrameDecoder.h"
@@ -389,6 +390,7 @@ void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const 
 
 ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const fs::path& outDir,
                         const ExtractForm& form, const ExtractLimits& limits) {
+    if (form.project == ExtractProject::Aseprite) return PlanAsepriteExtract(reader, defPath, outDir, limits);
     const DefFile& def = reader.def();
     ExtractPlan plan;
     plan.form = form;

@@ -36,7 +36,7 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
-                                  job.softPixels);
+                                  job.softPixels, job.fourthByte);
     }
     if (job.options.onCanvas) {
         try {
@@ -141,12 +141,7 @@ public:
     // from here on they no longer count as a frame under way.
     std::span<const std::uint8_t> Take(std::size_t r, std::size_t k, std::size_t /*held*/) {
         Slot& slot = Wait(Job(r, k));
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            inFlight_ -= slot.cost;
-            slot.cost = 0;
-        }
-        freed_.notify_all();
+        LeavesTheBudget(slot, 0);
         if (slot.error) std::rethrow_exception(slot.error);
         return slot.record.bytes();
     }
@@ -163,11 +158,7 @@ public:
         if (first < k) ReleaseJobs(Job(r, first), Job(r, k - 1));
         for (; k < runs_[r].jobs->size(); ++k) {
             Slot& slot = Wait(Job(r, k));
-            {
-                std::lock_guard<std::mutex> hold(lock_);
-                inFlight_ -= slot.cost;
-                slot.cost = 0;
-            }
+            LeavesTheBudget(slot, 0);
             ReleaseJobs(Job(r, k), Job(r, k));
         }
     }
@@ -222,11 +213,28 @@ private:
     }
 
     // Under lock_: whether the next job may start now.
-    bool MayStart() const {
+    bool MayStart() {
         if (next_ >= total_) return true;  // to end the thread
         if (free_ == 0) return false;
         const std::uint64_t cost = JobAt(next_).workBytes;
-        return inFlight_ == 0 || inFlight_ + cost <= kFramesInFlightBytes;
+        if (inFlight_ == 0 || inFlight_ + cost <= kFramesInFlightBytes) return true;
+        waitingForBudget_ = true;
+        return false;
+    }
+
+    // A slot's cost goes down to `kept`: the threads waiting for room in the budget (and only
+    // those, so that small frames wake nobody) look again.
+    void LeavesTheBudget(Slot& slot, std::uint64_t kept) {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            kept = std::min(kept, slot.cost);
+            inFlight_ -= slot.cost - kept;
+            slot.cost = kept;
+            wake = waitingForBudget_;
+            waitingForBudget_ = false;
+        }
+        if (wake) freed_.notify_all();
     }
 
     void Work() {
@@ -259,16 +267,13 @@ private:
                     LowerTo(failedAt_[r], k);
                 }
             }
+            // Done, it holds its record alone.
+            LeavesTheBudget(slot, slot.record.capacity());
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 slot.state = kDone;
-                // Done, it holds its record alone.
-                const std::uint64_t kept = std::min<std::uint64_t>(slot.cost, slot.record.capacity());
-                inFlight_ -= slot.cost - kept;
-                slot.cost = kept;
             }
             done_.notify_all();
-            freed_.notify_all();
         }
     }
 
@@ -296,6 +301,7 @@ private:
     std::condition_variable freed_;  // a permit or room in the budget is free, or the pool stops
     std::size_t free_ = 0;           // permits free, under lock_
     std::uint64_t inFlight_ = 0;     // the costs of the frames under way, under lock_
+    bool waitingForBudget_ = false;  // a thread waits for room in the budget, under lock_
     bool stopping_ = false;          // under lock_
     std::size_t next_ = 0;           // the next job to start, under lock_
     std::vector<std::thread> workers_;

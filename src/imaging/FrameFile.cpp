@@ -82,7 +82,9 @@ FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::str
         case Kind::TrueColourBmp: {
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(bytes, path);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(bytes, path, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -106,7 +108,9 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
             const std::uint64_t needed = TrueColourBmpBytes(head, name);
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -199,6 +203,32 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
     return out;
 }
 
+namespace {
+
+// The bytes of a PNG file up to its first IDAT chunk's head: everything its head (and palette)
+// is read from, not its pixels. A file whose chunks before the pixels pass 1 MiB, or that cannot
+// be walked chunk by chunk, is read whole, as the reader would have it.
+std::vector<std::uint8_t> ReadPngHead(const std::filesystem::path& path) {
+    constexpr std::uint64_t kMostHead = std::uint64_t{1} << 20;
+    ReadOnlyFile file(path);
+    std::uint64_t at = 8;  // past the signature
+    while (at + 8 <= file.size() && at <= kMostHead) {
+        std::uint8_t chunk[8];
+        if (file.ReadAt(at, chunk, 8) != 8) break;
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) {
+            std::vector<std::uint8_t> head(static_cast<std::size_t>(at + 8));
+            if (file.ReadAt(0, head.data(), head.size()) == head.size()) return head;
+            break;
+        }
+        const std::uint64_t length = std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 |
+                                     std::uint64_t{chunk[2]} << 8 | chunk[3];
+        at += 12 + length;
+    }
+    return ReadWholeFile(path);
+}
+
+}  // namespace
+
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     const std::string name = path.string();
     if (ParseFrameReference(path)) {
@@ -208,7 +238,7 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     }
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
-        case Kind::Png: return PngPalette(ReadWholeFile(path), name);
+        case Kind::Png: return PngPalette(ReadPngHead(path), name);
         case Kind::TrueColourBmp: TrueColourBmpBytes(head, name); return std::nullopt;
         case Kind::IndexedBmp: break;
     }
@@ -237,9 +267,10 @@ std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& pat
 }
 
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
     if (nearestPixels) *nearestPixels = 0;
     if (softPixels) *softPixels = 0;
+    if (fourthByte) *fourthByte = picture.fourthByte;
     if (!picture.trueColour) return std::move(picture.indexed);
     MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path, mapping.alphaThreshold);
     if (nearestPixels) *nearestPixels = mapped.nearestPixels;
@@ -248,24 +279,27 @@ IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const
 }
 
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels,
+                              FourthByte* fourthByte) {
+    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels) {
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels,
+                      FourthByte* fourthByte) {
     if (!ParseFrameReference(PathFromText(path)) && KindOf(bytes, path) == Kind::IndexedBmp) {
         if (nearestPixels) *nearestPixels = 0;
         if (softPixels) *softPixels = 0;
+        if (fourthByte) *fourthByte = FourthByte::None;
         DecodeBmp(bytes, path, into);
         return;
     }
-    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels);
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels);
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
+    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels, fourthByte);
 }
 
 }  // namespace spriteloom::imaging

@@ -31,4 +31,12 @@ std::optional<std::vector<std::uint8_t>> InflateExactly(std::span<const std::uin
     return out;
 }
 
+std::optional<std::vector<std::uint8_t>> DeflateBytes(std::span<const std::uint8_t> bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<std::uint8_t> out(size);
+    if (compress(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())) != Z_OK) return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
 }  // namespace spriteloom::imaging

@@ -15,6 +15,9 @@ namespace spriteloom::imaging {
 std::optional<std::vector<std::uint8_t>> InflateExactly(std::span<const std::uint8_t> stream, std::size_t size,
                                                         const std::string& path);
 
+// `bytes` as one zlib stream (zlib's default level); nothing in a build made without zlib.
+std::optional<std::vector<std::uint8_t>> DeflateBytes(std::span<const std::uint8_t> bytes);
+
 // The most bytes a zlib stream of `streamBytes` can inflate to (deflate's ratio is at most
 // 1032:1), so that a claimed size can be checked before anything is allocated.
 constexpr std::uint64_t MostInflatedBytes(std::uint64_t streamBytes) { return streamBytes * 1032 + 64; }

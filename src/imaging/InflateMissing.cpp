@@ -11,4 +11,6 @@ std::optional<std::vector<std::uint8_t>> InflateExactly(std::span<const std::uin
                     path);
 }
 
+std::optional<std::vector<std::uint8_t>> DeflateBytes(std::span<const std::uint8_t>) { return std::nullopt; }
+
 }  // namespace spriteloom::imaging

@@ -145,6 +145,15 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     mode_t mode = 0666;
     bool keepMode = false;
     struct stat st {};
+    // A link of /proc (/dev/stdout, /proc/self/fd/1) names a pipe or socket as "pipe:[N]",
+    // which is no path: only the system's own following finds what it stands for.
+    if (::stat(written_.c_str(), &st) != 0 && ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
+        const char* kind = S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+        throw ToolError(IoErrorText(5) + " (" + kind +
+                            ", which cannot take a file written beside its name and renamed over it; name a file)",
+                        target_.string());
+    }
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
         // A device, a FIFO or a socket is no file of the user's to replace: renaming over

@@ -75,6 +75,11 @@ ToolError IoErrorFromErrno(int e, const std::string& path) {
 #endif
             code = 101;
             break;
+#ifdef ELOOP  // not on Windows
+        case ELOOP:
+            // The system's own text: the number alone says nothing to the user.
+            return ToolError("Too many levels of symbolic links", path);
+#endif
         default:
             // The system's own error number; it must not be taken for one of the codes above.
             return ToolError("I/O error " + std::to_string(e), path);

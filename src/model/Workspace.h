@@ -110,8 +110,8 @@ struct Workspace {
     // it, into the next group.
     void AddSeparator();
 
-    // The compile's and the save's closing separator: appended when the list does not end with
-    // one (the count refreshed); the selection stays.
+    // The save's closing separator (the compile closes the last group in its plan): appended when
+    // the list does not end with one (the count refreshed); the selection stays.
     void CloseLastGroup();
 
     // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets

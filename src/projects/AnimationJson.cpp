@@ -238,7 +238,7 @@ public:
         }
     }
 
-    // A key's text for a message: control characters and bytes past ASCII as escapes.
+    // A key or name for a message: its control characters as \u escapes.
     static std::string Printable(const std::string& key) {
         std::string out;
         for (unsigned char c : key) {
@@ -359,7 +359,8 @@ std::optional<std::uint64_t> WholeNumber(const std::string& number, std::uint64_
 // "sequence 2: " before a message, nothing for the file as a whole.
 std::string Before(const std::string& where) { return where.empty() ? where : where + " "; }
 
-// One frame as a sequence or an image gives it, before the groups are put together.
+// One frame as a sequence or an image gives it, before the groups are put together; a line of
+// 0 is a place no entry has given (a gap).
 struct FrameText {
     std::string file;
     std::size_t line = 0;
@@ -377,7 +378,7 @@ struct ImageEntry {
 // needed. Groups keep the place where they first appear.
 class GroupsBuilder {
 public:
-    GroupsBuilder(const std::string& path) : path_(path) {}
+    explicit GroupsBuilder(const std::string& path) : path_(path) {}
 
     std::vector<FrameText>& Group(std::uint32_t id) {
         const auto [at, fresh] = index_.emplace(id, groups_.size());
@@ -434,6 +435,24 @@ std::string Text(JsonReader& in, const std::string& what, const std::string& whe
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text) {
+    if (text.size() > kMaxAnimationJsonBytes) return std::nullopt;
+    const std::string path;
+    JsonReader in(text, path);
+    std::vector<std::string> keys;
+    try {
+        if (in.Peek() != Kind::Object) return std::nullopt;
+        in.Object([&](const std::string& key) {
+            keys.push_back(key);
+            in.Skip();
+        });
+        if (!in.AtEnd()) return std::nullopt;
+    } catch (const ToolError&) {
+        return std::nullopt;
+    }
+    return keys;
+}
 
 Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     if (text.size() > kMaxAnimationJsonBytes)
@@ -510,6 +529,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 Refuse(where + " not an object", path);
             }
             bool hasFile = false;
+            bool hasDefFile = false;
             image.file.line = in.line();
             in.Object([&](const std::string& key) {
                 if (key == "group") {
@@ -530,11 +550,10 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 } else if (key == "file") {
                     image.file.file = Text(in, "\"file\"", where);
                     hasFile = true;
-                } else if (key == "defFile" || key == "defGroup" || key == "defFrame") {
+                } else if (key == "defFile") {
+                    // The engine takes "file" where both are given.
                     in.Skip();
-                    Refuse(where + " it takes its picture from a frame of another DEF (\"" + key +
-                               "\"), which this tool cannot read into an animation",
-                           path);
+                    hasDefFile = true;
                 } else if (key == "verticalFlip" || key == "horizontalFlip") {
                     const Kind kind = in.Peek();
                     const bool on = kind == Kind::Literal && in.Literal();
@@ -548,6 +567,11 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                     in.Skip();
                 }
             });
+            if (!hasFile && hasDefFile)
+                Refuse(where + " it takes its picture from a frame of another DEF (\"defFile\"), which this tool "
+                           "cannot read into an animation; export that frame to a picture file and name it in "
+                           "\"file\"",
+                       path);
             if (!hasFile) Refuse(where + " it names no \"file\"", path);
             images.push_back(std::move(image));
             builder.Hold(1, where);

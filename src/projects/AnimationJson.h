@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,14 @@ bool HasJsonEnding(const std::filesystem::path& path);
 // more than kMaxAnimationFrames frames or is larger than kMaxAnimationJsonBytes.
 //
 // Not read into an animation (refused, saying so): an image that takes its picture from a frame
-// of another DEF ("defFile", "defGroup", "defFrame"), or asks for a flipped picture.
+// of another DEF ("defFile" without "file", which the engine takes first), or asks for a flipped
+// picture ("verticalFlip", "horizontalFlip" true).
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
+
+// The keys of the object a JSON text holds, read without keeping any value (the reader of
+// animation files, with its limits); nothing when the text is no JSON object or larger than
+// kMaxAnimationJsonBytes. For telling kinds of JSON file apart by their keys.
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text);
 
 // The text of an animation file: basepath and the groups as sequences, two-space indents.
 std::string AnimationJsonText(const Animation& animation);

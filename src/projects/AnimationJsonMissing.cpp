@@ -20,6 +20,8 @@ Animation ParseAnimationJson(std::string_view, const std::string& path) { Refuse
 
 std::string AnimationJsonText(const Animation&) { Refuse({}); }
 
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view) { return std::nullopt; }
+
 std::vector<std::string> LoadAnimationJson(model::Workspace&, const std::filesystem::path& json) { Refuse(json.string()); }
 
 Animation AnimationOf(const model::FrameList&, const std::string&, const std::vector<std::uint32_t>&) { Refuse({}); }

@@ -1,5 +1,6 @@
 #include "projects/LoadInput.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "projects/AnimationJson.h"
@@ -17,11 +18,16 @@ InputKind KindOfInput(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec)) return InputKind::Folder;
     if (imaging::HasAsepriteEnding(path)) return InputKind::Aseprite;
     if (!HasJsonEnding(path)) return InputKind::Project;
-    // Two kinds of JSON, told apart by their keys; a file that cannot be read is left to the
-    // animation reader, which says why.
+    // Two kinds of JSON, told apart by their keys; a file that cannot be read, or is larger
+    // than an animation file may be, is left to the animation reader, which says why. The keys
+    // are read without keeping the values, so an animation costs no more here than its bytes.
     try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-        if (imaging::IsSpriteSheetText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
+        const std::vector<std::uint8_t> bytes = ReadFilePrefix(path, kMaxAnimationJsonBytes + 1);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::optional<std::vector<std::string>> keys = JsonObjectKeys(text);
+        auto has = [&](const char* key) { return std::find(keys->begin(), keys->end(), key) != keys->end(); };
+        if (keys && has("frames") && has("meta") && !has("sequences") && !has("images") &&
+            imaging::IsSpriteSheetText(text))
             return InputKind::SpriteSheet;
     } catch (const ToolError&) {
     }

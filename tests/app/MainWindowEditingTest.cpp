@@ -384,11 +384,16 @@ TEST_F(EditingTest, TheTitleShowsAStarWhileTheWorkIsNotSaved) {
     EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
     picker.Save((dir / "t.h3l").string());
     Button("BitBtn1")->click();
-    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+    // Saved, the work has a project, and the title names it.
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l");
     // Changed and changed back by hand: nothing to save.
     Check("CB2")->click();
-    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l *");
     Check("CB2")->click();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l");
+    // "New" leaves no project to name.
+    prompter.answers = {true};
+    Button("Button6")->click();
     EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
 }
 

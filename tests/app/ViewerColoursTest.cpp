@@ -70,7 +70,7 @@ protected:
 TEST_F(ViewerColoursTest, APlayersColoursOnEntries224To255Only) {
     MakeList({EveryIndex()}, "flag.def");
     const imaging::BmpPalette palette = EveryIndex().palette;
-    ASSERT_EQ(viewer.frames().size(), 1u);
+    ASSERT_EQ(viewer.DecodedFrames().size(), 1u);
     ASSERT_EQ(Pixel(viewer, 0, 7), Colour(palette, 224)) << "as in the DEF at first";
     ASSERT_TRUE(viewer.SetGameData(QString::fromStdString(WriteGameData().parent_path().string())));
     const std::vector<std::uint8_t> players = TestGamePalette();
@@ -219,7 +219,7 @@ TEST_F(ViewerColoursTest, TheGifHasThePlayersColoursAndOneFramePerTick) {
     for (int k = 0; k < 12; ++k) {
         look.drawing.cycleTicks = k;
         const imaging::ArgbImage background = imaging::DrawBackground(look.background, 32, 8);
-        EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)] == compiler::DrawPreviewFrame(viewer.frames()[0], look, background))
+        EXPECT_TRUE(gif.frames[static_cast<std::size_t>(k)] == compiler::DrawPreviewFrame(viewer.DecodedFrames()[0], look, background))
             << "tick " << k;
     }
     // Player 4's colour of entry 224 stands at 224, outside the water's ranges.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,11 @@ protected:
         ws.frames.AddSeparator();
         projects::SaveDefList(ws, dir / "b/b.h3l");
         fs::create_directory(dir / "out");
+    }
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "links need a privilege on Windows, and no file name there holds a line break";
+#endif
     }
     TempDir dir;
 };

@@ -270,6 +270,7 @@ TEST(EngineRules, TwoGroupsOfOneIdAreRefusedInEveryFace) {
         const ProgramRun run = RunCli({"compile", input.string(), "-o", (dir / "c.def").string()});
         EXPECT_EQ(run.exitCode, 1) << input;
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
         EXPECT_EQ(dir.Snapshot(), before);
     }
 }
@@ -318,6 +319,9 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         {"a frame from another DEF",
          {{"a.json", R"({"images": [{"frame": 0, "defFile": "other.def", "defGroup": 0, "defFrame": 0}]})"}}, "a.json",
          {}, "takes its picture from a frame of another DEF"},
+        {"\"file\" beside \"defFile\" is the picture, as the engine takes it",
+         {{"a.json", R"({"images": [{"frame": 0, "file": "a.png", "defFile": "other.def", "defGroup": 1}]})"}}, "a.json",
+         {{0, {"a.png.pcx"}}}, ""},
         // 10
         {"a mod's content folder: Sprites/, then Data/, then the root, without regard to case or ending",
          {{"mod/content/SPRITES/creatures/a.json",
@@ -453,6 +457,11 @@ TEST(EngineRules, AnimationFilesAreBoundedAsTheyAreRead) {
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
+        // The command line, which tells the kind of JSON first, and the load itself.
+        const ProgramRun run = RunCli({"compile", (dir / name).string(), "-o", (dir / "x.def").string(), "--quiet"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "x.def"));
         model::Workspace ws;
         ws.Start(dir.path());
         try {
@@ -488,6 +497,7 @@ TEST(EngineRules, GroupIdsPast255AreRefusedInEveryInput) {
         const ProgramRun run = RunCli({"compile", (dir / input).string(), "-o", (dir / "x.def").string(), "--quiet"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find((dir / input).string()), std::string::npos) << run.err;
         EXPECT_EQ(dir.Snapshot(), before);
     }
 }

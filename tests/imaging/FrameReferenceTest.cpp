@@ -7,27 +7,37 @@
 namespace spriteloom::imaging {
 namespace {
 
-TEST(FrameReference, IsTheFilesStemNumberAndPngUnderAnExistingFile) {
+TEST(FrameReference, NamesEachFrameOnceWithItsNumberInTheFirstEightCharacters) {
     testing::TempDir dir;
-    dir.WriteText("walk2.aseprite", "x");
+    dir.WriteText("walk.aseprite", "x");
+    dir.WriteText("knight2.ase", "x");
     dir.WriteText("Sheet.JSON", "{}");
     dir.WriteText("notes.txt", "x");
     std::filesystem::create_directories(dir / "folder.ase");
-    EXPECT_EQ(FrameReferencePath(dir / "walk2.aseprite", 3), dir / "walk2.aseprite" / "walk203.png");
-    EXPECT_EQ(FrameReferencePath(dir / "walk2.aseprite", 123), dir / "walk2.aseprite" / "walk2123.png");
+    const std::pair<std::uint32_t, const char*> names[] = {
+        {1, "walk_01.png"}, {12, "walk_12.png"}, {123, "walk_123.png"}, {1234, "wal_1234.png"}, {99999999, "w_99999999.png"}};
+    for (const auto& [number, name] : names) EXPECT_EQ(FrameReferencePath(dir / "walk.aseprite", number).filename(), name);
+    EXPECT_EQ(FrameReferencePath(dir / "knight2.ase", 3).filename(), "knigh_03.png");
+    // A stem is never cut inside a UTF-8 sequence: "ÿ" is two bytes.
+    EXPECT_EQ(FrameReferencePath(dir / "abcdÿ.aseprite", 1).filename().string(), "abcd_01.png");
+
     const std::pair<std::filesystem::path, std::uint32_t> cases[] = {
-        {dir / "walk2.aseprite" / "walk203.png", 3},   // the stem's own digit is not the number's
-        {dir / "walk2.aseprite" / "walk2123.PNG", 123},
-        {dir / "Sheet.JSON" / "Sheet01.png", 1},
-        {dir / "walk2.aseprite" / "walk200.png", 0},   // no frame 0
-        {dir / "walk2.aseprite" / "walk2.png", 0},     // no number
-        {dir / "walk2.aseprite" / "run01.png", 0},     // another stem
-        {dir / "walk2.aseprite" / "walk2x1.png", 0},
-        {dir / "walk2.aseprite" / "walk201.bmp", 0},
-        {dir / "notes.txt" / "notes01.png", 0},        // no container by its ending
-        {dir / "gone.aseprite" / "gone01.png", 0},     // no such file
-        {dir / "folder.ase" / "folder01.png", 0},      // a folder, whose frames are files
-        {dir / "walk2.aseprite" / "walk299999999999.png", 0},
+        {dir / "walk.aseprite" / "walk_03.png", 3},
+        {dir / "walk.aseprite" / "walk_123.png", 123},
+        {dir / "knight2.ase" / "knigh_03.png", 3},
+        {dir / "Sheet.JSON" / "Sheet_01.png", 1},
+        {dir / "walk.aseprite" / "walk_3.png", 0},     // written with two digits
+        {dir / "walk.aseprite" / "walk_003.png", 0},
+        {dir / "walk.aseprite" / "walk_00.png", 0},    // no frame 0
+        {dir / "walk.aseprite" / "walk_01.PNG", 0},
+        {dir / "walk.aseprite" / "run_01.png", 0},     // another stem
+        {dir / "walk.aseprite" / "walk01.png", 0},
+        {dir / "walk.aseprite" / "walk_1x.png", 0},
+        {dir / "walk.aseprite" / "walk_01.bmp", 0},
+        {dir / "notes.txt" / "notes_01.png", 0},       // no container by its ending
+        {dir / "gone.aseprite" / "gone_01.png", 0},    // no such file
+        {dir / "folder.ase" / "folde_01.png", 0},      // a folder, whose frames are files
+        {dir / "walk.aseprite" / "w_99999999999.png", 0},
     };
     for (const auto& [path, number] : cases) {
         SCOPED_TRACE(path.string());

@@ -260,6 +260,20 @@ TEST(IoErrorText, TheToolsTextsByCode) {
     EXPECT_EQ(IoErrorFromErrno(ENOSPC, "p").text(), "Disk full");
     EXPECT_EQ(IoErrorFromErrno(EMFILE, "p").text(), "Too many open files");
     EXPECT_EQ(IoErrorFromErrno(EIO, "p").text(), "I/O error 5");
+    EXPECT_EQ(IoErrorFromErrno(ELOOP, "p").text(), "Too many levels of symbolic links");
+}
+
+TEST(IoErrorText, ALoopOfLinksReadAsAFrameSaysSoWithThePath) {
+    testing::TempDir dir;
+    const std::filesystem::path loop = dir / "walk.bmp";
+    std::filesystem::create_symlink("walk.bmp", loop);
+    try {
+        ReadWholeFile(loop);
+        ADD_FAILURE() << "read";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "Too many levels of symbolic links");
+        EXPECT_EQ(e.detail(), loop.string());
+    }
 }
 
 }  // namespace

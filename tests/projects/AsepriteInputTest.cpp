@@ -13,6 +13,7 @@
 #include "support/AsepriteWriter.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
+#include "support/ZlibPack.h"
 
 namespace spriteloom::projects {
 namespace {
@@ -200,6 +201,34 @@ std::vector<Case> Cases() {
         cases.push_back({"linked cels and cels past the canvas", d, {{0, {"gbwr|kkkk", "gbwr|kkkk"}}}});
     }
     {
+        // A hidden group hides its layers; a visible group's opacity counts when the header
+        // says so (flag 2); a cel's z-index moves it over the layers above.
+        AseDocument d;
+        d.width = 3;
+        d.height = 1;
+        d.depth = 32;
+        d.flags = 1 | 2;
+        d.layers = {{"white"}, {"group", 1, 1, 0, 0, 128}, {"red", 1, 0, 1}, {"off", 0, 1}, {"green", 1, 0, 1},
+                    {"top"}};
+        AseCel under = Cel(5, 2, 0, "b", 32);
+        AseCel raised = Cel(0, 2, 0, "k", 32);
+        raised.zIndex = 6;  // from the bottom layer to above "top"
+        d.frames = {{Cel(0, 0, 0, "www", 32), Cel(2, 0, 0, "r", 32), Cel(4, 1, 0, "g", 32), under, raised}};
+        cases.push_back({"groups: hidden, with opacity; z-index", d, {{0, {"pwk"}}}});
+    }
+    {
+        // Cels compressed by zlib itself; an indexed pixel of partial opacity over another
+        // colour takes the nearest palette entry (r at 128 over w is p).
+        AseDocument d = Indexed();
+        d.layers = {{"back"}, {"half", 1, 0, 0, 0, 128}};
+        AseCel back = Cel(0, 0, 0, "wwww|wwww", 8);
+        back.packed = testing::ZlibPacked(back.pixels);
+        AseCel half = Cel(1, 0, 0, "rr|..", 8);
+        half.packed = testing::ZlibPacked(half.pixels);
+        d.frames = {{back, half}};
+        cases.push_back({"indexed: zlib's own streams, partial opacity to the nearest entry", d, {{0, {"ppww|wwww"}}}});
+    }
+    {
         // Four frames, a tag of each direction, named by numbers.
         AseDocument d = Indexed();
         d.layers = {{"l"}};
@@ -262,14 +291,14 @@ TEST(AsepriteInput, ListsEachFrameByItsPlaceInTheFile) {
     LoadAsepriteFile(ws, file);
     std::vector<std::string> entries;
     for (const auto& e : ws.frames.entries()) entries.push_back(e.IsSeparator() ? "-" : e.text);
-    EXPECT_EQ(entries, (std::vector<std::string>{(file / "knight01.png").string(), (file / "knight02.png").string(), "-"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{(file / "knigh_01.png").string(), (file / "knigh_02.png").string(), "-"}));
     EXPECT_EQ(ws.settings.defFile.text, "knight.def");
     EXPECT_EQ(ws.settings.fixedWidth.text, "4");
     EXPECT_EQ(ws.settings.fixedHeight.text, "2");
-    EXPECT_EQ(imaging::ReadFrameSize(file / "knight02.png"), (model::FrameSize{4, 2}));
-    EXPECT_FALSE(imaging::ParseFrameReference(file / "knight00.png"));
-    EXPECT_FALSE(imaging::ParseFrameReference(dir / "knight.json" / "knight01.png")) << "no such file";
-    EXPECT_THROW(imaging::ReadFramePicture(file / "knight03.png"), ToolError);
+    EXPECT_EQ(imaging::ReadFrameSize(file / "knigh_02.png"), (model::FrameSize{4, 2}));
+    EXPECT_FALSE(imaging::ParseFrameReference(file / "knigh_00.png"));
+    EXPECT_FALSE(imaging::ParseFrameReference(dir / "knight.json" / "knigh_01.png")) << "no such file";
+    EXPECT_THROW(imaging::ReadFramePicture(file / "knigh_03.png"), ToolError);
 }
 
 std::string LoadFailure(const AseDocument& d) {

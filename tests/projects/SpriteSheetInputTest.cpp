@@ -106,8 +106,8 @@ TEST(SpriteSheetInput, GivesTheDefOfTheSameFramesAsSinglePngs) {
     model::Workspace singles;
     singles.Start(dir.path());
     for (std::size_t i = 0; i < frames.size(); ++i)
-        dir.Write("png/sheet0" + std::to_string(i + 1) + ".png", testing::TrueColourPngBytes(frames[i]));
-    for (const char* name : std::initializer_list<const char*>{"sheet01.png", "sheet02.png", nullptr, "sheet03.png", "sheet02.png", nullptr}) {
+        dir.Write("png/sheet_0" + std::to_string(i + 1) + ".png", testing::TrueColourPngBytes(frames[i]));
+    for (const char* name : std::initializer_list<const char*>{"sheet_01.png", "sheet_02.png", nullptr, "sheet_03.png", "sheet_02.png", nullptr}) {
         if (name) singles.frames.Append((dir / "png" / name).string());
         else singles.frames.AddSeparator();
     }
@@ -131,7 +131,7 @@ TEST(SpriteSheetInput, GivesTheDefOfTheSameFramesAsSinglePngs) {
         EXPECT_EQ(ws.settings.defFile.text, "sheet.def");
         EXPECT_EQ(ws.settings.fixedWidth.text, "14");
         for (std::size_t i = 0; i < frames.size(); ++i)
-            EXPECT_EQ(Cleared(imaging::ReadFramePicture(json / ("sheet0" + std::to_string(i + 1) + ".png")).colour),
+            EXPECT_EQ(Cleared(imaging::ReadFramePicture(json / ("sheet_0" + std::to_string(i + 1) + ".png")).colour),
                       Cleared(frames[i]));
         EXPECT_EQ(Compile(ws, dir / form / "sheet.def"), expected);
     }
@@ -192,14 +192,14 @@ TEST(SpriteSheetInput, RefusesSheetsItCannotCut) {
 TEST(SpriteSheetInput, RefusesASheetWhosePictureIsOneOfItsOwnFrames) {
     TempDir dir;
     const auto json = dir.WriteText("loop.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}],
-        "meta": {"image": "loop.json/loop01.png"}})");
-    const std::string why = "Sprite sheet: its picture \"loop.json/loop01.png\" is a frame inside another file";
+        "meta": {"image": "loop.json/loop_01.png"}})");
+    const std::string why = "Sprite sheet: its picture \"loop.json/loop_01.png\" is a frame inside another file";
     model::Workspace ws;
     ws.Start(dir.path());
     for (const auto& read : std::vector<std::function<void()>>{
              [&] { LoadSpriteSheet(ws, json); },
-             [&] { imaging::ReadFramePicture(json / "loop01.png"); },
-             [&] { imaging::ReadFrameHead(json / "loop01.png"); }}) {
+             [&] { imaging::ReadFramePicture(json / "loop_01.png"); },
+             [&] { imaging::ReadFrameHead(json / "loop_01.png"); }}) {
         try {
             read();
             ADD_FAILURE() << "read";

@@ -39,7 +39,8 @@ std::vector<std::uint8_t> CelData(const AseCel& cel) {
     }
     AppendLe16(d, cel.width);
     AppendLe16(d, cel.height);
-    const std::vector<std::uint8_t> pixels = cel.type == 2 ? StoredZlib(cel.pixels) : cel.pixels;
+    const std::vector<std::uint8_t> pixels =
+        cel.type != 2 ? cel.pixels : (cel.packed.empty() ? StoredZlib(cel.pixels) : cel.packed);
     d.insert(d.end(), pixels.begin(), pixels.end());
     return d;
 }

@@ -29,6 +29,7 @@ struct AseCel {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::vector<std::uint8_t> pixels;  // width * height pixels of the file's depth
+    std::vector<std::uint8_t> packed;  // type 2: the stream written instead of StoredZlib(pixels)
     std::uint16_t linkedFrame = 0;
 };
 

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -209,7 +211,8 @@ void ViewerPlayingAGroup(Pictures& pictures) {
         clock.Advance(100ms);
         viewer.Tick();
     }
-    if (viewer.playback().frame() != 2) pictures.Fail("ViewerWindow-creature-2x: the group did not play");
+    // From the frame selected in the list (row 1, the group's second), two frames on.
+    if (viewer.playback().frame() != 3) pictures.Fail("ViewerWindow-creature-2x: the group did not play");
     pictures.Quiet(prompter, "ViewerWindow-creature-2x");
     pictures.Save(viewer, "ViewerWindow-creature-2x");
 }
@@ -247,7 +250,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: spriteloom-window-pictures FOLDER\n");
         return 2;
     }
-    App();
+    QApplication application(argc, argv);
+    // What the windows remember (QSettings) goes to a scratch folder, never the user's.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "window-pictures: cannot make the folder %s\n", argv[1]);
