@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
@@ -508,6 +509,8 @@ void TForm1::BitBtn2Click() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog1());
     if (!chosen.accepted) return;
     remembered::SetFolder(remembered::DefFolder, QFileInfo(chosen.file).absolutePath());
+    // The dialog asked before an existing DEF was named.
+    approvedDef_ = QFileInfo(chosen.file).absoluteFilePath();
     Change("DEF file", [&] { workspace_.settings.defFile.text = chosen.file.toStdString(); });
 }
 
@@ -534,8 +537,38 @@ void TForm1::SetBusy(bool busy) {
     }
 }
 
+bool TForm1::MayReplaceDef() {
+    const QFileInfo def(PathQText(workspace_.Resolve(workspace_.settings.defFile.text)));
+    if (!def.isFile()) return true;
+    const QString path = def.absoluteFilePath();
+    if (path == approvedDef_) return true;
+    // The project or a frame of the list named as the DEF: the compile refuses it itself.
+    auto same = [&def](const std::filesystem::path& file) { return QFileInfo(PathQText(file)) == def; };
+    if (!workspace_.projectFile.empty() && same(workspace_.projectFile)) return true;
+    for (const model::FrameEntry& entry : workspace_.frames.entries())
+        if (!entry.IsSeparator() && same(workspace_.Resolve(entry.text))) return true;
+    const std::optional<QString> writer = remembered::DefWriter(path);
+    if (writer && *writer == PathQText(workspace_.projectFile)) return true;
+    return prompter_.confirm(QString("%1 is there already, and this project did not write it. Replace it?")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .toStdString(),
+                             "Warning");
+}
+
+void TForm1::RedrawStatus() {
+    const QString target = QFileInfo(PathQText(workspace_.Resolve(workspace_.settings.defFile.text))).absoluteFilePath();
+    if (!resultPath_.isEmpty() && resultPath_ == target) return;
+    resultPath_.clear();
+    const QString line = "The DEF goes to " + QDir::toNativeSeparators(target);
+    StatusLine->setToolTip(line);
+    StatusLine->setAccessibleDescription(line);
+    // Shortened in the middle of the folder: its beginning, its end and the file's name show.
+    StatusLine->setText(StatusLine->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusLine->width()));
+}
+
 void TForm1::Button1Click() {
     if (compiling_) return;
+    if (!MayReplaceDef()) return;
     StatusLine->clear();
     StatusLine->setToolTip(QString());
     GuiThreadPrompter prompter(prompter_, Gauge1);
@@ -553,7 +586,14 @@ void TForm1::Button1Click() {
         },
         [this] { SetBusy(false); });
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
-    if (done && result.written) ShowStatus(result);
+    if (!done || !result.written) {
+        RedrawStatus();
+        return;
+    }
+    const QString written = QFileInfo(PathQText(result.path)).absoluteFilePath();
+    remembered::SetDefWriter(written, PathQText(workspace_.projectFile));
+    ShowStatus(result);
+    resultPath_ = written;
 }
 
 void TForm1::ShowStatus(const compiler::CompileResult& result) {

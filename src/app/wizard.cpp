@@ -121,6 +121,7 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     // that carry their own shadow need no second one).
     FinishOptions = new QWidget(this);
     FinishOptions->setObjectName("FinishOptions");
+    FinishOptions->setAccessibleName("What Finished sets");
     auto* options = new QVBoxLayout(FinishOptions);
     options->setContentsMargins(12, 0, 0, 0);
     options->setSpacing(2);

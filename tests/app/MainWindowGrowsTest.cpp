@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -329,6 +330,34 @@ TEST_F(GrowsTest, TheAlphaThresholdIsTheCompilesAndIsKept) {
     next.RestoreWindowSettings();
     EXPECT_EQ(next.workspace().alphaThreshold, 128);
     form.SetAlphaThreshold(0);
+}
+
+// Before the compile, the bottom line tells where the DEF goes, its folder in full; a DEF that
+// is there already and that this project did not write is replaced only when the person says so.
+TEST_F(GrowsTest, TheDefsFolderIsShownAndAStrangeDefIsReplacedOnlyAfterAsking) {
+    auto* line = Child<QLabel>("StatusLine");
+    const QString target = QDir::toNativeSeparators(QString::fromStdString((dir / "Temp.def").string()));
+    EXPECT_EQ(line->toolTip(), "The DEF goes to " + target);
+    EXPECT_TRUE(line->text().endsWith("Temp.def"));
+
+    Add({CreatureFrame("a.bmp")});
+    dir.WriteText("Temp.def", "another project's");
+    prompter.answers = {false};
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].kind, "confirm");
+    EXPECT_NE(prompter.calls[0].text.find("this project did not write it. Replace it?"), std::string::npos);
+    EXPECT_EQ(ReadText(dir / "Temp.def"), "another project's") << "Cancel: nothing written";
+
+    prompter.calls.clear();
+    prompter.answers = {true};
+    Button("Button1")->click();
+    EXPECT_NE(ReadText(dir / "Temp.def"), "another project's");
+    EXPECT_TRUE(line->text().startsWith("Wrote ")) << line->text().toStdString();
+    // Written from this work: the next compile asks nothing.
+    prompter.calls.clear();
+    Button("Button1")->click();
+    EXPECT_TRUE(prompter.calls.empty());
 }
 
 TEST_F(GrowsTest, TheWindowIsAFrameForScreenReaders) {
