@@ -66,6 +66,26 @@ constexpr const char* kSaveCaption = "Warning";
 constexpr const char* kReplaceQuestion =
     "The list of bmp or the settings have changed. Save them before another project is loaded?";
 
+// A write refused with "File access denied" in a folder that cannot be written: the folder,
+// and what to do (`instead`), in place of the run-time's bare text. Any other failure as it is.
+[[noreturn]] void RethrowAsWriteFailure(const char* instead) {
+    try {
+        throw;
+    } catch (const ToolError& error) {
+        const QFileInfo target(PathQText(PathFromText(Q(error.detail()))));
+        const QFileInfo folder(target.isDir() ? target.absoluteFilePath() : target.absolutePath());
+        if (error.text() != "File access denied" || !folder.isDir() || folder.isWritable()) throw;
+        throw ToolError(QString("File access denied: the folder %1 cannot be written. %2")
+                            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), instead)
+                            .toStdString(),
+                        error.detail());
+    }
+}
+
+constexpr const char* kDefFolderAdvice =
+    "Name a DEF file in another folder (the button beside the DEF's name), or allow writing to this one.";
+constexpr const char* kProjectFolderAdvice = "Save the project into another folder, or allow writing to this one.";
+
 // The side of a thumbnail in the list.
 constexpr int kThumbnailSide = 32;
 
@@ -582,7 +602,11 @@ void TForm1::Button1Click() {
             // DEF. The compile only reads the workspace: no undo step.
             compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
             if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
-            RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
+            try {
+                RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
+            } catch (...) {
+                RethrowAsWriteFailure(kDefFolderAdvice);
+            }
         },
         [this] { SetBusy(false); });
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
@@ -718,7 +742,11 @@ bool TForm1::SaveAs() {
     if (!chosen.accepted) return false;
     std::optional<std::filesystem::path> written;
     Change("Save As DefList", [&] {
-        written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
+        try {
+            written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
+        } catch (...) {
+            RethrowAsWriteFailure(kProjectFolderAdvice);
+        }
         if (written) workspace_.projectFile = ProjectPath(*written);
     });
     if (!written) return false;
@@ -731,7 +759,13 @@ void TForm1::BitBtn1Click() { SaveAs(); }
 bool TForm1::Save() {
     if (workspace_.projectFile.empty() || workspace_.frames.empty()) return SaveAs();
     std::optional<std::filesystem::path> written;
-    Change("Save", [&] { written = projects::SaveDefList(workspace_, workspace_.projectFile); });
+    Change("Save", [&] {
+        try {
+            written = projects::SaveDefList(workspace_, workspace_.projectFile);
+        } catch (...) {
+            RethrowAsWriteFailure(kProjectFolderAdvice);
+        }
+    });
     if (!written) return false;
     AfterSave(workspace_.projectFile);
     return true;

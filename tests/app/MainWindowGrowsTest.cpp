@@ -2,6 +2,10 @@
 // playback and the questions before unsaved work is replaced.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QAccessible>
 #include <QDir>
 #include <QMenu>
@@ -359,6 +363,24 @@ TEST_F(GrowsTest, TheDefsFolderIsShownAndAStrangeDefIsReplacedOnlyAfterAsking) {
     Button("Button1")->click();
     EXPECT_TRUE(prompter.calls.empty());
 }
+
+#ifndef _WIN32
+// A folder that cannot be written: the message says so and what to do.
+TEST_F(GrowsTest, AReadOnlyFolderIsSaidToBeOne) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    Add({CreatureFrame("a.bmp")});
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string def = (dir / "locked" / "x.def").string();
+    Edit("Edit3")->setText(QString::fromStdString(def));
+    emit Edit("Edit3")->textEdited(QString::fromStdString(def));
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text.rfind("File access denied: the folder ", 0), 0u) << prompter.calls[0].text;
+    EXPECT_NE(prompter.calls[0].text.find("cannot be written. Name a DEF file in another folder"), std::string::npos);
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+#endif
 
 TEST_F(GrowsTest, TheWindowIsAFrameForScreenReaders) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);
