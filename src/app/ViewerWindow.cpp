@@ -47,6 +47,15 @@ namespace spriteloom::app {
 
 namespace {
 
+// The failure being handled, whatever was raised (a file-system error or running out of memory
+// as well as the tool's own), naming `file` when it names nothing itself: a load that fails is
+// reported and the window stays.
+ToolError FailureOf(const std::filesystem::path& file) {
+    const ToolError failure = CurrentFailure();
+    if (!failure.detail().empty() || file.empty()) return failure;
+    return ToolError(failure.text(), file.string());
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A failure as one line of the window: its text, then what it concerns.
@@ -339,8 +348,8 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         if (!gameData_.isEmpty()) {
             try {
                 players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
-            } catch (const ToolError& error) {
-                gameDataError_ = ErrorLine(error);
+            } catch (...) {
+                gameDataError_ = ErrorLine(FailureOf(PathFromText(gameData_.toStdString())));
             }
         }
         if (players_) player_ = std::clamp(settings.value(kPlayerKey, 0).toInt(), 0, imaging::PlayerCount);
@@ -641,8 +650,8 @@ void ViewerWindow::Refresh() {
         sourceError_.clear();
         try {
             compile_ = std::make_unique<compiler::CompilePreview>(ws);
-        } catch (const ToolError& error) {
-            sourceError_ = ErrorLine(error);
+        } catch (...) {
+            sourceError_ = ErrorLine(FailureOf({}));
         }
     }
     if (followSelection) group_ = selectionGroup;
@@ -665,8 +674,8 @@ bool ViewerWindow::OpenDef(const std::filesystem::path& file) {
     std::unique_ptr<compiler::DefPreview> opened;
     try {
         opened = std::make_unique<compiler::DefPreview>(file);
-    } catch (const ToolError& error) {
-        Report(error);
+    } catch (...) {
+        Report(FailureOf(file));
         return false;
     }
     def_ = std::move(opened);
@@ -708,12 +717,9 @@ void ViewerWindow::LoadGroup(int group) {
             frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
-        } catch (const ToolError& error) {
+        } catch (...) {
             frames_.clear();
-            groupError_ = ErrorLine(error);
-        } catch (const std::bad_alloc&) {
-            frames_.clear();
-            groupError_ = "Out of memory";
+            groupError_ = ErrorLine(FailureOf({}));
         }
     }
     area_ = compiler::ViewAreaOf(frames_);
@@ -779,14 +785,11 @@ void ViewerWindow::ShowFrame() {
         QImage drawn;
         try {
             drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
-        } catch (const ToolError& error) {
-            ShowFrameError(ErrorLine(error));
-            return;
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             // What was drawn so far goes, so that the window has room to go on.
             for (QImage& p : pictures_) p = QImage();
             pictureBytes_ = 0;
-            ShowFrameError("Out of memory");
+            ShowFrameError(ErrorLine(FailureOf({})));
             return;
         }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
@@ -985,8 +988,8 @@ bool ViewerWindow::SetGameData(const QString& place) {
     imaging::PlayersPalette found;
     try {
         found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
-    } catch (const ToolError& error) {
-        Report(error);
+    } catch (...) {
+        Report(FailureOf(PathFromText(place.toStdString())));
         return false;
     }
     players_ = std::move(found);
@@ -1181,10 +1184,8 @@ void ViewerWindow::ExportGif() {
                                     [&](std::span<const std::uint8_t> part) { writer.Write(part); });
             writer.Commit();
         });
-    } catch (const ToolError& error) {
-        failure = error;
-    } catch (const std::bad_alloc&) {
-        failure = ToolError("Out of memory", file.string());
+    } catch (...) {
+        failure = FailureOf(file);
     }
     QApplication::restoreOverrideCursor();
     exporting_ = false;

@@ -266,7 +266,8 @@ void TForm2::Button3Click() {
     }
     try {
         wizard_.AddFiles(chosen);
-    } catch (const ToolError& error) {
+    } catch (...) {
+        const ToolError error = CurrentFailure();
         ShowList();
         prompter_.message(error.text(), "Error", error.detail());
         return;

@@ -31,11 +31,12 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
                PageBuffer& record) {
     static const imaging::ColourMapping kNoColours;
     if (job.image) {
+        imaging::ReservePixels(work.picture, job.image->pixels.size());
         work.picture = *job.image;
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
-                                  job.softPixels);
+                                  job.softPixels, job.fourthByte);
     }
     if (job.options.onCanvas) {
         try {
