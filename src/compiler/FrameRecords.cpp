@@ -31,6 +31,7 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
                PageBuffer& record) {
     static const imaging::ColourMapping kNoColours;
     if (job.image) {
+        imaging::ReservePixels(work.picture, job.image->pixels.size());
         work.picture = *job.image;
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
