@@ -293,7 +293,7 @@ void TForm1::ListBox1Click() {
         !frames.at(selected).IsSeparator()) {
         // Nothing but the preview changes: no redraw.
         QImage picture;
-        if (!RunCore([&] { picture = LoadPreviewPicture(ResolveEntry(selected)); }, [] {})) return;
+        if (!RunCore([&] { picture = LoadPreviewPicture(ResolveEntry(selected), frames.at(selected).source); }, [] {})) return;
         Image1->setPixmap(QPixmap::fromImage(picture));
     }
     numItemText_ = QString::number(selected + 1);

@@ -453,7 +453,7 @@ void TForm1::RedrawList() {
     for (int i = 0; i < count; ++i) {
         QListWidgetItem* item = ListBox1->item(i);
         const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
-        const QString text = Q(entry.text);
+        const QString text = Q(model::FrameEntryLabel(entry.text, entry.source));
         if (item->text() != text) item->setText(text);
         if (entry.IsSeparator()) {
             // The row says what its group is; the text stays the separator's.

@@ -150,6 +150,7 @@ public:
                                  &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()],
                                  first ? FrameWorkBytes(*plan.firstFrame, frame.options)
                                        : FrameWorkBytes(frame.head, frame.options)});
+                jobs_.back().source = frame.source;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "compiler/FrameSource.h"
 #include "imaging/BmpFile.h"
 #include "imaging/CanvasPlacement.h"
 #include "imaging/CropCheck.h"
@@ -32,6 +33,9 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     static const imaging::ColourMapping kNoColours;
     if (job.image) {
         work.picture = *job.image;
+    } else if (!job.source.IsFile()) {
+        work.picture = ReadSourceImage({job.path, job.source}, job.colours ? *job.colours : kNoColours,
+                                       job.nearestPixels, job.softPixels);
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,

@@ -13,6 +13,7 @@
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
+#include "model/FrameList.h"
 
 namespace spriteloom::compiler {
 
@@ -43,6 +44,8 @@ struct FrameJob {
     // What reading, preparing and encoding the frame holds at most (FrameWorkBytes); 0 for a
     // small frame that needs no counting.
     std::uint64_t workBytes = 0;
+    // Where in `path` the picture is (a DEF frame, flips).
+    model::FrameSource source;
 };
 
 // The frames a pool of threads works on at one time hold at most this much together, beyond a
