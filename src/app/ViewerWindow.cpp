@@ -1,5 +1,6 @@
 #include "app/ViewerWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,9 @@
 
 #include "app/CompileRun.h"
 #include "app/PathQText.h"
+#include "app/Remembered.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowRole.h"
 #include "app/back2.h"
 #include "imaging/Battlefield.h"
 #include "model/FileIo.h"
@@ -44,6 +47,15 @@ namespace spriteloom::app {
 
 namespace {
 
+// The failure being handled, whatever was raised (a file-system error or running out of memory
+// as well as the tool's own), naming `file` when it names nothing itself: a load that fails is
+// reported and the window stays.
+ToolError FailureOf(const std::filesystem::path& file) {
+    const ToolError failure = CurrentFailure();
+    if (!failure.detail().empty() || file.empty()) return failure;
+    return ToolError(failure.text(), file.string());
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A failure as one line of the window: its text, then what it concerns.
@@ -51,7 +63,41 @@ QString ErrorLine(const ToolError& error) {
     return Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
 }
 
-QString NameText(const std::string& name) { return QString::fromLatin1(compiler::PrintableFrameName(name)); }
+// A frame name as the game reads it: the characters before the first zero byte; a byte that is
+// no printable character (padding another tool left, a byte of a code page) as a dim mark, "·".
+QString NameText(const std::string& name) {
+    QString text;
+    for (unsigned char c : name.substr(0, name.find('\0'))) text += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(0x00B7);
+    return text;
+}
+
+// The name's bytes as they stand, for its tooltip: "f1.bmp.pcx" or "\xcd\xcdwalk1.pcx (cd cd 77 ...)".
+QString NameBytes(const std::string& name) {
+    QString hex;
+    for (unsigned char c : name) hex += QString("%1 ").arg(c, 2, 16, QChar('0'));
+    return QString::fromLatin1(compiler::PrintableFrameName(name)) + "  (" + hex.trimmed() + ")";
+}
+
+// The narrowest the viewer opens at beside the main window.
+constexpr int kNarrowestBeside = 480;
+
+// A line of text that never widens its window: too long, it is cut at its end with "...", and
+// the whole of it is its tooltip. text() is the whole text.
+class ElidedLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 
 QString Size(std::uint32_t width, std::uint32_t height) { return QString("%1 x %2").arg(width).arg(height); }
 
@@ -91,8 +137,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoDefault(false);
-    // The keys belong to the viewer (Space plays), not to whichever button was clicked last.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click: the keys belong to the viewer (Space plays), not
+    // to whichever button was clicked last.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -100,7 +147,7 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, boo
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
     box->setChecked(checked);
-    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusPolicy(Qt::TabFocus);
     return box;
 }
 
@@ -275,9 +322,13 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
 ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging::PlaybackClock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window), prompter_(prompter), picker_(picker), clock_(clock), playback_(clock), cycleClock_(clock) {
     setObjectName("ViewerWindow");
+    MarkAsFrame(*this);
     setWindowTitle("Spriteloom Viewer");
     setAcceptDrops(true);
     resize(1000, 660);
+    // Smaller than its controls would like when the screen has no more room: they share what
+    // there is rather than pushing the play controls off the screen.
+    setMinimumSize(kNarrowestBeside, 320);
     chooseColour_ = [](QWidget* parent) -> std::optional<QColor> {
         const QColor colour = QColorDialog::getColor(QColor(0x40, 0x80, 0x40), parent, "Background colour");
         if (!colour.isValid()) return std::nullopt;
@@ -297,8 +348,8 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         if (!gameData_.isEmpty()) {
             try {
                 players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
-            } catch (const ToolError& error) {
-                gameDataError_ = ErrorLine(error);
+            } catch (...) {
+                gameDataError_ = ErrorLine(FailureOf(PathFromText(gameData_.toStdString())));
             }
         }
         if (players_) player_ = std::clamp(settings.value(kPlayerKey, 0).toInt(), 0, imaging::PlayerCount);
@@ -306,6 +357,8 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         RedrawGameControls();
     }
     SourceChanged();
+    // The keyboard starts in the frames, where Space plays and the arrows step.
+    frameTable_->setFocus();
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -315,9 +368,8 @@ void ViewerWindow::BuildControls() {
     openButton_ = MakeButton(this, "OpenDefButton", "Open DEF...", "Open a DEF file (Ctrl+Shift+O)");
     listButton_ = MakeButton(this, "FrameListButton", "Frame list", "Show what \"Create Def File\" will make of the list");
     exportButton_ = MakeButton(this, "ExportGifButton", "Export GIF...", "Write the group as an animated GIF");
-    header_ = new QLabel(this);
+    header_ = new ElidedLine(this);
     header_->setObjectName("HeaderLabel");
-    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* top = new QHBoxLayout;
     top->addWidget(openButton_);
     top->addWidget(listButton_);
@@ -334,6 +386,8 @@ void ViewerWindow::BuildControls() {
     frameTable_->setAccessibleName("Frames");
     frameTable_->setHorizontalHeaderLabels({"Name", "Type", "Full size", "Stored size", "Margins", "Offset", "Record"});
     frameTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the frames.
+    frameTable_->setTabKeyNavigation(false);
     frameTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frameTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     frameTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -371,12 +425,10 @@ void ViewerWindow::BuildControls() {
     zoomBox_->setAccessibleName("Zoom");
     for (int z = 1; z <= kZoomItems; ++z) zoomBox_->addItem(QString("%1x").arg(z));
     zoomBox_->addItem("Fit");
-    zoomBox_->setFocusPolicy(Qt::NoFocus);
     backgroundBox_ = new QComboBox(this);
     backgroundBox_->setObjectName("BackgroundBox");
     backgroundBox_->setAccessibleName("Background");
     backgroundBox_->addItems({"Checkerboard", "Colour...", "Picture..."});
-    backgroundBox_->setFocusPolicy(Qt::NoFocus);
     outlineBox_ = MakeCheck(this, "OutlineBox", "Selection outline", false);
     outlineBox_->setToolTip("Index 5, the selection outline: transparent as in play, or shown in yellow");
     canvasOutlineBox_ = MakeCheck(this, "CanvasOutlineBox", "Canvas", false);
@@ -423,9 +475,8 @@ void ViewerWindow::BuildControls() {
         gameControls->addWidget(w);
     gameControls->addStretch(1);
 
-    status_ = new QLabel(this);
+    status_ = new ElidedLine(this);
     status_->setObjectName("StatusLine");
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -493,13 +544,22 @@ void ViewerWindow::Connect() {
     });
 
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {Qt::Key_Space, [this] { TogglePlay(); }},
+        {Qt::Key_Space, [this] {
+             // A button or box reached with Tab takes Space, as everywhere.
+             if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                 button && button->window() == this) {
+                 button->animateClick();
+                 return;
+             }
+             TogglePlay();
+         }},
         {Qt::Key_Left, [this] { Previous(); }},
         {Qt::Key_Right, [this] { Next(); }},
         {Qt::Key_Home, [this] { First(); }},
         {Qt::Key_End, [this] { Last(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenDefDialog(); }},
         {Qt::Key_F5, [this] { Reload(); }},
+        {Qt::Key_Escape, [this] { close(); }},
     };
     for (const auto& [key, run] : keys) {
         auto* shortcut = new QShortcut(key, this);
@@ -570,19 +630,33 @@ void ViewerWindow::Refresh() {
     // own pick stays until then.
     const bool followSelection = selectionGroup >= 0 && selectionGroup != listGroup_;
     listGroup_ = selectionGroup;
-    if (!listChanged && !followSelection) return;
+    // The frame selected in the list is the frame shown (while the group is still).
+    const std::vector<int> groupFrames = ws.frames.FramesOfGroupAt(ws.frames.selection());
+    const auto selectedFrame = std::find(groupFrames.begin(), groupFrames.end(), ws.frames.selection());
+    const int frameInGroup = selectedFrame == groupFrames.end() ? -1 : static_cast<int>(selectedFrame - groupFrames.begin());
+    const bool followFrame = frameInGroup >= 0 && (followSelection || listChanged || frameInGroup != listFrame_);
+    listFrame_ = frameInGroup;
+    auto showSelectedFrame = [this, frameInGroup] {
+        if (playback_.playing() || group_ != listGroup_ || frameInGroup >= static_cast<int>(frames_.size())) return;
+        frameTable_->setCurrentCell(frameInGroup, 0);
+    };
+    if (!listChanged && !followSelection) {
+        if (followFrame) showSelectedFrame();
+        return;
+    }
     if (listChanged) {
         listState_ = std::move(state);
         compile_.reset();
         sourceError_.clear();
         try {
             compile_ = std::make_unique<compiler::CompilePreview>(ws);
-        } catch (const ToolError& error) {
-            sourceError_ = ErrorLine(error);
+        } catch (...) {
+            sourceError_ = ErrorLine(FailureOf({}));
         }
     }
     if (followSelection) group_ = selectionGroup;
     SourceChanged();
+    if (followFrame) showSelectedFrame();
 }
 
 void ViewerWindow::SourceChanged() {
@@ -600,8 +674,8 @@ bool ViewerWindow::OpenDef(const std::filesystem::path& file) {
     std::unique_ptr<compiler::DefPreview> opened;
     try {
         opened = std::make_unique<compiler::DefPreview>(file);
-    } catch (const ToolError& error) {
-        Report(error);
+    } catch (...) {
+        Report(FailureOf(file));
         return false;
     }
     def_ = std::move(opened);
@@ -643,12 +717,9 @@ void ViewerWindow::LoadGroup(int group) {
             frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
-        } catch (const ToolError& error) {
+        } catch (...) {
             frames_.clear();
-            groupError_ = ErrorLine(error);
-        } catch (const std::bad_alloc&) {
-            frames_.clear();
-            groupError_ = "Out of memory";
+            groupError_ = ErrorLine(FailureOf({}));
         }
     }
     area_ = compiler::ViewAreaOf(frames_);
@@ -714,14 +785,11 @@ void ViewerWindow::ShowFrame() {
         QImage drawn;
         try {
             drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
-        } catch (const ToolError& error) {
-            ShowFrameError(ErrorLine(error));
-            return;
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             // What was drawn so far goes, so that the window has room to go on.
             for (QImage& p : pictures_) p = QImage();
             pictureBytes_ = 0;
-            ShowFrameError("Out of memory");
+            ShowFrameError(ErrorLine(FailureOf({})));
             return;
         }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
@@ -827,7 +895,29 @@ void ViewerWindow::SetZoom(int zoom) {
     canvas_->SetZoom(zoom);
     const int item = canvas_->zoom() == ViewerCanvas::kFit ? kZoomItems : canvas_->zoom() - 1;
     if (zoomBox_->currentIndex() != item) zoomBox_->setCurrentIndex(item);
+    if (lookRestored_) remembered::SetValue(remembered::ViewerZoom, canvas_->zoom());
     RedrawControls();
+}
+
+void ViewerWindow::RestoreLook() {
+    lookRestored_ = false;
+    SetZoom(std::clamp(remembered::Value(remembered::ViewerZoom, 1).toInt(), ViewerCanvas::kFit, kZoomItems));
+    imaging::GameBackground background = look_.background;
+    const int kind = remembered::Value(remembered::ViewerBackground, 0).toInt();
+    if (kind == static_cast<int>(imaging::GameBackground::Kind::Colour)) {
+        background.kind = imaging::GameBackground::Kind::Colour;
+        background.colour = static_cast<imaging::Argb>(
+            remembered::Value(remembered::ViewerBackgroundColour, static_cast<qulonglong>(background.colour)).toULongLong());
+        SetBackground(background);
+    } else if (kind == static_cast<int>(imaging::GameBackground::Kind::Picture)) {
+        const QImage picture(remembered::Value(remembered::ViewerBackgroundPicture).toString());
+        if (!picture.isNull()) {
+            background.kind = imaging::GameBackground::Kind::Picture;
+            background.picture = FromQImage(picture);
+            SetBackground(background);
+        }
+    }
+    lookRestored_ = true;
 }
 
 // ---- The look --------------------------------------------------------------------------------
@@ -835,6 +925,11 @@ void ViewerWindow::SetZoom(int zoom) {
 void ViewerWindow::SetBackground(const imaging::GameBackground& background) {
     look_.background = background;
     backgroundItem_ = static_cast<int>(background.kind);
+    if (lookRestored_) {
+        remembered::SetValue(remembered::ViewerBackground, backgroundItem_);
+        if (background.kind == imaging::GameBackground::Kind::Colour)
+            remembered::SetValue(remembered::ViewerBackgroundColour, static_cast<qulonglong>(background.colour));
+    }
     backgroundBox_->setCurrentIndex(backgroundItem_);
     RedrawBackground();
     ShowFrame();
@@ -882,6 +977,7 @@ void ViewerWindow::BackgroundPicked(int item) {
         }
         background.kind = imaging::GameBackground::Kind::Picture;
         background.picture = FromQImage(picture);
+        if (lookRestored_) remembered::SetValue(remembered::ViewerBackgroundPicture, chosen.files.front());
     }
     SetBackground(background);
 }
@@ -892,8 +988,8 @@ bool ViewerWindow::SetGameData(const QString& place) {
     imaging::PlayersPalette found;
     try {
         found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
-    } catch (const ToolError& error) {
-        Report(error);
+    } catch (...) {
+        Report(FailureOf(PathFromText(place.toStdString())));
         return false;
     }
     players_ = std::move(found);
@@ -1088,10 +1184,8 @@ void ViewerWindow::ExportGif() {
                                     [&](std::span<const std::uint8_t> part) { writer.Write(part); });
             writer.Commit();
         });
-    } catch (const ToolError& error) {
-        failure = error;
-    } catch (const std::bad_alloc&) {
-        failure = ToolError("Out of memory", file.string());
+    } catch (...) {
+        failure = FailureOf(file);
     }
     QApplication::restoreOverrideCursor();
     exporting_ = false;
@@ -1102,6 +1196,7 @@ void ViewerWindow::ExportGif() {
     }
     lastFolder_ = QFileInfo(chosen.file).absolutePath();
     status_->setText(StatusText() + "  ·  wrote " + chosen.file);
+    status_->setToolTip(status_->text());
 }
 
 // ---- Drawing the controls --------------------------------------------------------------------
@@ -1140,6 +1235,7 @@ void ViewerWindow::RedrawHeader() {
                                     Plural(s.FrameCount(), "frame", "frames"));
     if (def_) text += QString(", %1 bytes").arg(s.fileSize);
     header_->setText(text);
+    header_->setToolTip(text);
 }
 
 void ViewerWindow::RedrawFrameTable() {
@@ -1160,6 +1256,7 @@ void ViewerWindow::RedrawFrameTable() {
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) item->setToolTip(NameBytes(frame.name));
             frameTable_->setItem(static_cast<int>(f), c, item);
         }
     }
@@ -1199,6 +1296,7 @@ void ViewerWindow::RedrawControls() {
     exportButton_->setEnabled(any && !exporting_);
     listButton_->setEnabled(def_ && form_);
     status_->setText(StatusText());
+    status_->setToolTip(status_->text());
 }
 
 void ViewerWindow::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
@@ -1209,9 +1307,16 @@ void ViewerWindow::ShowBeside(QWidget* anchor) {
     if (!anchor) anchor = form_;
     if (!placed_ && anchor) {
         placed_ = true;
-        const QSize frame = size() + (frameGeometry().size() - geometry().size());
-        if (const QScreen* shown = anchor->screen())
-            move(PlaceBeside(anchor->frameGeometry(), frame, shown->availableGeometry()));
+        // Beside the anchor on its screen, and as large as the screen's free area allows. A
+        // window not shown yet has no frame of its own: it will have one like the anchor's.
+        const QSize margins = isVisible() ? frameGeometry().size() - geometry().size()
+                                          : anchor->frameGeometry().size() - anchor->geometry().size();
+        if (const QScreen* shown = anchor->screen()) {
+            const QRect free = shown->availableGeometry();
+            const QSize fitted = FitBeside(anchor->frameGeometry(), size() + margins, kNarrowestBeside + margins.width(), free);
+            resize((fitted - margins).expandedTo(minimumSize()));
+            move(PlaceBeside(anchor->frameGeometry(), size() + margins, free));
+        }
     }
     show();
     raise();
@@ -1247,16 +1352,14 @@ void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer) {
         viewer.ShowBeside(&form);
         viewer.OpenDefDialog();
     });
-    auto* show = new QAction("Viewer", &form);
-    show->setObjectName("ViewerAction");
-    show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    QObject::connect(show, &QAction::triggered, &viewer, [&viewer, &form] {
+    // The main window's own "Viewer" (its button, View > Viewer with Ctrl+Shift+P, the list's
+    // menu) asks for the viewer with the list's group.
+    QObject::connect(&form, &TForm1::viewerRequested, &viewer, [&viewer, &form] {
         viewer.ShowFrameList();
         viewer.Refresh();
         viewer.ShowBeside(&form);
     });
     form.addAction(open);
-    form.addAction(show);
 }
 
 }  // namespace spriteloom::app

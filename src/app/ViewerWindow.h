@@ -113,8 +113,13 @@ public:
     // zoom; fit exports at 1x), written where the user chooses.
     void ExportGif();
 
-    // Shows the window and brings it to the front; the first time beside `anchor`.
+    // Shows the window and brings it to the front; the first time beside `anchor`, on its
+    // screen and no larger than the screen's free area.
     void ShowBeside(QWidget* anchor);
+
+    // The zoom and the background the viewer was last left with (the program calls it once at
+    // start; every change of them is kept).
+    void RestoreLook();
 
     // The list or the settings of the followed window may have changed: looked at once the
     // current event is done, however many changes it made.
@@ -227,6 +232,7 @@ private:
     TForm1* form_ = nullptr;
     std::optional<ListState> listState_;
     int listGroup_ = -1;  // the group of the list's selection when last looked at
+    int listFrame_ = -1;  // and the selected frame's place in it
     std::unique_ptr<compiler::CompilePreview> compile_;
     std::unique_ptr<compiler::DefPreview> def_;
     std::filesystem::path defFile_;
@@ -244,6 +250,7 @@ private:
     int groupsMade_ = 0;
     int framesDrawn_ = 0;
     bool placed_ = false;
+    bool lookRestored_ = false;  // from RestoreLook on, every change of the look is kept
     bool exporting_ = false;
     QString lastFolder_;
     int backgroundItem_ = 0;
@@ -287,8 +294,9 @@ private:
     QLabel* status_ = nullptr;
 };
 
-// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it, Ctrl+Shift+P shows
-// it with the list's group.
+// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it; its "Viewer"
+// (TForm1::viewerRequested: the button, View > Viewer, Ctrl+Shift+P) shows it with the list's
+// group.
 void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer);
 
 // True for a file name the viewer opens (extension .def in any case).

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     const spriteloom::imaging::SteadyPlaybackClock clock;
     spriteloom::app::ViewerWindow viewer(prompter, picker, clock);
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
+    viewer.RestoreLook();
     viewer.FollowFrameList(form1);
     spriteloom::app::AddViewerShortcuts(form1, viewer);
     // A DEF dropped on the list opens in the viewer.
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         if (viewer.OpenDef(spriteloom::app::PathFromText(files.front()))) viewer.ShowBeside(&form1);
     });
 
+    form1.RestoreWindowSettings();
     form1.show();
     if (!start.file.empty() && spriteloom::app::IsDefFileName(QString::fromStdString(start.file))) {
         if (viewer.OpenDef(spriteloom::PathFromText(start.file))) viewer.ShowBeside(&form1);

@@ -139,7 +139,7 @@ RunPalette ReadRunPalette(const model::Workspace& ws) {
     out.palette = colours.palette;
     out.builtFromTrueColour = firstPicture.trueColour;
     out.firstFrame = std::make_shared<imaging::IndexedImage>(
-        ToRunFrame(std::move(firstPicture), first, colours, nullptr, &out.firstFrameSoftPixels));
+        ToRunFrame(std::move(firstPicture), first, colours, nullptr, &out.firstFrameSoftPixels, &out.firstFrameFourthByte));
     return out;
 }
 
@@ -279,6 +279,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     plan.colours.palette = palette->palette;
     plan.colours.alphaThreshold = ws.alphaThreshold;
     plan.firstFrameSoftPixels = palette->firstFrameSoftPixels;
+    plan.firstFrameFourthByte = palette->firstFrameFourthByte;
     std::shared_ptr<const imaging::IndexedImage> first = std::move(palette->firstFrame);
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};

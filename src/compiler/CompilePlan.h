@@ -47,8 +47,10 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
-    // Its partly transparent coloured pixels that the alpha threshold decided.
+    // Its partly transparent coloured pixels that the alpha threshold decided, and the rule of
+    // its fourth byte (a 32-bit BI_RGB BMP).
     std::uint64_t firstFrameSoftPixels = 0;
+    imaging::FourthByte firstFrameFourthByte = imaging::FourthByte::None;
     // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
     // built from every true-colour frame when the first is one) and whether colours it lacks
     // take the nearest entry (false: they are refused), and the alpha threshold of soft edges.
@@ -69,8 +71,10 @@ struct RunPalette {
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
     imaging::BmpPalette palette{};
     bool builtFromTrueColour = false;  // the first frame is true colour
-    // The first frame's partly transparent coloured pixels that the alpha threshold decided.
+    // The first frame's partly transparent coloured pixels that the alpha threshold decided, and
+    // the rule of its fourth byte.
     std::uint64_t firstFrameSoftPixels = 0;
+    imaging::FourthByte firstFrameFourthByte = imaging::FourthByte::None;
 };
 
 // Reads the first frame whole and builds the palette as above. Raises ToolError for a frame

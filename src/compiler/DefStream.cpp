@@ -141,6 +141,7 @@ public:
           step_(gauge::EntryStep(plan.listEntries)),
           nearestPixels_(plan.FrameCount(), 0),
           softPixels_(plan.FrameCount(), 0),
+          fourthBytes_(plan.FrameCount(), imaging::FourthByte::None),
           crops_(plan.FrameCount()) {
         jobs_.reserve(plan.FrameCount());
         for (const PlannedGroup& group : plan.groups) {
@@ -149,7 +150,8 @@ public:
                 jobs_.push_back({frame.file, frame.options, first ? plan.firstFrame : nullptr, &plan.colours,
                                  &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()],
                                  first ? FrameWorkBytes(*plan.firstFrame, frame.options)
-                                       : FrameWorkBytes(frame.head, frame.options)});
+                                       : FrameWorkBytes(frame.head, frame.options),
+                                 &fourthBytes_[jobs_.size()]});
                 jobs_.back().source = frame.source;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
@@ -249,6 +251,11 @@ public:
             result.softFrames += n > 0 ? 1 : 0;
         }
         result.alphaThreshold = plan_.colours.alphaThreshold;
+        if (!fourthBytes_.empty()) fourthBytes_.front() = plan_.firstFrameFourthByte;
+        for (std::size_t k = 0; k < jobs_.size(); ++k) {
+            if (fourthBytes_[k] != imaging::FourthByte::None)
+                result.fourthBytes.push_back({jobs_[k].options.listPosition, jobs_[k].path, fourthBytes_[k]});
+        }
         for (std::size_t k = 0; k < jobs_.size(); ++k) {
             if (crops_[k].cut)
                 result.cropped.push_back({jobs_[k].options.listPosition, jobs_[k].path, crops_[k].width, crops_[k].height});
@@ -281,6 +288,7 @@ private:
     std::vector<int> jobEntry_;  // the list index of each job's entry
     std::vector<std::uint64_t> nearestPixels_;
     std::vector<std::uint64_t> softPixels_;
+    std::vector<imaging::FourthByte> fourthBytes_;
     std::vector<CropCut> crops_;
     std::unique_ptr<AtomicFileWriter> writer_;
     std::unique_ptr<RuleWriter> ruleWriter_;

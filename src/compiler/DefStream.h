@@ -52,6 +52,14 @@ struct CroppedFrame {
     bool operator==(const CroppedFrame&) const = default;
 };
 
+// A 32-bit BI_RGB BMP frame and the rule that decided its fourth byte.
+struct FourthByteFrame {
+    int listPosition = 0;  // 1-based
+    std::filesystem::path file;
+    imaging::FourthByte rule = imaging::FourthByte::None;
+    bool operator==(const FourthByteFrame&) const = default;
+};
+
 struct CompileResult {
     bool written = false;          // false: the run stopped by its rules, nothing was written
     std::filesystem::path path;    // the DEF file written
@@ -72,6 +80,8 @@ struct CompileResult {
     std::vector<CroppedFrame> cropped;
     int fixedWidth = 0;
     int fixedHeight = 0;
+    // Every 32-bit BI_RGB BMP frame, in list order, with the rule of its fourth byte.
+    std::vector<FourthByteFrame> fourthBytes;
     // How long the run took, from the plan to the DEF in its place.
     std::chrono::steady_clock::duration elapsed{};
 };

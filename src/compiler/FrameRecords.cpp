@@ -32,14 +32,15 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
                PageBuffer& record) {
     static const imaging::ColourMapping kNoColours;
     if (job.image) {
+        imaging::ReservePixels(work.picture, job.image->pixels.size());
         work.picture = *job.image;
     } else if (!job.source.IsFile()) {
         work.picture = ReadSourceImage({job.path, job.source}, job.colours ? *job.colours : kNoColours,
-                                       job.nearestPixels, job.softPixels);
+                                       job.nearestPixels, job.softPixels, job.fourthByte);
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
-                                  job.softPixels);
+                                  job.softPixels, job.fourthByte);
     }
     if (job.options.onCanvas) {
         try {

@@ -44,6 +44,8 @@ struct FrameJob {
     // What reading, preparing and encoding the frame holds at most (FrameWorkBytes); 0 for a
     // small frame that needs no counting.
     std::uint64_t workBytes = 0;
+    // Set, when given, to the rule of a 32-bit BI_RGB BMP's fourth byte.
+    imaging::FourthByte* fourthByte = nullptr;
     // Where in `path` the picture is (a DEF frame, flips).
     model::FrameSource source;
 };

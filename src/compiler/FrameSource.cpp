@@ -138,10 +138,12 @@ std::optional<imaging::TrueColourImage> SourceColours(const FrameInput& frame, i
 
 imaging::IndexedImage ToRunFrame(imaging::FramePicture picture, const FrameInput& frame,
                                  const imaging::ColourMapping& mapping, std::uint64_t* nearestPixels,
-                                 std::uint64_t* softPixels) {
+                                 std::uint64_t* softPixels, imaging::FourthByte* fourthByte) {
     if (!IsDefFrame(frame) || picture.trueColour || SameDrawingPalette(picture.indexed.palette, mapping.palette))
-        return imaging::ToIndexedFrame(std::move(picture), frame.file.string(), mapping, nearestPixels, softPixels);
+        return imaging::ToIndexedFrame(std::move(picture), frame.file.string(), mapping, nearestPixels, softPixels,
+                                       fourthByte);
     if (softPixels) *softPixels = 0;
+    if (fourthByte) *fourthByte = imaging::FourthByte::None;
     const imaging::IndexedImage& own = picture.indexed;
     imaging::MappedFrame mapped =
         imaging::MapOntoPalette(ColoursOf(own), mapping.palette, mapping.nearest, frame.file.string());
@@ -152,8 +154,9 @@ imaging::IndexedImage ToRunFrame(imaging::FramePicture picture, const FrameInput
 }
 
 imaging::IndexedImage ReadSourceImage(const FrameInput& frame, const imaging::ColourMapping& mapping,
-                                      std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToRunFrame(ReadSourcePicture(frame), frame, mapping, nearestPixels, softPixels);
+                                      std::uint64_t* nearestPixels, std::uint64_t* softPixels,
+                                      imaging::FourthByte* fourthByte) {
+    return ToRunFrame(ReadSourcePicture(frame), frame, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 }  // namespace spriteloom::compiler

@@ -51,11 +51,13 @@ std::optional<imaging::TrueColourImage> SourceColours(const FrameInput& frame, i
 // colour is refused with imaging::MissingColours), and 0 to 7 keep their index.
 imaging::IndexedImage ToRunFrame(imaging::FramePicture picture, const FrameInput& frame,
                                  const imaging::ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr,
-                                 std::uint64_t* softPixels = nullptr);
+                                 std::uint64_t* softPixels = nullptr,
+                                 imaging::FourthByte* fourthByte = nullptr);
 
 // ReadSourcePicture, then ToRunFrame.
 imaging::IndexedImage ReadSourceImage(const FrameInput& frame, const imaging::ColourMapping& mapping,
-                                      std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
+                                      std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
+                                      imaging::FourthByte* fourthByte = nullptr);
 
 // Turns a picture as `source` asks (its flips; its DEF frame is not read here).
 void FlipPicture(imaging::FramePicture& picture, const model::FrameSource& source);

@@ -1,7 +1,6 @@
 #include "encoders/ConverFileBMPtoPCX1.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "encoders/ByteScan.h"
@@ -15,10 +14,6 @@
 namespace spriteloom::encoders {
 
 namespace {
-
-constexpr std::uint8_t kRawMarker = 255;
-constexpr std::size_t kMaxRun = 254;
-constexpr std::size_t kMaxRaw = 255;
 
 // The opaque box as a type-1 record stores it. The transparent row that the box takes in below
 // the figure is left out where it would lie just past the canvas (a picture taller than the
@@ -85,42 +80,6 @@ imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, cons
     imaging::IndexedImage picture = frame;
     PrepareType1FrameInPlace(picture, options);
     return picture;
-}
-
-std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out) {
-    const std::uint8_t* p = row.data();
-    const std::size_t end = row.size();
-    std::uint8_t* o = out;
-    std::size_t x = 0;
-    while (x < end) {
-        const std::uint8_t k = p[x];
-        if (k < 8) {
-            std::size_t n = scan::CountEqual(p + x, end - x, k);
-            x += n;
-            while (n > kMaxRun) {
-                o[0] = k;
-                o[1] = static_cast<std::uint8_t>(kMaxRun - 1);
-                o += 2;
-                n -= kMaxRun;
-            }
-            o[0] = k;
-            o[1] = static_cast<std::uint8_t>(n - 1);
-            o += 2;
-        }
-        if (x < end && p[x] >= 8) {
-            std::size_t n = scan::CountAtLeast8(p + x, end - x);
-            while (n > 0) {
-                const std::size_t chunk = std::min(n, kMaxRaw);
-                o[0] = kRawMarker;
-                o[1] = static_cast<std::uint8_t>(chunk - 1);
-                std::memcpy(o + 2, p + x, chunk);
-                o += 2 + chunk;
-                x += chunk;
-                n -= chunk;
-            }
-        }
-    }
-    return static_cast<std::size_t>(o - out);
 }
 
 void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {

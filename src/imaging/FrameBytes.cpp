@@ -51,4 +51,19 @@ std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, P
     return buffer.bytes();
 }
 
+void ReservePixels(IndexedImage& picture, std::size_t count) {
+    if (count <= picture.pixels.capacity()) return;
+    constexpr std::size_t kLarge = std::size_t{4} << 20;
+    if (count < kLarge) {
+        picture.pixels.reserve(count);
+        return;
+    }
+    // The fresh storage is advised before its first byte is written.
+    std::vector<std::uint8_t> fresh;
+    fresh.reserve(count);
+    file_io::AdviseHugePages(fresh.data(), count);
+    fresh.assign(picture.pixels.begin(), picture.pixels.end());
+    picture.pixels = std::move(fresh);
+}
+
 }  // namespace spriteloom::imaging

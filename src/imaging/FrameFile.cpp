@@ -82,7 +82,9 @@ FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::str
         case Kind::TrueColourBmp: {
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(bytes, path);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(bytes, path, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -106,7 +108,9 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
             const std::uint64_t needed = TrueColourBmpBytes(head, name);
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -263,9 +267,10 @@ std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& pat
 }
 
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
     if (nearestPixels) *nearestPixels = 0;
     if (softPixels) *softPixels = 0;
+    if (fourthByte) *fourthByte = picture.fourthByte;
     if (!picture.trueColour) return std::move(picture.indexed);
     MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path, mapping.alphaThreshold);
     if (nearestPixels) *nearestPixels = mapped.nearestPixels;
@@ -274,24 +279,27 @@ IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const
 }
 
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels,
+                              FourthByte* fourthByte) {
+    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels) {
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels,
+                      FourthByte* fourthByte) {
     if (!ParseFrameReference(PathFromText(path)) && KindOf(bytes, path) == Kind::IndexedBmp) {
         if (nearestPixels) *nearestPixels = 0;
         if (softPixels) *softPixels = 0;
+        if (fourthByte) *fourthByte = FourthByte::None;
         DecodeBmp(bytes, path, into);
         return;
     }
-    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels);
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels);
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
+    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels, fourthByte);
 }
 
 }  // namespace spriteloom::imaging

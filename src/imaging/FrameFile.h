@@ -48,18 +48,22 @@ struct ColourMapping {
 // A frame file as the encoders take it: an indexed frame as it is, a true-colour frame put onto
 // `mapping.palette` (MapOntoPalette). `nearestPixels`, when given, receives how many pixels took
 // the nearest colour; `softPixels`, how many partly transparent coloured pixels the alpha
-// threshold made transparent or opaque.
+// threshold made transparent or opaque; `fourthByte`, which rule decided a 32-bit BI_RGB BMP's
+// fourth byte (imaging/TrueColourBmp).
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
                               const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr,
-                              std::uint64_t* softPixels = nullptr);
+                              std::uint64_t* softPixels = nullptr, FourthByte* fourthByte = nullptr);
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
+                            FourthByte* fourthByte = nullptr);
 // DecodeFrameImage into `into`, whose storage an 8-bit BMP reuses (a compile decodes every
 // frame of a thread into one picture).
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels = nullptr);
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels = nullptr,
+                      FourthByte* fourthByte = nullptr);
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
+                            FourthByte* fourthByte = nullptr);
 
 struct SpriteSheet;
 // The picture a sprite sheet's JSON (at `json`) names: beside the JSON. Raises ToolError naming

@@ -30,9 +30,16 @@ struct FileIdentity {
 // The identity of the file `path` names; nothing when there is none or it cannot be looked at.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
+namespace file_io {
+// Asks the system to back the whole huge pages (2 MiB) inside a large buffer that is not yet
+// written with huge pages, where it has them (Linux); elsewhere nothing.
+void AdviseHugePages(void* data, std::size_t bytes) noexcept;
+}  // namespace file_io
+
 // A byte buffer kept for many files in turn (one per thread of a compile): its storage starts
 // on a page boundary, since reads into a buffer a few bytes past one run several times slower,
-// and it is never zero-filled, so that pages not written are never touched. It only grows.
+// and it is never zero-filled, so that pages not written are never touched; a large one lies on
+// huge pages where the system has them (file_io::AdviseHugePages). It only grows.
 class PageBuffer {
 public:
     static constexpr std::size_t kPage = 4096;

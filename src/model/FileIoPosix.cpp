@@ -3,6 +3,7 @@
 #include "model/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -57,7 +58,33 @@ int SyncToDisk(int fd) noexcept { return ::fsync(fd) == 0 ? 0 : errno; }
 
 void RemoveFile(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
-void* AllocatePages(std::size_t bytes) noexcept { return std::aligned_alloc(PageBuffer::kPage, bytes); }
+namespace {
+// Buffers this large are put on huge pages where the system has them (transparent huge pages,
+// asked for with madvise): a buffer of a large frame then costs one page fault for 2 MiB
+// instead of 512.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeFrom = 2 * kHugePage;
+}  // namespace
+
+void* AllocatePages(std::size_t bytes) noexcept {
+    if (bytes < kHugeFrom) return std::aligned_alloc(PageBuffer::kPage, bytes);
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* pages = std::aligned_alloc(kHugePage, whole);
+    if (pages != nullptr) AdviseHugePages(pages, whole);
+    return pages;
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+    // Only the whole huge pages inside the range.
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 void FreePages(void* pages) noexcept { std::free(pages); }
 

@@ -119,6 +119,8 @@ void* AllocatePages(std::size_t bytes) noexcept { return ::_aligned_malloc(bytes
 
 void FreePages(void* pages) noexcept { ::_aligned_free(pages); }
 
+void AdviseHugePages(void*, std::size_t) noexcept {}
+
 }  // namespace file_io
 
 // The volume's serial number and the file's index: what device and inode are on Linux.

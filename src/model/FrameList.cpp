@@ -95,7 +95,14 @@ void FrameList::InsertAfterSelection(const std::vector<std::string>& paths) {
     added.reserve(paths.size());
     for (const std::string& path : paths) added.push_back({path, false});
     if (selected_.empty()) {
+        const bool wasEmpty = entries_.empty();
+        const int count = static_cast<int>(added.size());
         InsertEntries(size(), std::move(added));
+        if (wasEmpty) {
+            std::vector<int> rows;
+            for (int i = 0; i < count; ++i) rows.push_back(i);
+            SetSelection(rows, count - 1);
+        }
         return;
     }
     const int at = selected_.back() + 1;
@@ -197,6 +204,15 @@ int FrameList::FindNearSeparator(int start) const {
         if (i < 0 || i >= size()) OutOfBounds(i);
         if (entries_[static_cast<std::size_t>(i)].IsSeparator()) return i + 1;
     }
+}
+
+std::vector<int> FrameList::FramesOfGroupAt(int index) const {
+    std::vector<int> frames;
+    if (index < 0 || index >= size()) return frames;
+    int first = entries_[static_cast<std::size_t>(index)].IsSeparator() ? index - 1 : index;
+    while (first >= 0 && !entries_[static_cast<std::size_t>(first)].IsSeparator()) --first;
+    for (int i = first + 1; i < size() && !entries_[static_cast<std::size_t>(i)].IsSeparator(); ++i) frames.push_back(i);
+    return frames;
 }
 
 int FrameList::SeparatorCount() const {

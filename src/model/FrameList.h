@@ -73,7 +73,8 @@ public:
 
     // Inserts `paths` as unmarked entries, in their order, right after the last selected entry,
     // and selects them (the last one current), so that the next files come after them. With no
-    // selection they are appended and nothing is selected.
+    // selection they are appended; into an empty list they are then selected, otherwise nothing
+    // is selected.
     void InsertAfterSelection(const std::vector<std::string>& paths);
 
     // Deletes the entry at `index` together with its mark. The selection is cleared.
@@ -108,6 +109,11 @@ public:
     int FindNearSeparator(int start) const;
 
     int SeparatorCount() const;
+
+    // The frame entries of the group that entry `index` belongs to (a separator belongs to the
+    // group it closes; a last group no separator closes counts too), in list order; none for an
+    // index outside the list.
+    std::vector<int> FramesOfGroupAt(int index) const;
 
     bool EndsWithSeparator() const { return !entries_.empty() && entries_.back().IsSeparator(); }
 

@@ -95,7 +95,7 @@ TEST_F(HelpWindowTest, TheMarkersSitOnTheirControlsInTheOrderOfTheText) {
         ASSERT_NE(control, nullptr) << controls[i];
         // The marker touches its control (the label's follows its text), and the help window
         // shows it whole.
-        QRect near = control->geometry().translated(titleBar).adjusted(-2, -2, 2, 2);
+        QRect near = QRect(control->mapTo(&main, QPoint(0, 0)), control->size()).translated(titleBar).adjusted(-2, -2, 2, 2);
         if (marker.control == "AbsoluteOffsetsLabel") near.setRight(near.right() + 20);
         EXPECT_TRUE(near.contains(marker.centre)) << controls[i];
         EXPECT_LT(marker.centre.x() + 9, app::HelpPictureShownWidth) << controls[i];

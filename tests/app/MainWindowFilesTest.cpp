@@ -136,7 +136,7 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     ASSERT_EQ(picker.saveRequests.size(), 2u);
     EXPECT_EQ(picker.saveRequests[0].initialName, "Temp.h3l");
     EXPECT_EQ(picker.saveRequests[0].filters, QStringList({"DeF List (*.H3l *.h3l *.H3L)"}));
-    EXPECT_TRUE(picker.saveRequests[0].confirmCreate);
+    EXPECT_FALSE(picker.saveRequests[0].confirmCreate) << "a new project is named without a question";
     EXPECT_FALSE(picker.saveRequests[0].confirmOverwrite);
 
     prompter.answers = {true};
@@ -191,6 +191,7 @@ TEST_F(MainWindowFilesTest, CancellingTheLoadStillResetsTheNameAndTheFixedSize) 
     form.workspace().settings.fixedWidth.text = "5";
     form.Redraw();
 
+    prompter.saveAnswers = {Prompter::SaveAnswer::Discard};
     picker.CancelOpen();
     Button("Button4")->click();
     EXPECT_EQ(folderDialogs, 0);

@@ -148,6 +148,35 @@ TEST(TrueColourBmp, TwentyFourAndThirtyTwoBitFilesGiveRgba) {
     EXPECT_EQ(Failure([&] { DecodeTrueColourBmp(cut, "t.bmp"); }), "Read beyond end of file | t.bmp");
 }
 
+// Which rule decided a 32-bit BI_RGB file's fourth byte is told, as the frame's picture carries
+// it; any other frame has none.
+TEST(TrueColourBmp, TheRuleOfTheFourthByteIsTold) {
+    const TrueColourImage image = Sample();
+    TrueColourImage allZero = image;
+    for (std::size_t i = 3; i < allZero.rgba.size(); i += 4) allZero.rgba[i] = 0;
+    TrueColourImage onePixel = allZero;
+    onePixel.rgba[3] = 255;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        FourthByte rule;
+    };
+    const Case cases[] = {
+        {testing::TrueColourBmpBytes(image, 32), FourthByte::Alpha},
+        {testing::TrueColourBmpBytes(onePixel, 32), FourthByte::Alpha},  // one pixel is enough
+        {testing::TrueColourBmpBytes(allZero, 32), FourthByte::Unused},
+        {testing::TrueColourBmpBytes(image, 24), FourthByte::None},
+        {testing::BmpBytes(testing::RandomImage(4, 3, 1)), FourthByte::None},
+    };
+    for (const Case& c : cases) {
+        const FramePicture picture = DecodeFramePicture(c.bytes, "t.bmp");
+        EXPECT_EQ(picture.fourthByte, c.rule);
+        if (!picture.trueColour) continue;
+        FourthByte rule = FourthByte::Alpha;
+        DecodeTrueColourBmp(c.bytes, "t.bmp", &rule);
+        EXPECT_EQ(rule, c.rule);
+    }
+}
+
 TEST(TrueColourBmp, ImageMagicksTwentyFourBitFileIsRead) {
     // 6 x 4, black with one red pixel at (1, 1).
     const FramePicture read = ReadFramePicture(std::string(SPRITELOOM_TEST_DATA_DIR) + "/imagemagick-24bit.bmp");

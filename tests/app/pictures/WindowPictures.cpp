@@ -211,7 +211,8 @@ void ViewerPlayingAGroup(Pictures& pictures) {
         clock.Advance(100ms);
         viewer.Tick();
     }
-    if (viewer.playback().frame() != 2) pictures.Fail("ViewerWindow-creature-2x: the group did not play");
+    // From the frame selected in the list (row 1, the group's second), two frames on.
+    if (viewer.playback().frame() != 3) pictures.Fail("ViewerWindow-creature-2x: the group did not play");
     pictures.Quiet(prompter, "ViewerWindow-creature-2x");
     pictures.Save(viewer, "ViewerWindow-creature-2x");
 }
