@@ -672,7 +672,7 @@ void TForm1::RedrawList() {
         } else {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
             item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
-            item->setIcon(thumbnails_ ? ThumbnailOf(entry.text) : QIcon());
+            item->setIcon(thumbnails_ ? ThumbnailOf(entry) : QIcon());
             if (item->data(FrameListDelegate::SameIdRole).toBool()) item->setData(FrameListDelegate::SameIdRole, false);
             if (item->data(kGroupTextRole).isValid()) {
                 item->setData(kGroupTextRole, QVariant());
