@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define SPRITELOOM_ROW_AVX2 1
 #endif
@@ -115,9 +116,24 @@ __attribute__((target("avx2"))) void StartsAvx2(const std::uint8_t* p, std::size
     StartsOneByOne(p, from, j, count, words);
 }
 
+// Whether the processor has AVX2 and the system saves the 256-bit registers (asked with cpuid
+// and xgetbv here rather than with the compiler's cpu_supports, which adds a constructor to
+// every start of the program). Asked once: cpuid is slow in a virtual machine.
+bool AskForAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool osSaves = (c & bit_OSXSAVE) != 0;
+    if (!osSaves || (c & bit_AVX) == 0) return false;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0x6) != 0x6) return false;  // XMM and YMM state
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_AVX2) != 0;
+}
+
 bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    static const bool has = AskForAvx2();
+    return has;
 }
 #endif
 
