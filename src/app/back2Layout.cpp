@@ -628,6 +628,7 @@ void TForm1::Redraw() {
     Label8->setText(Q(workspace_.separatorCountText));
     Label1->setText("0");
     RedrawPreviewPlay();
+    RedrawStatus();
     RedrawTitle();
 }
 
