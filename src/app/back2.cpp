@@ -334,7 +334,7 @@ void TForm1::ListBox1Click() {
     } else if (openDialog1FilterIndex_ == 1 && selected >= 0 && selected < frames.size() &&
                !frames.at(selected).IsSeparator()) {
         try {
-            Image1->setPixmap(QPixmap::fromImage(LoadPreviewPicture(ResolveEntry(selected))));
+            Image1->setPixmap(QPixmap::fromImage(LoadPreviewPicture(ResolveEntry(selected), frames.at(selected).source)));
             Image1->setToolTip(QString());
         } catch (...) {
             const ToolError error = CurrentFailure();
@@ -436,15 +436,16 @@ void TForm1::SetThumbnails(bool on) {
     RedrawList();
 }
 
-QIcon TForm1::ThumbnailOf(const std::string& entry) {
-    const QFileInfo file(Q(workspace_.Resolve(entry).string()));
-    // A frame changed on disk gets a new picture.
+QIcon TForm1::ThumbnailOf(const model::FrameEntry& entry) {
+    const QFileInfo file(Q(workspace_.Resolve(entry.text).string()));
+    // A frame changed on disk gets a new picture; a DEF's frames and flipped ones, their own.
     const QString key = file.absoluteFilePath() + '\n' + QString::number(file.lastModified().toMSecsSinceEpoch()) +
-                        '\n' + QString::number(file.size());
+                        '\n' + QString::number(file.size()) + '\n' +
+                        Q(model::FrameEntryLabel(std::string(), entry.source));
     if (const auto known = thumbnailCache_.constFind(key); known != thumbnailCache_.constEnd()) return *known;
     QIcon icon;
     try {
-        const QImage picture = LoadPreviewPicture(file.absoluteFilePath().toStdString());
+        const QImage picture = LoadPreviewPicture(file.absoluteFilePath().toStdString(), entry.source);
         icon = QIcon(QPixmap::fromImage(
             picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation)));
     } catch (const ToolError&) {

@@ -185,7 +185,7 @@ private:
     void LayOut();
     void RedrawPreviewPlay();
     void StopPreview();
-    QIcon ThumbnailOf(const std::string& entry);
+    QIcon ThumbnailOf(const model::FrameEntry& entry);
     // The question before work that is not saved is closed or replaced.
     bool AskToSaveWork(const char* question);
     void Connect();

@@ -380,9 +380,9 @@ void TForm1::BuildActions() {
         ListBox1->selectAll();
     });
 
-    viewerAction_ = make("actionViewer", "Viewer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, this,
+    viewerAction_ = make("actionViewer", "&Viewer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, this,
                          [this] { emit viewerRequested(); });
-    thumbnailsAction_ = new QAction("Thumbnails", this);
+    thumbnailsAction_ = new QAction("&Thumbnails", this);
     thumbnailsAction_->setObjectName("actionThumbnails");
     thumbnailsAction_->setCheckable(true);
     connect(thumbnailsAction_, &QAction::toggled, this, [this](bool on) { SetThumbnails(on); });
@@ -651,7 +651,7 @@ void TForm1::RedrawList() {
     for (int i = 0; i < count; ++i) {
         QListWidgetItem* item = ListBox1->item(i);
         const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
-        const QString text = Q(entry.text);
+        const QString text = Q(model::FrameEntryLabel(entry.text, entry.source));
         if (item->text() != text) item->setText(text);
         if (entry.IsSeparator()) {
             // The row says what its group is; the text stays the separator's.
@@ -672,7 +672,7 @@ void TForm1::RedrawList() {
         } else {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
             item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
-            item->setIcon(thumbnails_ ? ThumbnailOf(entry.text) : QIcon());
+            item->setIcon(thumbnails_ ? ThumbnailOf(entry) : QIcon());
             if (item->data(FrameListDelegate::SameIdRole).toBool()) item->setData(FrameListDelegate::SameIdRole, false);
             if (item->data(kGroupTextRole).isValid()) {
                 item->setData(kGroupTextRole, QVariant());
