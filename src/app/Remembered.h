@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace spriteloom::app {
 
@@ -39,6 +40,11 @@ void NameTheStore();
 
 QVariant Value(const char* key, const QVariant& absent = {});
 void SetValue(const char* key, const QVariant& value);
+
+// The project each DEF was last written from ("" for work that had no project file), for the
+// DEFs this window wrote: the last 200. Empty for a DEF it never wrote.
+std::optional<QString> DefWriter(const QString& def);
+void SetDefWriter(const QString& def, const QString& project);
 
 // Most recent first, at most model::RecentProjectsKept.
 QStringList RecentProjects();

@@ -63,7 +63,20 @@ QString ErrorLine(const ToolError& error) {
     return Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
 }
 
-QString NameText(const std::string& name) { return QString::fromLatin1(compiler::PrintableFrameName(name)); }
+// A frame name as the game reads it: the characters before the first zero byte; a byte that is
+// no printable character (padding another tool left, a byte of a code page) as a dim mark, "·".
+QString NameText(const std::string& name) {
+    QString text;
+    for (unsigned char c : name.substr(0, name.find('\0'))) text += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(0x00B7);
+    return text;
+}
+
+// The name's bytes as they stand, for its tooltip: "f1.bmp.pcx" or "\xcd\xcdwalk1.pcx (cd cd 77 ...)".
+QString NameBytes(const std::string& name) {
+    QString hex;
+    for (unsigned char c : name) hex += QString("%1 ").arg(c, 2, 16, QChar('0'));
+    return QString::fromLatin1(compiler::PrintableFrameName(name)) + "  (" + hex.trimmed() + ")";
+}
 
 // The narrowest the viewer opens at beside the main window.
 constexpr int kNarrowestBeside = 480;
@@ -1243,6 +1256,7 @@ void ViewerWindow::RedrawFrameTable() {
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) item->setToolTip(NameBytes(frame.name));
             frameTable_->setItem(static_cast<int>(f), c, item);
         }
     }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
@@ -64,6 +65,26 @@ constexpr const char* kSaveCaption = "Warning";
 // The same question before the work is replaced by another project.
 constexpr const char* kReplaceQuestion =
     "The list of bmp or the settings have changed. Save them before another project is loaded?";
+
+// A write refused with "File access denied" in a folder that cannot be written: the folder,
+// and what to do (`instead`), in place of the run-time's bare text. Any other failure as it is.
+[[noreturn]] void RethrowAsWriteFailure(const char* instead) {
+    try {
+        throw;
+    } catch (const ToolError& error) {
+        const QFileInfo target(PathQText(PathFromText(Q(error.detail()))));
+        const QFileInfo folder(target.isDir() ? target.absoluteFilePath() : target.absolutePath());
+        if (error.text() != "File access denied" || !folder.isDir() || folder.isWritable()) throw;
+        throw ToolError(QString("File access denied: the folder %1 cannot be written. %2")
+                            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), instead)
+                            .toStdString(),
+                        error.detail());
+    }
+}
+
+constexpr const char* kDefFolderAdvice =
+    "Name a DEF file in another folder (the button beside the DEF's name), or allow writing to this one.";
+constexpr const char* kProjectFolderAdvice = "Save the project into another folder, or allow writing to this one.";
 
 // The side of a thumbnail in the list.
 constexpr int kThumbnailSide = 32;
@@ -313,7 +334,7 @@ void TForm1::ListBox1Click() {
     } else if (openDialog1FilterIndex_ == 1 && selected >= 0 && selected < frames.size() &&
                !frames.at(selected).IsSeparator()) {
         try {
-            Image1->setPixmap(QPixmap::fromImage(LoadPreviewPicture(ResolveEntry(selected))));
+            Image1->setPixmap(QPixmap::fromImage(LoadPreviewPicture(ResolveEntry(selected), frames.at(selected).source)));
             Image1->setToolTip(QString());
         } catch (...) {
             const ToolError error = CurrentFailure();
@@ -415,15 +436,16 @@ void TForm1::SetThumbnails(bool on) {
     RedrawList();
 }
 
-QIcon TForm1::ThumbnailOf(const std::string& entry) {
-    const QFileInfo file(Q(workspace_.Resolve(entry).string()));
-    // A frame changed on disk gets a new picture.
+QIcon TForm1::ThumbnailOf(const model::FrameEntry& entry) {
+    const QFileInfo file(Q(workspace_.Resolve(entry.text).string()));
+    // A frame changed on disk gets a new picture; a DEF's frames and flipped ones, their own.
     const QString key = file.absoluteFilePath() + '\n' + QString::number(file.lastModified().toMSecsSinceEpoch()) +
-                        '\n' + QString::number(file.size());
+                        '\n' + QString::number(file.size()) + '\n' +
+                        Q(model::FrameEntryLabel(std::string(), entry.source));
     if (const auto known = thumbnailCache_.constFind(key); known != thumbnailCache_.constEnd()) return *known;
     QIcon icon;
     try {
-        const QImage picture = LoadPreviewPicture(file.absoluteFilePath().toStdString());
+        const QImage picture = LoadPreviewPicture(file.absoluteFilePath().toStdString(), entry.source);
         icon = QIcon(QPixmap::fromImage(
             picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::FastTransformation)));
     } catch (const ToolError&) {
@@ -508,6 +530,8 @@ void TForm1::BitBtn2Click() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog1());
     if (!chosen.accepted) return;
     remembered::SetFolder(remembered::DefFolder, QFileInfo(chosen.file).absolutePath());
+    // The dialog asked before an existing DEF was named.
+    approvedDef_ = QFileInfo(chosen.file).absoluteFilePath();
     Change("DEF file", [&] { workspace_.settings.defFile.text = chosen.file.toStdString(); });
 }
 
@@ -534,8 +558,38 @@ void TForm1::SetBusy(bool busy) {
     }
 }
 
+bool TForm1::MayReplaceDef() {
+    const QFileInfo def(PathQText(workspace_.Resolve(workspace_.settings.defFile.text)));
+    if (!def.isFile()) return true;
+    const QString path = def.absoluteFilePath();
+    if (path == approvedDef_) return true;
+    // The project or a frame of the list named as the DEF: the compile refuses it itself.
+    auto same = [&def](const std::filesystem::path& file) { return QFileInfo(PathQText(file)) == def; };
+    if (!workspace_.projectFile.empty() && same(workspace_.projectFile)) return true;
+    for (const model::FrameEntry& entry : workspace_.frames.entries())
+        if (!entry.IsSeparator() && same(workspace_.Resolve(entry.text))) return true;
+    const std::optional<QString> writer = remembered::DefWriter(path);
+    if (writer && *writer == PathQText(workspace_.projectFile)) return true;
+    return prompter_.confirm(QString("%1 is there already, and this project did not write it. Replace it?")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .toStdString(),
+                             "Warning");
+}
+
+void TForm1::RedrawStatus() {
+    const QString target = QFileInfo(PathQText(workspace_.Resolve(workspace_.settings.defFile.text))).absoluteFilePath();
+    if (!resultPath_.isEmpty() && resultPath_ == target) return;
+    resultPath_.clear();
+    const QString line = "The DEF goes to " + QDir::toNativeSeparators(target);
+    StatusLine->setToolTip(line);
+    StatusLine->setAccessibleDescription(line);
+    // Shortened in the middle of the folder: its beginning, its end and the file's name show.
+    StatusLine->setText(StatusLine->fontMetrics().elidedText(line, Qt::ElideMiddle, StatusLine->width()));
+}
+
 void TForm1::Button1Click() {
     if (compiling_) return;
+    if (!MayReplaceDef()) return;
     StatusLine->clear();
     StatusLine->setToolTip(QString());
     GuiThreadPrompter prompter(prompter_, Gauge1);
@@ -549,11 +603,22 @@ void TForm1::Button1Click() {
             // DEF. The compile only reads the workspace: no undo step.
             compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
             if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
-            RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
+            try {
+                RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
+            } catch (...) {
+                RethrowAsWriteFailure(kDefFolderAdvice);
+            }
         },
         [this] { SetBusy(false); });
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
-    if (done && result.written) ShowStatus(result);
+    if (!done || !result.written) {
+        RedrawStatus();
+        return;
+    }
+    const QString written = QFileInfo(PathQText(result.path)).absoluteFilePath();
+    remembered::SetDefWriter(written, PathQText(workspace_.projectFile));
+    ShowStatus(result);
+    resultPath_ = written;
 }
 
 void TForm1::ShowStatus(const compiler::CompileResult& result) {
@@ -678,7 +743,11 @@ bool TForm1::SaveAs() {
     if (!chosen.accepted) return false;
     std::optional<std::filesystem::path> written;
     Change("Save As DefList", [&] {
-        written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
+        try {
+            written = projects::SaveDefListAs(workspace_, prompter_, PathFromText(chosen.file));
+        } catch (...) {
+            RethrowAsWriteFailure(kProjectFolderAdvice);
+        }
         if (written) workspace_.projectFile = ProjectPath(*written);
     });
     if (!written) return false;
@@ -691,7 +760,13 @@ void TForm1::BitBtn1Click() { SaveAs(); }
 bool TForm1::Save() {
     if (workspace_.projectFile.empty() || workspace_.frames.empty()) return SaveAs();
     std::optional<std::filesystem::path> written;
-    Change("Save", [&] { written = projects::SaveDefList(workspace_, workspace_.projectFile); });
+    Change("Save", [&] {
+        try {
+            written = projects::SaveDefList(workspace_, workspace_.projectFile);
+        } catch (...) {
+            RethrowAsWriteFailure(kProjectFolderAdvice);
+        }
+    });
     if (!written) return false;
     AfterSave(workspace_.projectFile);
     return true;

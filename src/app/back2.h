@@ -185,7 +185,7 @@ private:
     void LayOut();
     void RedrawPreviewPlay();
     void StopPreview();
-    QIcon ThumbnailOf(const std::string& entry);
+    QIcon ThumbnailOf(const model::FrameEntry& entry);
     // The question before work that is not saved is closed or replaced.
     bool AskToSaveWork(const char* question);
     void Connect();
@@ -220,6 +220,12 @@ private:
     bool SaveAs();
     // The bottom line after a compile that wrote its DEF.
     void ShowStatus(const compiler::CompileResult& result);
+    // The bottom line before a compile: the DEF file the compile writes, its folder in full as
+    // far as the line allows.
+    void RedrawStatus();
+    // Before "Create Def File" replaces a DEF that this window did not write from this project:
+    // the question. True to go on.
+    bool MayReplaceDef();
     void SetBusy(bool busy);
     std::string ChooseBmpFolder();
     std::filesystem::path ResolveEntry(int index) const;
@@ -241,6 +247,8 @@ private:
     bool redrawing_ = false;     // the controls are being set from the workspace
     int rowBeforePress_ = -1;    // the selection when a mouse press on the list began
     QString numItemText_ = "0";  // "Num Item:", set by the preview handler
+    QString resultPath_;         // the DEF the bottom line tells the compile of
+    QString approvedDef_;        // a DEF the file dialog was told to replace
 
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

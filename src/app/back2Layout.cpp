@@ -628,6 +628,7 @@ void TForm1::Redraw() {
     Label8->setText(Q(workspace_.separatorCountText));
     Label1->setText("0");
     RedrawPreviewPlay();
+    RedrawStatus();
     RedrawTitle();
 }
 
@@ -650,7 +651,7 @@ void TForm1::RedrawList() {
     for (int i = 0; i < count; ++i) {
         QListWidgetItem* item = ListBox1->item(i);
         const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
-        const QString text = Q(entry.text);
+        const QString text = Q(model::FrameEntryLabel(entry.text, entry.source));
         if (item->text() != text) item->setText(text);
         if (entry.IsSeparator()) {
             // The row says what its group is; the text stays the separator's.
@@ -671,7 +672,7 @@ void TForm1::RedrawList() {
         } else {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
             item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
-            item->setIcon(thumbnails_ ? ThumbnailOf(entry.text) : QIcon());
+            item->setIcon(thumbnails_ ? ThumbnailOf(entry) : QIcon());
             if (item->data(FrameListDelegate::SameIdRole).toBool()) item->setData(FrameListDelegate::SameIdRole, false);
             if (item->data(kGroupTextRole).isValid()) {
                 item->setData(kGroupTextRole, QVariant());

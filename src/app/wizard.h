@@ -7,9 +7,11 @@
 #include "model/Workspace.h"
 #include "wizard/CreatureWizard.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QWidget;
 
 namespace spriteloom::app {
 
@@ -30,6 +32,9 @@ public:
 
     void done(int result) override;
 
+    // Files dropped on the step's list: added as "Add BMP file" adds them.
+    void DropFiles(const QStringList& files);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +48,7 @@ private:
     void Button4Click();
     void Button6Click();
     void ShowList();
+    void OptionsChanged();
 
     Prompter& prompter_;
     FilePicker& picker_;
@@ -60,6 +66,11 @@ private:
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button6 = nullptr;
+    // The last page: what "Finished" sets, each with its check box.
+    QWidget* FinishOptions = nullptr;
+    QCheckBox* ShadowBox = nullptr;
+    QCheckBox* LightBorderBox = nullptr;
+    QCheckBox* FixedSizeBox = nullptr;
 };
 
 }  // namespace spriteloom::app

@@ -115,17 +115,22 @@ std::size_t CompilePlan::FrameCount() const {
 
 RunPalette ReadRunPalette(const model::Workspace& ws) {
     const model::FrameList& frames = ws.frames;
-    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
+    const FrameInput first{ws.Resolve(frames.at(0).text), frames.at(0).source};
+    const std::filesystem::path& firstPath = first.file;
     // Read once, whole: its size, its palette and its pixels come from the same bytes.
-    PageBuffer firstBytes;
-    imaging::FramePicture firstPicture =
-        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    imaging::FramePicture firstPicture;
+    if (first.source.IsFile()) {
+        PageBuffer firstBytes;
+        firstPicture = imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    } else {
+        firstPicture = ReadSourcePicture(first);
+    }
     imaging::ColourMapping colours;
     colours.alphaThreshold = ws.alphaThreshold;
     if (firstPicture.trueColour) {
-        std::vector<std::filesystem::path> others;
+        std::vector<FrameInput> others;
         for (int i = 1; i < frames.size(); ++i)
-            if (!frames.at(i).IsSeparator()) others.push_back(ws.Resolve(frames.at(i).text));
+            if (!frames.at(i).IsSeparator()) others.push_back({ws.Resolve(frames.at(i).text), frames.at(i).source});
         colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others, ws.alphaThreshold);
     } else {
         colours.palette = firstPicture.indexed.palette;
@@ -134,8 +139,7 @@ RunPalette ReadRunPalette(const model::Workspace& ws) {
     out.palette = colours.palette;
     out.builtFromTrueColour = firstPicture.trueColour;
     out.firstFrame = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours, nullptr, &out.firstFrameSoftPixels,
-                                &out.firstFrameFourthByte));
+        ToRunFrame(std::move(firstPicture), first, colours, nullptr, &out.firstFrameSoftPixels, &out.firstFrameFourthByte));
     return out;
 }
 
@@ -169,7 +173,7 @@ void ReadHeads(CompilePlan& plan) {
                 continue;
             }
             try {
-                frame.head = imaging::ReadFrameHead(frame.file);
+                frame.head = ReadSourceHead({frame.file, frame.source});
             } catch (const ToolError&) {
             }
         }
@@ -183,9 +187,10 @@ void FindMissingColours(CompilePlan& plan) {
     refuse.nearest = false;
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
-            if (!frame.head || !frame.head->trueColour) continue;
+            // A DEF frame is put onto the palette by its colours unless its own palette draws as it.
+            if (!frame.head || (!frame.head->trueColour && !frame.source.defFrame)) continue;
             try {
-                imaging::ReadFrameImage(frame.file, refuse);
+                ReadSourceImage({frame.file, frame.source}, refuse);
             } catch (const imaging::MissingColours& missing) {
                 plan.missingColourFrames.push_back(frame.options.listPosition);
                 if (!plan.missingColours) plan.missingColours = missing;
@@ -261,6 +266,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
         for (int entry : groups[g]) {
             PlannedFrame frame;
             frame.file = ws.Resolve(frames.at(entry).text);
+            frame.source = frames.at(entry).source;
             frame.name = MakeFrameName(frames.at(entry).text, settings.nameMask.text);
             plan.groups[g].frames.push_back(std::move(frame));
         }

@@ -9,6 +9,7 @@
 
 #include "compiler/CompileGauge.h"
 #include "compiler/DefContainer.h"
+#include "compiler/FrameSource.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
@@ -21,6 +22,7 @@ namespace spriteloom::compiler {
 // options (its mark and its list position on top of the run's options).
 struct PlannedFrame {
     std::filesystem::path file;
+    model::FrameSource source;  // where in the file its picture is
     FrameName name{};
     encoders::FrameOptions options;
     // What its head says (size, kind, the bytes a read takes), read by the plan; nothing when

@@ -152,6 +152,7 @@ public:
                                  first ? FrameWorkBytes(*plan.firstFrame, frame.options)
                                        : FrameWorkBytes(frame.head, frame.options),
                                  &fourthBytes_[jobs_.size()]});
+                jobs_.back().source = frame.source;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }

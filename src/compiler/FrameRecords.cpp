@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "compiler/FrameSource.h"
 #include "imaging/BmpFile.h"
 #include "imaging/CanvasPlacement.h"
 #include "imaging/CropCheck.h"
@@ -33,6 +34,9 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
     if (job.image) {
         imaging::ReservePixels(work.picture, job.image->pixels.size());
         work.picture = *job.image;
+    } else if (!job.source.IsFile()) {
+        work.picture = ReadSourceImage({job.path, job.source}, job.colours ? *job.colours : kNoColours,
+                                       job.nearestPixels, job.softPixels, job.fourthByte);
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,

@@ -13,6 +13,7 @@
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
+#include "model/FrameList.h"
 
 namespace spriteloom::compiler {
 
@@ -45,6 +46,8 @@ struct FrameJob {
     std::uint64_t workBytes = 0;
     // Set, when given, to the rule of a 32-bit BI_RGB BMP's fourth byte.
     imaging::FourthByte* fourthByte = nullptr;
+    // Where in `path` the picture is (a DEF frame, flips).
+    model::FrameSource source;
 };
 
 // The frames a pool of threads works on at one time hold at most this much together, beyond a

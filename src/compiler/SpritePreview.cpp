@@ -125,6 +125,7 @@ std::vector<std::vector<std::uint8_t>> CompilePreview::GroupRecords(std::size_t 
         const bool first = group == 0 && jobs.empty();
         jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr, &plan_.colours, nullptr, nullptr, nullptr,
                         first ? FrameWorkBytes(*plan_.firstFrame, frame.options) : FrameWorkBytes(frame.head, frame.options)});
+        jobs.back().source = frame.source;
     }
     return EncodeFrameRecords(jobs, plan_.encodingType, encoder_, WorkerCount(jobs_, jobs.size()), [](std::size_t) {});
 }

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define SPRITELOOM_ROW_AVX2 1
 #endif
@@ -115,9 +116,24 @@ __attribute__((target("avx2"))) void StartsAvx2(const std::uint8_t* p, std::size
     StartsOneByOne(p, from, j, count, words);
 }
 
+// Whether the processor has AVX2 and the system saves the 256-bit registers (asked with cpuid
+// and xgetbv here rather than with the compiler's cpu_supports, which adds a constructor to
+// every start of the program). Asked once: cpuid is slow in a virtual machine.
+bool AskForAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool osSaves = (c & bit_OSXSAVE) != 0;
+    if (!osSaves || (c & bit_AVX) == 0) return false;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0x6) != 0x6) return false;  // XMM and YMM state
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & bit_AVX2) != 0;
+}
+
 bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    static const bool has = AskForAvx2();
+    return has;
 }
 #endif
 
@@ -161,6 +177,21 @@ inline std::uint8_t* Segment(const std::uint8_t* p, std::size_t s, std::size_t l
     return o;
 }
 
+// A segment of at most 16 pixels, the common case, without a branch on its kind where the row
+// and the room go on 16 bytes: the code and the 16 bytes are written either way, and the end
+// moves past the pixels only for a raw stretch (the bytes past the segment are written over by
+// what follows). Longer segments and those near the ends go to Segment.
+inline std::uint8_t* ShortSegment(const std::uint8_t* p, std::size_t s, std::size_t length, std::size_t end,
+                                  std::uint8_t* o, const std::uint8_t* limit) {
+    if (length > 16 || s + 16 > end || static_cast<std::size_t>(limit - o) < 18) return Segment(p, s, length, end, o, limit);
+    const std::uint8_t k = p[s];
+    const bool low = k < 8;
+    o[0] = low ? k : kRawMarker;
+    o[1] = static_cast<std::uint8_t>(length - 1);
+    std::memcpy(o + 2, p + s, 16);
+    return o + (low ? 2 : 2 + length);
+}
+
 std::size_t CodeRowWith(StartsFunction starts, const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
     if (n == 0) return 0;
     std::uint8_t* o = out;
@@ -175,7 +206,7 @@ std::size_t CodeRowWith(StartsFunction starts, const std::uint8_t* p, std::size_
         for (std::size_t w = 0; w < used; ++w) {
             for (std::uint64_t m = words[w]; m != 0; m &= m - 1) {
                 const std::size_t at = from + 64 * w + static_cast<std::size_t>(__builtin_ctzll(m));
-                o = Segment(p, start, at - start, n, o, limit);
+                o = ShortSegment(p, start, at - start, n, o, limit);
                 start = at;
             }
         }

@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "model/PathText.h"
+
 namespace spriteloom::imaging {
 
 namespace {
@@ -75,7 +77,7 @@ std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& p
 
 std::filesystem::path FrameReferencePath(const std::filesystem::path& container, std::uint32_t number) {
     const std::string digits = NumberText(number);
-    return container / (StemPart(container.stem().string(), digits.size()) + "_" + digits + ".png");
+    return container / PathFromText(StemPart(container.stem().string(), digits.size()) + "_" + digits + ".png");
 }
 
 std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {

@@ -22,6 +22,15 @@ namespace spriteloom {
 
 namespace file_io {
 
+// After a read that failed: when it failed for want of blocking (the file was opened with
+// O_NONBLOCK), reads block from now on and the read is tried again.
+namespace {
+bool ReadsBlockAgain(int fd) noexcept {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    return ::fcntl(fd, F_SETFL, 0) == 0;
+}
+}  // namespace
+
 int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
     // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
@@ -38,8 +47,8 @@ int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
         ::close(fd);
         throw IoErrorFromErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.string());
     }
-    // Reads block again as usual; the file was opened with no other status flag to keep.
-    ::fcntl(fd, F_SETFL, 0);
+    // O_NONBLOCK does nothing for a regular file on the usual file systems; one that does
+    // answer EAGAIN has it cleared then (ReadSome, ReadAt), which saves a call per file.
     size = static_cast<std::uint64_t>(st.st_size);
     return fd;
 }
@@ -48,6 +57,7 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
     while (true) {
         const ssize_t n = ::read(fd, into, count);
         if (n >= 0) return static_cast<std::size_t>(n);
+        if (ReadsBlockAgain(fd)) continue;
         if (errno != EINTR) throw IoErrorFromErrno(errno, path.string());
     }
 }
@@ -127,7 +137,7 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::
     while (got < count) {
         const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || file_io::ReadsBlockAgain(fd_)) continue;
             throw IoErrorFromErrno(errno, path_);
         }
         if (n == 0) break;

@@ -66,7 +66,18 @@ void FrameList::SetMark(int index, bool mark) {
     entries_[static_cast<std::size_t>(index)].mark = mark;
 }
 
-void FrameList::Append(const std::string& text, bool mark) { entries_.push_back({text, mark}); }
+void FrameList::Append(const std::string& text, bool mark, const FrameSource& source) {
+    entries_.push_back({text, mark, source});
+}
+
+std::string FrameEntryLabel(const std::string& text, const FrameSource& source) {
+    std::string label = text;
+    if (source.defFrame)
+        label += ", group " + std::to_string(source.defFrame->group) + ", frame " + std::to_string(source.defFrame->frame);
+    if (source.mirrorRows) label += ", mirrored";
+    if (source.upsideDown) label += ", upside down";
+    return label;
+}
 
 void FrameList::InsertEntries(int at, std::vector<FrameEntry> added) {
     const int count = static_cast<int>(added.size());

@@ -14,6 +14,7 @@
 
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
 #include "model/ToolError.h"
 #include "projects/InputGroupIds.h"
 
@@ -364,6 +365,7 @@ std::string Before(const std::string& where) { return where.empty() ? where : wh
 struct FrameText {
     std::string file;
     std::size_t line = 0;
+    model::FrameSource source;  // a frame of the DEF `file` names; flips
 };
 
 struct ImageEntry {
@@ -529,7 +531,9 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 Refuse(where + " not an object", path);
             }
             bool hasFile = false;
-            bool hasDefFile = false;
+            std::optional<std::string> defFile;
+            bool defFileKind = false;  // "defFile" given, and not a text
+            model::DefFrameRef defFrame;  // the engine's group and frame 0 when left out
             image.file.line = in.line();
             in.Object([&](const std::string& key) {
                 if (key == "group") {
@@ -551,28 +555,42 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                     image.file.file = Text(in, "\"file\"", where);
                     hasFile = true;
                 } else if (key == "defFile") {
-                    // The engine takes "file" where both are given.
-                    in.Skip();
-                    hasDefFile = true;
+                    // Read only where no "file" is given, as the engine reads it.
+                    if (in.Peek() == Kind::String) {
+                        defFile = Text(in, "\"defFile\"", where);
+                    } else {
+                        in.Skip();
+                        defFileKind = true;
+                    }
+                } else if (key == "defGroup" || key == "defFrame") {
+                    const Kind kind = in.Peek();
+                    const std::optional<std::uint64_t> number =
+                        kind == Kind::Number ? WholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
+                    if (!number) {
+                        if (kind != Kind::Number) in.Skip();
+                        Refuse(where + " \"" + key + "\" is not a whole number of 0 to 4294967295", path);
+                    }
+                    (key == "defGroup" ? defFrame.group : defFrame.frame) = static_cast<std::uint32_t>(*number);
                 } else if (key == "verticalFlip" || key == "horizontalFlip") {
+                    // The engine's names: its vertical flip mirrors each row, its horizontal one
+                    // turns the rows upside down.
                     const Kind kind = in.Peek();
                     const bool on = kind == Kind::Literal && in.Literal();
                     if (kind != Kind::Literal) in.Skip();
-                    if (on)
-                        Refuse(where + " \"" + key + "\" asks for a flipped picture, which this tool cannot make "
-                                   "of a frame file; flip the picture itself",
-                               path);
+                    (key == "verticalFlip" ? image.file.source.mirrorRows : image.file.source.upsideDown) = on;
                 } else {
                     if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
                     in.Skip();
                 }
             });
-            if (!hasFile && hasDefFile)
-                Refuse(where + " it takes its picture from a frame of another DEF (\"defFile\"), which this tool "
-                           "cannot read into an animation; export that frame to a picture file and name it in "
-                           "\"file\"",
-                       path);
-            if (!hasFile) Refuse(where + " it names no \"file\"", path);
+            // The engine takes "file" where both are given.
+            if (!hasFile && defFileKind) Refuse(where + " \"defFile\" is not a text", path);
+            if (!hasFile && defFile) {
+                image.file.file = std::move(*defFile);
+                image.file.source.defFrame = defFrame;
+            } else if (!hasFile) {
+                Refuse(where + " it names no \"file\" and no \"defFile\"", path);
+            }
             images.push_back(std::move(image));
             builder.Hold(1, where);
         });
@@ -616,7 +634,8 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
         for (std::size_t f = 0; f < g.frames.size(); ++f) {
             const std::string& name = g.frames[f].file;
             const std::string where = "group " + std::to_string(g.id) + ", frame " + std::to_string(f);
-            const auto [at, fresh] = pictures.emplace(EnginePictureKey(name), std::pair{name, where});
+            const std::string key = g.frames[f].source.defFrame ? EngineDefKey(name) : EnginePictureKey(name);
+            const auto [at, fresh] = pictures.emplace(key, std::pair{name, where});
             if (!fresh && at->second.first != name)
                 Refuse("the frames \"" + JsonReader::Printable(at->second.first) + "\" (" + at->second.second +
                            ") and \"" + JsonReader::Printable(name) + "\" (" + where +
@@ -634,6 +653,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                            " is given by no sequence and no image, while later frames of the group are (frames are "
                            "counted from 0, without gaps)",
                        path);
+            if (!g.frames[f].source.IsFile()) group.sources[f] = g.frames[f].source;
             group.frames.push_back(std::move(g.frames[f].file));
         }
         animation.groups.push_back(std::move(group));
@@ -687,8 +707,9 @@ class PictureLookup {
 public:
     explicit PictureLookup(const fs::path& json) : json_(json) {}
 
-    // The picture `frame` names under `folder`: the name as written where that file is there.
-    std::optional<fs::path> Find(const fs::path& folder, const std::string& frame) {
+    // The picture `frame` names under `folder` (with `def`, the DEF): the name as written where
+    // that file is there.
+    std::optional<fs::path> Find(const fs::path& folder, const std::string& frame, bool def = false) {
         std::error_code ec;
         if (fs::is_regular_file(folder / frame, ec)) return folder / frame;
         fs::path at = folder;
@@ -715,10 +736,12 @@ public:
             if (!next) return std::nullopt;
             at = *next;
         }
-        const std::string key = EnginePictureKey(parts.back());
+        const std::string key = def ? EngineDefKey(parts.back()) : EnginePictureKey(parts.back());
         std::optional<fs::path> found;
         for (const Entry& entry : EntriesOf(at)) {
-            if (entry.key != key || !entry.picture || !fs::is_regular_file(entry.path, ec)) continue;
+            if ((def ? entry.defKey != key || !entry.def : entry.key != key || !entry.picture) ||
+                !fs::is_regular_file(entry.path, ec))
+                continue;
             if (found) Ambiguous(frame, *found, entry.path, "case or ending");
             found = entry.path;
         }
@@ -731,6 +754,8 @@ private:
         std::string lower;  // the name lower-cased
         std::string key;    // EnginePictureKey of the name
         bool picture;       // ends in .bmp or .png
+        std::string defKey; // EngineDefKey of the name
+        bool def;           // ends in .def
     };
 
     const std::vector<Entry>& EntriesOf(const fs::path& folder) {
@@ -740,7 +765,8 @@ private:
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             const std::string ending = Lower(it->path().extension().string());
-            at->second.push_back({it->path(), Lower(name), EnginePictureKey(name), ending == ".bmp" || ending == ".png"});
+            at->second.push_back({it->path(), Lower(name), EnginePictureKey(name), ending == ".bmp" || ending == ".png",
+                                  EngineDefKey(name), ending == ".def"});
         }
         return at->second;
     }
@@ -780,6 +806,14 @@ std::vector<fs::path> AnimationFrameFolders(const fs::path& jsonFolder) {
     return folders;
 }
 
+// The frame size a DEF's header gives (its width and height), which its frames are drawn on:
+// what the fixed-size fields show for a first frame taken from it.
+model::FrameSize DefFrameSize(const fs::path& def) {
+    const std::vector<std::uint8_t> head = ReadFilePrefix(def, 12);
+    if (head.size() < 12) throw ToolError("The file is no DEF: it is shorter than a DEF's header", def.string());
+    return {model::GetLe32(head.data() + 4), model::GetLe32(head.data() + 8)};
+}
+
 }  // namespace
 
 std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
@@ -800,20 +834,21 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
     // Each frame's file, found as the engine finds it; the list names it relative to the JSON.
     const fs::path jsonFolder = file.parent_path();
     const std::vector<fs::path> folders = AnimationFrameFolders(jsonFolder);
-    std::map<std::string, std::string> listed;  // frame as written -> list entry
+    std::map<std::pair<bool, std::string>, std::string> listed;  // (a DEF, frame as written) -> list entry
     PictureLookup lookup(file);
-    auto entryOf = [&](const std::string& frame) -> const std::string& {
-        auto known = listed.find(frame);
+    auto entryOf = [&](const std::string& frame, bool def) -> const std::string& {
+        auto known = listed.find({def, frame});
         if (known != listed.end()) return known->second;
         const std::string name = animation.basepath + frame;
+        const char* kind = def ? "DEF" : "frame";
         std::string entry;
         std::error_code ec;
         if (folders.size() == 1 && folders.front() == jsonFolder) {
             // Beside the JSON: the name as written when it is there.
-            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(frame, name).first->second;
-            const std::optional<fs::path> found = lookup.Find(jsonFolder, name);
+            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(std::pair{def, frame}, name).first->second;
+            const std::optional<fs::path> found = lookup.Find(jsonFolder, name, def);
             if (!found)
-                throw ToolError("The frame \"" + name + "\" is no file beside the animation (looked for " +
+                throw ToolError("The " + std::string(kind) + " \"" + name + "\" is no file beside the animation (looked for " +
                                     (jsonFolder / name).string() + ", without regard to case or ending)",
                                 file.string());
             entry = found->lexically_relative(jsonFolder).generic_string();
@@ -821,24 +856,28 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
             std::optional<fs::path> found;
             std::string looked;
             for (const fs::path& folder : folders) {
-                found = lookup.Find(folder, name);
+                found = lookup.Find(folder, name, def);
                 if (found) break;
                 looked += (looked.empty() ? "" : ", ") + (folder / name).string();
             }
             if (!found)
-                throw ToolError("The frame \"" + name + "\" is in none of the folders the engine looks in: " + looked +
+                throw ToolError("The " + std::string(kind) + " \"" + name + "\" is in none of the folders the engine looks in: " + looked +
                                     " (without regard to case or ending; the mod's content folder is the one that "
                                     "holds " + folders.front().filename().string() + ")",
                                 file.string());
             entry = found->lexically_relative(jsonFolder).generic_string();
             if (entry.empty()) entry = found->string();
         }
-        return listed.emplace(frame, entry).first->second;
+        return listed.emplace(std::pair{def, frame}, entry).first->second;
     };
-    std::vector<std::vector<std::string>> entries;
+    std::vector<std::vector<std::pair<std::string, model::FrameSource>>> entries;
     for (const AnimationGroup& g : animation.groups) {
         entries.emplace_back();
-        for (const std::string& frame : g.frames) entries.back().push_back(entryOf(frame));
+        for (std::size_t f = 0; f < g.frames.size(); ++f) {
+            const auto source = g.sources.find(f);
+            const model::FrameSource frameSource = source == g.sources.end() ? model::FrameSource{} : source->second;
+            entries.back().emplace_back(entryOf(g.frames[f], frameSource.defFrame.has_value()), frameSource);
+        }
     }
 
     const std::filesystem::path startFolder = workspace.startFolder;
@@ -846,12 +885,14 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
     workspace.workingFolder = jsonFolder;
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
-    for (const std::vector<std::string>& group : entries) {
-        for (const std::string& frame : group) workspace.frames.Append(frame);
+    for (const auto& group : entries) {
+        for (const auto& [frame, source] : group) workspace.frames.Append(frame, false, source);
         workspace.frames.AddSeparator();
     }
     workspace.settings.defFile.text = file.stem().string() + ".def";
-    const model::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(workspace.frames.at(0).text));
+    const model::FrameEntry& first = workspace.frames.at(0);
+    const model::FrameSize size = first.source.defFrame ? DefFrameSize(workspace.Resolve(first.text))
+                                                        : imaging::ReadFrameSize(workspace.Resolve(first.text));
     workspace.settings.fixedWidth.text = std::to_string(size.width);
     workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();

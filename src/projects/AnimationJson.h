@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/FrameList.h"
 #include "model/Workspace.h"
 #include "projects/AnimationJsonNames.h"
 
@@ -36,6 +38,9 @@ inline constexpr std::uint32_t kMaxAnimationGroupId = 255;
 struct AnimationGroup {
     std::uint32_t id = 0;
     std::vector<std::string> frames;  // as written, without the basepath
+    // The frames (by place in `frames`) whose picture is not their file as it stands: an image's
+    // frame of another DEF ("defFile", `frames` naming the DEF), or its flips.
+    std::map<std::size_t, model::FrameSource> sources;
     bool operator==(const AnimationGroup&) const = default;
 };
 
@@ -56,9 +61,11 @@ bool HasJsonEnding(const std::filesystem::path& path);
 // engine cannot tell apart, a group id past kMaxAnimationGroupId), and as soon as the text holds
 // more than kMaxAnimationFrames frames or is larger than kMaxAnimationJsonBytes.
 //
-// Not read into an animation (refused, saying so): an image that takes its picture from a frame
-// of another DEF ("defFile" without "file", which the engine takes first), or asks for a flipped
-// picture ("verticalFlip", "horizontalFlip" true).
+// An image may take its picture from a frame of another DEF: "defFile" (joined to "basepath" as
+// "file" is), "defGroup" (the group's id) and "defFrame" (its place in the group), each 0 when
+// left out; "file" wins where both are given. An image may be flipped as the engine flips it,
+// whatever its names say: "verticalFlip" mirrors each row, "horizontalFlip" turns the rows
+// upside down (AnimationGroup::sources).
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
 
 // The keys of the object a JSON text holds, read without keeping any value (the reader of

@@ -54,6 +54,16 @@ std::string EnginePictureKey(std::string_view name) {
     return key;
 }
 
+std::string EngineDefKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t slash = key.find_last_of("/\\");
+    if (key.size() >= 4 && key.compare(key.size() - 4, 4, ".def") == 0 &&
+        (slash == std::string::npos || slash + 1 < key.size() - 4))
+        key.resize(key.size() - 4);
+    return "def:" + key;
+}
+
 bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = SequenceAt(text, at);

@@ -11,6 +11,8 @@ namespace spriteloom::projects {
 // How the engine tells pictures apart: the name lower-cased, less a picture file's ending
 // (".png", ".bmp", ...). Two frames of one key are one picture to it.
 std::string EnginePictureKey(std::string_view name);
+// The same for a DEF the engine finds: the name lower-cased, less a ".def" ending.
+std::string EngineDefKey(std::string_view name);
 
 // Whether `text` is valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool IsUtf8(std::string_view text);

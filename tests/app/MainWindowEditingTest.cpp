@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -290,13 +291,15 @@ TEST_F(EditingTest, ACompileThatWentThroughSaysWhatItWroteOnTheBottomLine) {
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(Child<QProgressBar>("Gauge1")->value(), 0);
 
-    // A failure keeps its message box, and the line no longer tells of the run before.
+    // A failure keeps its message box, and the line no longer tells of the run before: it
+    // tells where the DEF goes.
     Edit("Edit3")->selectAll();
     QTest::keyClicks(Edit("Edit3"), QString::fromStdString((dir / "gone" / "x.def").string()));
     Button("Button1")->click();
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].kind, "message");
-    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_TRUE(line->text().startsWith("The DEF goes to ")) << line->text().toStdString();
+    EXPECT_TRUE(line->toolTip().endsWith(QDir::toNativeSeparators(QString::fromStdString((dir / "gone" / "x.def").string()))));
 }
 
 TEST_F(EditingTest, AFixedSizeThatCutsThePicturesIsToldWithoutHoldingAnythingUp) {

@@ -2,7 +2,12 @@
 // playback and the questions before unsaved work is replaced.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QAccessible>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -330,6 +335,52 @@ TEST_F(GrowsTest, TheAlphaThresholdIsTheCompilesAndIsKept) {
     EXPECT_EQ(next.workspace().alphaThreshold, 128);
     form.SetAlphaThreshold(0);
 }
+
+// Before the compile, the bottom line tells where the DEF goes, its folder in full; a DEF that
+// is there already and that this project did not write is replaced only when the person says so.
+TEST_F(GrowsTest, TheDefsFolderIsShownAndAStrangeDefIsReplacedOnlyAfterAsking) {
+    auto* line = Child<QLabel>("StatusLine");
+    const QString target = QDir::toNativeSeparators(QString::fromStdString((dir / "Temp.def").string()));
+    EXPECT_EQ(line->toolTip(), "The DEF goes to " + target);
+    EXPECT_TRUE(line->text().endsWith("Temp.def"));
+
+    Add({CreatureFrame("a.bmp")});
+    dir.WriteText("Temp.def", "another project's");
+    prompter.answers = {false};
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].kind, "confirm");
+    EXPECT_NE(prompter.calls[0].text.find("this project did not write it. Replace it?"), std::string::npos);
+    EXPECT_EQ(ReadText(dir / "Temp.def"), "another project's") << "Cancel: nothing written";
+
+    prompter.calls.clear();
+    prompter.answers = {true};
+    Button("Button1")->click();
+    EXPECT_NE(ReadText(dir / "Temp.def"), "another project's");
+    EXPECT_TRUE(line->text().startsWith("Wrote ")) << line->text().toStdString();
+    // Written from this work: the next compile asks nothing.
+    prompter.calls.clear();
+    Button("Button1")->click();
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+#ifndef _WIN32
+// A folder that cannot be written: the message says so and what to do.
+TEST_F(GrowsTest, AReadOnlyFolderIsSaidToBeOne) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    Add({CreatureFrame("a.bmp")});
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string def = (dir / "locked" / "x.def").string();
+    Edit("Edit3")->setText(QString::fromStdString(def));
+    emit Edit("Edit3")->textEdited(QString::fromStdString(def));
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text.rfind("File access denied: the folder ", 0), 0u) << prompter.calls[0].text;
+    EXPECT_NE(prompter.calls[0].text.find("cannot be written. Name a DEF file in another folder"), std::string::npos);
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+#endif
 
 TEST_F(GrowsTest, TheWindowIsAFrameForScreenReaders) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&form);

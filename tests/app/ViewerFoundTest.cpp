@@ -84,6 +84,26 @@ TEST_F(ViewerFoundTest, TheZoomAndTheBackgroundAreKept) {
         QSettings().remove(key);
 }
 
+// A name with bytes that are no printable characters shows them as dim marks, the bytes as they
+// stand in its tooltip.
+TEST_F(ViewerFoundTest, AFrameNameShowsAsTheGameReadsIt) {
+    model::Workspace& ws = form.workspace();
+    ws.frames.Append(dir.Write("\xcd\xcdwalk1.bmp", BmpBytes(CreatureLikeImage(20, 16))).string());
+    ws.frames.AddSeparator();
+    form.Redraw();
+    Select(0);
+    auto* table = Child<QTableWidget>("FrameTable");
+    ASSERT_EQ(table->rowCount(), 1);
+    const QString shown = table->item(0, 0)->text();
+    EXPECT_TRUE(shown.startsWith(QChar(0x00B7))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString(QChar(0x00B7)) + "walk1")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("\\x"));
+    const QString bytes = table->item(0, 0)->toolTip();
+    EXPECT_TRUE(bytes.contains("\\x") && bytes.contains("walk1")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("77 61 6c 6b 31")) << bytes.toStdString();  // "walk1" as bytes
+    EXPECT_TRUE(viewer.StatusText().contains(shown)) << viewer.StatusText().toStdString();
+}
+
 TEST_F(ViewerFoundTest, ItIsAFrameForScreenReaders) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&viewer);
     ASSERT_NE(accessible, nullptr);

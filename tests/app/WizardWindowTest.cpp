@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <QTest>
 
 #include "app/AppTestSupport.h"
@@ -290,6 +295,48 @@ TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsI
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(form.steps().closed());
     EXPECT_TRUE(workspace.State().SameWork(before));
+}
+
+// The last page lists what "Finished" sets besides the list, each with its check box; a box
+// left unticked is off in the main window afterwards.
+TEST_F(WizardWindowTest, TheLastPageSaysWhatFinishedSetsAndEachCanBeLeftOff) {
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    const std::string a = Frame("a.bmp");
+    Add(form, {a});
+    auto* options = Child<QWidget>(form, "FinishOptions");
+    EXPECT_FALSE(options->isVisible()) << "only on the last page";
+    for (int step = 0; step < wizard::StepCount - 1; ++step) Next(form);
+    ASSERT_EQ(Button(form, "Button1")->text(), "Finished");
+    EXPECT_TRUE(options->isVisible());
+    auto* shadow = Child<QCheckBox>(form, "ShadowBox");
+    auto* border = Child<QCheckBox>(form, "LightBorderBox");
+    auto* fixed = Child<QCheckBox>(form, "FixedSizeBox");
+    EXPECT_TRUE(shadow->isChecked() && border->isChecked() && fixed->isChecked());
+    EXPECT_EQ(fixed->text(), "Fixed Size: 450 x 400");
+    shadow->click();
+    fixed->click();
+    Next(form);
+    EXPECT_FALSE(workspace.settings.shadow.checked) << "frames with their own shadow get no second one";
+    EXPECT_TRUE(workspace.settings.lightBorder.checked);
+    EXPECT_FALSE(workspace.settings.fixedSize.checked);
+    EXPECT_NE(workspace.settings.fixedWidth.text, "450");
+}
+
+// Frames dropped on the step's list are added as "Add BMP file" adds them.
+TEST_F(WizardWindowTest, FramesDroppedOnTheListAreAdded) {
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    const std::string a = Frame("a.bmp"), b = Frame("b.bmp");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b))});
+    QWidget* viewport = List(form)->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(Rows(form), Q({a, b}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -299,6 +300,8 @@ struct JsonCase {
 
 TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
     const std::string seq = R"({"sequences": [)";
+    const Bytes otherBytes = WriteDef(12, 10, {{4, {{"f0.pcx", Type1Record(RandomImage(12, 10, 7), 12, 10)}}}});
+    const std::string otherDef(otherBytes.begin(), otherBytes.end());
     const JsonCase cases[] = {
         // 6
         {"the last sequence of a group wins",
@@ -317,8 +320,9 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
          "a.json", {}, "frame 1 of group 1 is given by no sequence and no image"},
         // 9
         {"a frame from another DEF",
-         {{"a.json", R"({"images": [{"frame": 0, "defFile": "other.def", "defGroup": 0, "defFrame": 0}]})"}}, "a.json",
-         {}, "takes its picture from a frame of another DEF"},
+         {{"a.json", R"({"images": [{"frame": 0, "defFile": "o.def", "defGroup": 4, "defFrame": 0}]})"},
+          {"o.def", otherDef}},
+         "a.json", {{0, {"o.def.pcx"}}}, ""},
         {"\"file\" beside \"defFile\" is the picture, as the engine takes it",
          {{"a.json", R"({"images": [{"frame": 0, "file": "a.png", "defFile": "other.def", "defGroup": 1}]})"}}, "a.json",
          {{0, {"a.png.pcx"}}}, ""},
@@ -345,8 +349,8 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         {"two frames of one name but its case",
          {{"a.json", seq + R"({"frames": ["a.png", "A.png"]}]})"}}, "a.json", {}, "are one picture to the engine"},
         // 12
-        {"a flipped image", {{"a.json", R"({"images": [{"file": "a.png", "verticalFlip": true}]})"}}, "a.json", {},
-         "\"verticalFlip\" asks for a flipped picture"},
+        {"a flipped image", {{"a.json", R"({"images": [{"file": "a.png", "verticalFlip": true}]})"}}, "a.json",
+         {{0, {"a.png.pcx"}}}, ""},
         {"a generated shadow is a note",
          {{"a.json", seq + R"({"frames": ["a.png"], "generateShadow": 1}]})"}}, "a.json", {{0, {"a.png.pcx"}}},
          "carries no generated shadow or outline unless --shadow is given"},
@@ -409,6 +413,167 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         EXPECT_EQ(GroupsOf(def), c.groups);
         if (!c.expected.empty()) EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
         if (c.expected.empty()) EXPECT_EQ(run.err, "");
+    }
+}
+
+// ---- Images of another DEF and flipped images --------------------------------------------------
+
+// The palette WriteDef stores, in BMP order: entry i is (i, 255 - i, i / 2).
+imaging::BmpPalette WriteDefPalette() {
+    imaging::BmpPalette palette{};
+    for (int i = 0; i < 256; ++i) {
+        palette[4 * i + 2] = static_cast<std::uint8_t>(i);
+        palette[4 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        palette[4 * i] = static_cast<std::uint8_t>(i / 2);
+    }
+    return palette;
+}
+
+imaging::IndexedImage Mirrored(imaging::IndexedImage image) {
+    for (int y = 0; y < image.height; ++y) std::reverse(image.row(y).begin(), image.row(y).end());
+    return image;
+}
+
+imaging::IndexedImage UpsideDown(const imaging::IndexedImage& image) {
+    imaging::IndexedImage out = image;
+    for (int y = 0; y < image.height; ++y)
+        std::copy(image.row(y).begin(), image.row(y).end(), out.row(image.height - 1 - y).begin());
+    return out;
+}
+
+// Each frame of the DEF's first group on its canvas.
+std::vector<imaging::IndexedImage> FirstGroupPictures(const fs::path& def) {
+    const compiler::DefReader reader(def);
+    std::vector<imaging::IndexedImage> out;
+    for (const compiler::DefFrame& f : reader.def().groups.at(0).frames)
+        out.push_back(reader.Canvas(f, f.head.fullWidth, f.head.fullHeight));
+    return out;
+}
+
+TEST(EngineRules, ImagesTakeFramesOfOtherDefsAndFlipAsTheEngineDrawsThem) {
+    // other.def (WriteDef's palette): group 3 holds two frames of 8 x 6, group 5 one of 4 x 4
+    // drawn at 2, 1 on a full size of 8 x 6.
+    const imaging::IndexedImage f0 = RandomImage(8, 6, 11), f1 = RandomImage(8, 6, 12), small = RandomImage(4, 4, 13);
+    Bytes smallRecord = Type1Record(small, 8, 6);
+    encoders::FrameRecordHead smallHead = encoders::ReadHead(smallRecord.data());
+    smallHead.leftMargin = 2;
+    smallHead.topMargin = 1;
+    Bytes placed;
+    encoders::AppendHead(placed, smallHead);
+    placed.insert(placed.end(), smallRecord.begin() + 32, smallRecord.end());
+    const Bytes other = WriteDef(8, 6, {{3, {{"f0.pcx", Type1Record(f0, 8, 6)}, {"f1.pcx", Type1Record(f1, 8, 6)}}},
+                                        {5, {{"s.pcx", placed}}}});
+    // Pictures in WriteDef's palette, and in the same colours at other indices: 8 to 255 turned
+    // round (index k of the DEF is 263 - k there), 0 to 7 as they are.
+    imaging::IndexedImage same = RandomImage(8, 6, 14);
+    same.palette = WriteDefPalette();
+    imaging::IndexedImage turned = same;
+    for (int i = 8; i < 256; ++i)
+        for (int c = 0; c < 4; ++c) turned.palette[4 * i + c] = same.palette[4 * (263 - i) + c];
+    auto onTurned = [](imaging::IndexedImage image) {
+        for (std::uint8_t& p : image.pixels)
+            if (p >= 8) p = static_cast<std::uint8_t>(263 - p);
+        return image;
+    };
+    const imaging::IndexedImage halfTurn = UpsideDown(Mirrored(same));
+
+    struct Case {
+        const char* what;
+        std::string json;
+        bool turnedFirst;  // the first picture, a.png, in the turned palette
+        std::vector<imaging::IndexedImage> frames;  // group 0 of the DEF; empty: refused
+        std::string expected;  // a part of the refusal, which names the file `named`
+        std::string named = "a.json";
+    };
+    const std::string seqA = R"({"sequences": [{"frames": ["a.png"]}], "images": [)";
+    const Case cases[] = {
+        {"verticalFlip mirrors each row", R"({"images": [{"file": "a.png", "verticalFlip": true}]})", false,
+         {Mirrored(same)}, ""},
+        {"horizontalFlip turns the rows upside down", R"({"images": [{"file": "a.png", "horizontalFlip": true}]})",
+         false, {UpsideDown(same)}, ""},
+        {"both are a half turn", R"({"images": [{"file": "a.png", "verticalFlip": true, "horizontalFlip": true}]})",
+         false, {halfTurn}, ""},
+        {"a flip that is false, or no literal, flips nothing",
+         R"({"images": [{"file": "a.png", "verticalFlip": false, "horizontalFlip": "yes"}]})", false, {same}, ""},
+        {"a frame of another DEF", seqA + R"({"frame": 1, "defFile": "other.def", "defGroup": 3, "defFrame": 1}]})",
+         false, {same, f1}, ""},
+        {"defGroup and defFrame left out are 0", seqA + R"({"frame": 1, "defFile": "Other"}]})", false, {},
+         "The DEF has no group 0 to take frame 0 from", "other.def"},
+        {"a frame on the DEF's full size, at its margins, flipped",
+         seqA + R"({"frame": 1, "defFile": "other.def", "defGroup": 5, "verticalFlip": true}]})", false,
+         {same, Mirrored(OnCanvas(8, 6, 2, 1, small))}, ""},
+        {"another DEF first gives its palette",
+         R"({"images": [{"defFile": "OTHER.DEF", "defGroup": 3}, {"frame": 1, "file": "a.png"}]})", false, {f0, same},
+         ""},
+        {"another palette: the DEF's colours put onto the run's, 0 to 7 kept",
+         seqA + R"({"frame": 1, "defFile": "other.def", "defGroup": 3, "defFrame": 0}]})", true,
+         {same, onTurned(f0)}, ""},
+        {"a DEF frame whose colours the run's palette lacks",
+         R"({"sequences": [{"frames": ["b.png"]}], "images": [{"frame": 1, "defFile": "other.def", "defGroup": 3}]})",
+         false, {}, "is not in the DEF's palette", "other.def"},
+        {"a group the DEF lacks", seqA + R"({"frame": 1, "defFile": "other.def", "defGroup": 4}]})", false, {},
+         "The DEF has no group 4 to take frame 0 from (its groups: 3, 5)", "other.def"},
+        {"a frame past the group's end", seqA + R"({"frame": 1, "defFile": "other.def", "defGroup": 3, "defFrame": 2}]})",
+         false, {}, "Group 3 of the DEF has 2 frames, so it has no frame 2", "other.def"},
+        {"a DEF that is not there", seqA + R"({"frame": 1, "defFile": "gone.def"}]})", false, {},
+         "The DEF \"gone.def\" is no file beside the animation"},
+        {"a defFile that is no text", R"({"images": [{"defFile": 3}]})", false, {}, "\"defFile\" is not a text"},
+        {"a defFrame that is no whole number", R"({"images": [{"defFile": "other.def", "defFrame": -1}]})", false, {},
+         "\"defFrame\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("a.png", IndexedPngBytes(c.turnedFirst ? turned : same));
+        dir.Write("b.png", IndexedPngBytes(CreatureLikeImage(8, 6, 2)));
+        dir.Write("other.def", other);
+        const fs::path json = dir.WriteText("a.json", c.json);
+        const fs::path def = dir / "out.def";
+        const auto before = dir.Snapshot();
+        const ProgramRun run = RunCli({"compile", json.string(), "-o", def.string(), "--quiet"});
+        if (c.frames.empty()) {
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find((dir / c.named).string()), std::string::npos) << run.err;
+            EXPECT_EQ(dir.Snapshot(), before) << "nothing written or changed";
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<imaging::IndexedImage> got = FirstGroupPictures(def);
+        ASSERT_EQ(got.size(), c.frames.size());
+        for (std::size_t f = 0; f < got.size(); ++f) EXPECT_EQ(got[f].pixels, c.frames[f].pixels) << "frame " << f;
+    }
+}
+
+// A frame of another DEF is a prerequisite of the DEF in its make rule, and the DEF may not
+// replace it; a DefList cannot hold such a frame, nor a flipped one, and is not written.
+TEST(EngineRules, AFrameOfAnotherDefIsAnInputEverywhere) {
+    TempDir dir;
+    const imaging::IndexedImage f0 = RandomImage(8, 6, 21);
+    dir.Write("other.def", WriteDef(8, 6, {{0, {{"f0.pcx", Type1Record(f0, 8, 6)}}}}));
+    const fs::path json = dir.WriteText("a.json", R"({"images": [{"defFile": "other.def"}, {"frame": 1, "defFile": "other.def", "horizontalFlip": true}]})");
+
+    ProgramRun run = RunCli({"compile", json.string(), "-o", (dir / "out.def").string(), "--deps", "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string rule = ReadText(dir / "out.def.d");
+    EXPECT_NE(rule.find((dir / "other.def").string()), std::string::npos) << rule;
+    EXPECT_EQ(FirstGroupPictures(dir / "out.def").at(1).pixels, UpsideDown(f0).pixels);
+
+    const auto before = dir.Snapshot();
+    run = RunCli({"compile", json.string(), "-o", (dir / "other.def").string(), "--quiet"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("would replace frame 1"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Snapshot(), before);
+
+    model::Workspace ws;
+    projects::LoadAnimationJson(ws, json);
+    ASSERT_EQ(ws.frames.at(0).source.defFrame, (model::DefFrameRef{0, 0}));
+    try {
+        projects::DefListText(ws);
+        ADD_FAILURE() << "a DefList of a DEF's frame was written";
+    } catch (const ToolError& e) {
+        EXPECT_NE(e.text().find("A DefList cannot hold frame 1 (other.def, group 0, frame 0)"), std::string::npos)
+            << e.text();
     }
 }
 

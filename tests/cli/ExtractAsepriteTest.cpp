@@ -28,7 +28,7 @@ TEST(ExtractAseprite, WritesOneFileThatCompilesBackToTheSameFrames) {
 
     run = RunCli({"extract", "imp.def", "out", "--aseprite"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("project:  " + (dir / "out/imp.aseprite").string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("project:  " + (dir.path() / "out" / "imp.aseprite").string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--def-type '$42' --encoding 1"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("pictures:"), std::string::npos) << run.out;
     EXPECT_EQ(dir.Snapshot().count("out/imp.aseprite"), 1u);
