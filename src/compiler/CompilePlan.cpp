@@ -165,6 +165,7 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
 // out: the pipeline reads the file in list order and reports it there.
 void ReadHeads(CompilePlan& plan) {
+    DefReaders readers;
     bool first = true;
     for (PlannedGroup& group : plan.groups) {
         for (PlannedFrame& frame : group.frames) {
@@ -173,7 +174,7 @@ void ReadHeads(CompilePlan& plan) {
                 continue;
             }
             try {
-                frame.head = ReadSourceHead({frame.file, frame.source});
+                frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
             } catch (const ToolError&) {
             }
         }
@@ -185,12 +186,13 @@ void ReadHeads(CompilePlan& plan) {
 void FindMissingColours(CompilePlan& plan) {
     imaging::ColourMapping refuse = plan.colours;
     refuse.nearest = false;
+    DefReaders readers;
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
             // A DEF frame is put onto the palette by its colours unless its own palette draws as it.
             if (!frame.head || (!frame.head->trueColour && !frame.source.defFrame)) continue;
             try {
-                ReadSourceImage({frame.file, frame.source}, refuse);
+                ReadSourceImage({frame.file, frame.source}, refuse, nullptr, nullptr, nullptr, &readers);
             } catch (const imaging::MissingColours& missing) {
                 plan.missingColourFrames.push_back(frame.options.listPosition);
                 if (!plan.missingColours) plan.missingColours = missing;
