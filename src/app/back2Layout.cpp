@@ -380,9 +380,9 @@ void TForm1::BuildActions() {
         ListBox1->selectAll();
     });
 
-    viewerAction_ = make("actionViewer", "Viewer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, this,
+    viewerAction_ = make("actionViewer", "&Viewer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, this,
                          [this] { emit viewerRequested(); });
-    thumbnailsAction_ = new QAction("Thumbnails", this);
+    thumbnailsAction_ = new QAction("&Thumbnails", this);
     thumbnailsAction_->setObjectName("actionThumbnails");
     thumbnailsAction_->setCheckable(true);
     connect(thumbnailsAction_, &QAction::toggled, this, [this](bool on) { SetThumbnails(on); });

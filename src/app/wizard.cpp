@@ -134,9 +134,9 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
         connect(box, &QCheckBox::toggled, this, [this] { OptionsChanged(); });
         return box;
     };
-    ShadowBox = makeBox("ShadowBox", "Generate Shadow");
-    LightBorderBox = makeBox("LightBorderBox", "Create Light border (For Check only), for the frames of steps 2 and 3");
-    FixedSizeBox = makeBox("FixedSizeBox", QString("Fixed Size: %1 x %2")
+    ShadowBox = makeBox("ShadowBox", "&Generate Shadow");
+    LightBorderBox = makeBox("LightBorderBox", "Create &Light border (For Check only), for the frames of steps 2 and 3");
+    FixedSizeBox = makeBox("FixedSizeBox", QString("&Fixed Size: %1 x %2")
                                                .arg(wizard::CreatureFixedWidth)
                                                .arg(wizard::CreatureFixedHeight));
 
@@ -175,6 +175,8 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     // FormCreate: the opening, with its message before the window shows.
     wizard_.Opening();
     FormShow();
+    // The keyboard starts in the step's list: Tab goes on to "Add BMP file".
+    ListBox1->setFocus();
 }
 
 TForm2::~TForm2() = default;

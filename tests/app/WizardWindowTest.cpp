@@ -313,7 +313,7 @@ TEST_F(WizardWindowTest, TheLastPageSaysWhatFinishedSetsAndEachCanBeLeftOff) {
     auto* border = Child<QCheckBox>(form, "LightBorderBox");
     auto* fixed = Child<QCheckBox>(form, "FixedSizeBox");
     EXPECT_TRUE(shadow->isChecked() && border->isChecked() && fixed->isChecked());
-    EXPECT_EQ(fixed->text(), "Fixed Size: 450 x 400");
+    EXPECT_EQ(fixed->text(), "&Fixed Size: 450 x 400");
     shadow->click();
     fixed->click();
     Next(form);
