@@ -63,6 +63,7 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
     const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
     options.shadow = settings.IsChecked(model::Check::Shadow);
+    options.runs = settings.anyRuns ? encoders::RunCoding::Any : encoders::RunCoding::Tool;
     options.lightBorder = settings.IsChecked(model::Check::LightBorder);
     options.fixedSize = fixed.on;
     options.fixedWidth = fixed.width;
