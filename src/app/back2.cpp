@@ -589,6 +589,11 @@ void TForm1::RedrawStatus() {
 
 void TForm1::Button1Click() {
     if (compiling_) return;
+    // A setting the user typed is never dropped: a canvas the field cannot read is refused.
+    if (const std::optional<std::string> refusal = CanvasRefusal()) {
+        Report(ToolError(*refusal));
+        return;
+    }
     if (!MayReplaceDef()) return;
     StatusLine->clear();
     StatusLine->setToolTip(QString());

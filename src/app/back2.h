@@ -147,6 +147,9 @@ public:
     // The common canvas field: every frame on one canvas ("largest bottom-center", "64x80
     // center"), or none. A setting of the window, not of the project: remembered, not undone.
     void CanvasChange(const QString& text);
+    // Why the field's text is no canvas (it shows red, and "Create Def File" refuses it); nothing
+    // for a canvas or none.
+    std::optional<std::string> CanvasRefusal() const;
     void BitBtn2Click();
     void Button1Click();
     void Button4Click();

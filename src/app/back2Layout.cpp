@@ -720,12 +720,19 @@ void TForm1::RedrawSelection() {
     ListBox1->viewport()->update();
 }
 
+std::optional<std::string> TForm1::CanvasRefusal() const {
+    const QString text = CanvasBox->currentText();
+    if (text.trimmed().isEmpty() || text == kNoCanvas || model::ParseCanvasSetting(text.toStdString())) return std::nullopt;
+    return "'" + text.toStdString() + "' is not a canvas: \"Common canvas\" takes \"largest\" or WxH (64x80), then " +
+           "bottom-center, center or top-left, or \"" + kNoCanvas + "\" for none";
+}
+
 void TForm1::CanvasChange(const QString& text) {
     const std::string typed = text.toStdString();
     const bool none = text.trimmed().isEmpty() || text == kNoCanvas;
     workspace_.canvas = none ? std::nullopt : model::ParseCanvasSetting(typed);
     const bool refused = !none && !workspace_.canvas;
-    // A text the field cannot take shows red, and the compile goes on without a canvas.
+    // A text the field cannot take shows red, and "Create Def File" refuses it (CanvasRefusal).
     CanvasBox->setStyleSheet(refused ? "QComboBox { color: #c00000; }" : QString());
     CanvasBox->setToolTip(refused ? "Not a canvas: type \"largest\" or WxH (64x80), then bottom-center, center or "
                                     "top-left; the frames keep their own sizes"

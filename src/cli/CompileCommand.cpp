@@ -1,10 +1,10 @@
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/CompileArgs.h"
 #include "cli/Commands.h"
@@ -36,7 +36,7 @@ const CLI::Validator kOutputFolder(
         const fs::path path = PathFromText(name);
         const auto status = fs::status(path, ec);
         if (fs::is_directory(status)) return {};
-        if (ec && ec.value() == ELOOP) return "is a loop of links, not a folder: " + name;
+        if (ec == std::errc::too_many_symbolic_link_levels) return "is a loop of links, not a folder: " + name;
         std::error_code linkEc;
         if (fs::is_symlink(fs::symlink_status(path, linkEc)) && !fs::exists(status)) {
             const fs::path target = fs::read_symlink(path, linkEc);

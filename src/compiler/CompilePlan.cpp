@@ -80,13 +80,15 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
 }
 
 // The DEF replaces whatever file its name holds; a frame of the list is never one of them.
-void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def) {
+// The frames in list order; `groups` holds each planned frame's list entry.
+void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def, const CompilePlan& plan,
+                       const std::vector<std::vector<int>>& groups) {
     const std::optional<FileIdentity> file = IdentityOf(def);
     if (!file) return;
-    for (int i = 0; i < ws.frames.size(); ++i) {
-        const model::FrameEntry& entry = ws.frames.at(i);
-        if (entry.IsSeparator()) continue;
-        if (IdentityOf(ws.Resolve(entry.text)) == file) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t f = 0; f < groups[g].size(); ++f) {
+            if (FrameIdentity(plan.groups[g].frames[f]) != file) continue;
+            const int i = groups[g][f];
             const int line = ws.EntryLine(i);
             throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
                                 (line ? " of the list (line " + std::to_string(line) + " of " +
@@ -107,6 +109,11 @@ void CheckDefFolder(const std::filesystem::path& def) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame) {
+    if (frame.head && frame.head->identity) return frame.head->identity;
+    return IdentityOf(frame.file);
+}
 
 std::size_t CompilePlan::FrameCount() const {
     std::size_t n = 0;
@@ -295,7 +302,9 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
 
     plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
-    CheckDefIsNoFrame(ws, plan.output);
+    // The heads first: they give the frames' identities as well.
+    ReadHeads(plan);
+    CheckDefIsNoFrame(ws, plan.output, plan, groups);
 
     const FixedSize fixed = ReadFixedSize(ws);
     if (fixed.on) {
@@ -313,7 +322,6 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
             options.listPosition = entry + 1;
         }
     }
-    ReadHeads(plan);
     if (ws.canvas) PlaceOnCanvas(plan, *ws.canvas, fixed.on);
     // Colours can be missing only from a palette that is not built from the true-colour frames.
     if (planOptions.findMissingColours && !palette->builtFromTrueColour) FindMissingColours(plan);

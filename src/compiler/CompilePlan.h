@@ -30,6 +30,10 @@ struct PlannedFrame {
     std::optional<imaging::FrameHead> head;
 };
 
+// The identity of a planned frame's file (IdentityOf): as its head was read where the open gave
+// it, else looked up now.
+std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame);
+
 struct PlannedGroup {
     std::uint32_t id = 0;
     std::vector<PlannedFrame> frames;

@@ -22,8 +22,10 @@ namespace spriteloom::compiler {
 namespace {
 
 // The records in list order from where the first one goes, gathered into writes of about 1 MiB
-// straight from the buffers they were coded in (which stay untouched until Flush). No record is
-// written past 4 GiB.
+// straight from the buffers they were coded in (which stay untouched until Flush). Small records
+// are copied into a buffer of 1 MiB instead, so that their buffers go back at once and a DEF of
+// small frames is written in writes of about 1 MiB too: Flush writes only once a record is held
+// in its own buffer or the copies fill the chunk, Drain always. No record is written past 4 GiB.
 class RecordWriter {
 public:
     // `concerned` is what a DEF too large is reported about: the project, or the DEF itself.
@@ -33,24 +35,46 @@ public:
     void Put(std::span<const std::uint8_t> record) {
         if (!RecordFits(at_, record.size())) throw DefTooLarge(concerned_);
         at_ += record.size();
-        pending_.push_back(record);
         pendingBytes_ += record.size();
+        if (record.size() > kCopied || copies_.size() + record.size() > kChunk) {
+            pending_.push_back(record);
+            held_ = true;
+            lastCopied_ = false;
+            return;
+        }
+        if (copies_.capacity() < kChunk) copies_.reserve(kChunk);  // never moves once reserved
+        const std::size_t from = copies_.size();
+        copies_.insert(copies_.end(), record.begin(), record.end());
+        if (lastCopied_)
+            pending_.back() = {pending_.back().data(), pending_.back().size() + record.size()};
+        else
+            pending_.push_back({copies_.data() + from, record.size()});
+        lastCopied_ = true;
     }
-    bool Full() const { return pendingBytes_ >= kChunk; }
+    bool Full() const { return pendingBytes_ >= kChunk || copies_.size() + kCopied > kChunk; }
     void Flush() {
+        if (held_ || Full()) Drain();
+    }
+    void Drain() {
         if (pending_.empty()) return;
         writer_.Write(pending_);
         pending_.clear();
+        copies_.clear();
         pendingBytes_ = 0;
+        held_ = lastCopied_ = false;
     }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    static constexpr std::size_t kCopied = std::size_t{16} << 10;  // records up to this size are copied
     AtomicFileWriter& writer_;
     std::uint64_t at_;  // where the next record goes
     std::string concerned_;
     std::vector<std::span<const std::uint8_t>> pending_;
+    std::vector<std::uint8_t> copies_;  // the small records' bytes since the last write
     std::size_t pendingBytes_ = 0;
+    bool held_ = false;        // a pending record lies in its own buffer
+    bool lastCopied_ = false;  // the last pending span lies in copies_
 };
 
 // The DEF replaces whatever file its name holds (its links followed): never a file the run
@@ -80,7 +104,7 @@ std::vector<std::exception_ptr> RefusedOutputs(const std::vector<PlanRun>& runs,
     for (std::size_t p = 0; p < runs.size(); ++p) {
         for (const PlannedGroup& group : runs[p].plan->groups) {
             for (const PlannedFrame& frame : group.frames) {
-                against(IdentityOf(frame.file), [&] {
+                against(FrameIdentity(frame), [&] {
                     const std::string of = runs.size() == 1      ? std::string("the list")
                                            : runs[p].input.empty() ? "input " + std::to_string(p + 1)
                                                                    : runs[p].input;
@@ -194,7 +218,7 @@ public:
     // The last record is taken: the header and the group blocks go in.
     void Finish() {
         MoveGaugeTo(plan_.listEntries - 1);
-        records_->Flush();
+        records_->Drain();
         layout_ = LayoutDef(plan_.groups.size(), sizes_);
         std::vector<GroupBlock> blocks(plan_.groups.size());
         for (std::size_t g = 0; g < plan_.groups.size(); ++g) {

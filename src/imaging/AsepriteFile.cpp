@@ -482,12 +482,16 @@ FramePicture ComposeAsepriteFrame(const AsepriteFile& file, std::span<const std:
         std::vector<std::uint8_t> inflated;
         const std::uint8_t* pixels = bytes.data() + source->data;
         if (source->type == 2) {
-            auto got = InflateExactly(bytes.subspan(source->data, source->dataBytes), rawBytes, path);
-            if (!got)
+            Inflated got = InflateZlib(bytes.subspan(source->data, source->dataBytes), rawBytes);
+            if (got.outcome == Inflated::Outcome::NoZlib)
+                throw ToolError(
+                    "Compressed pictures cannot be read by this build of Spriteloom (it was made without zlib)", path);
+            if (got.outcome == Inflated::Outcome::OutOfMemory) throw ToolError("Out of memory", path);
+            if (got.outcome != Inflated::Outcome::Exact)
                 Damaged(where, "the compressed pixels do not inflate to " + std::to_string(source->width) + " x " +
                                    std::to_string(source->height) + " pixels",
                         path);
-            inflated = std::move(*got);
+            inflated = std::move(got.bytes);
             pixels = inflated.data();
         }
         const int alpha = (layer.opacityShown * source->opacity + 127) / 255;

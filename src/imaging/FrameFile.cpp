@@ -177,6 +177,7 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
     const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
     FrameHead out;
     out.fileBytes = file.size();
+    out.identity = file.identity();
     switch (KindOf(head, name)) {
         case Kind::Png: {
             const model::FrameSize size = PngSize(head, name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imaging/FramePicture.h"
+#include "model/FileIo.h"
 #include "model/FrameSize.h"
 
 namespace spriteloom::imaging {
@@ -29,6 +30,9 @@ struct FrameHead {
     std::uint32_t height = 0;
     bool trueColour = false;     // put onto the DEF's palette (24/32-bit BMP; RGB, RGBA or grey PNG)
     std::uint64_t fileBytes = 0; // what reading the frame file takes: the file, or as far as a BMP's head says
+    // The file's identity as its head was read, where the open gives it (ReadOnlyFile::identity);
+    // nothing for a frame inside another file.
+    std::optional<FileIdentity> identity;
 };
 
 // Reads the head of a frame file of any kind (its first bytes and its size). Raises ToolError

@@ -109,7 +109,7 @@ void PageBuffer::Resize(std::size_t size) {
 }
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()) {
-    fd_ = file_io::OpenForReading(path, size_);
+    fd_ = file_io::OpenForReading(path, size_, &identity_);
 }
 
 ReadOnlyFile::~ReadOnlyFile() { file_io::CloseFile(fd_); }

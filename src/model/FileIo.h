@@ -83,6 +83,9 @@ public:
 
     // The size when the file was opened.
     std::uint64_t size() const noexcept { return size_; }
+    // The file's identity (IdentityOf) as it was opened, where the system gives it with the
+    // open (Linux); nothing elsewhere.
+    const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
     // Reads `count` bytes from `offset` into `into`; fewer only where the file ends.
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count);
 
@@ -90,6 +93,7 @@ private:
     std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::optional<FileIdentity> identity_;
 };
 
 // Writes a file so that it is either wholly replaced or left as it was: the bytes go to a

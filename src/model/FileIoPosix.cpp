@@ -31,7 +31,7 @@ bool ReadsBlockAgain(int fd) noexcept {
 }
 }  // namespace
 
-int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size, std::optional<FileIdentity>* identity) {
     // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
     // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
     // read until memory runs out) is no file of the user's.
@@ -50,6 +50,7 @@ int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
     // O_NONBLOCK does nothing for a regular file on the usual file systems; one that does
     // answer EAGAIN has it cleared then (ReadSome, ReadAt), which saves a call per file.
     size = static_cast<std::uint64_t>(st.st_size);
+    if (identity) *identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return fd;
 }
 

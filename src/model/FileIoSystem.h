@@ -7,13 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+
+#include "model/FileIo.h"
 
 namespace spriteloom::file_io {
 
 // Opens a regular file for reading, never waiting on it: anything else is refused at once ("File
-// access denied", a folder as one). `size` receives the file's size. Failures raise ToolError
-// naming the path.
-int OpenForReading(const std::filesystem::path& path, std::uint64_t& size);
+// access denied", a folder as one). `size` receives the file's size and, where the system gives
+// it with the same call (Linux), `identity` the file's identity. Failures raise ToolError naming
+// the path.
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size,
+                   std::optional<FileIdentity>* identity = nullptr);
 
 // Reads at most `count` bytes where the file stands; 0 at its end. Failures name `path`.
 std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::filesystem::path& path);

@@ -82,7 +82,10 @@ std::wstring RandomSuffix() {
 
 namespace file_io {
 
-int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size, std::optional<FileIdentity>* identity) {
+    // The identity is the volume's serial number and the file's index (IdentityOf), which the
+    // C run-time's stat does not give.
+    if (identity) identity->reset();
     int fd = -1;
     const errno_t e = ::_wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (e != 0) throw IoErrorFromErrno(e, path.string());

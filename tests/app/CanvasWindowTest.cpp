@@ -34,12 +34,40 @@ TEST_F(CanvasWindowTest, TheCanvasFieldPutsEveryFrameOnOneCanvas) {
               "2 frames are larger than the canvas of 16 x 16: frame 1 (a.bmp) is 20 x 16; frame 2 (b.bmp) is 14 x 22");
     EXPECT_EQ(ReadBytes(dir / "Temp.def"), before);
 
-    // A text the field cannot take leaves the frames as they are.
-    canvas->setCurrentText("wide please");
-    EXPECT_FALSE(form.workspace().canvas);
-    EXPECT_FALSE(canvas->styleSheet().isEmpty());
-    canvas->setCurrentText("No canvas");
-    EXPECT_TRUE(canvas->styleSheet().isEmpty());
+    // A text the field cannot take shows red, and the compile refuses it, naming the field and
+    // what it takes: nothing is written, whether a DEF is there or not.
+    const std::string refusal = "\"Common canvas\" takes \"largest\" or WxH (64x80), then bottom-center, center or "
+                                "top-left, or \"No canvas\" for none";
+    for (const char* typed : {"wide please", "largest sideways", "0x16", "16x16 top-left extra"}) {
+        SCOPED_TRACE(typed);
+        canvas->setCurrentText(typed);
+        EXPECT_FALSE(form.workspace().canvas);
+        EXPECT_FALSE(canvas->styleSheet().isEmpty());
+        prompter.calls.clear();
+        Button("Button1")->click();
+        EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{
+                                      {"message", "'" + std::string(typed) + "' is not a canvas: " + refusal, "Error", ""}}));
+        EXPECT_EQ(ReadBytes(dir / "Temp.def"), before);
+    }
+    std::filesystem::remove(dir / "Temp.def");
+    prompter.calls.clear();
+    Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    EXPECT_EQ(prompter.calls[0].text, "'16x16 top-left extra' is not a canvas: " + refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Temp.def"));
+
+    // No canvas, or the field emptied: the frames keep their own sizes, and the first frame's
+    // size is the DEF's, which the second does not fit.
+    for (const char* none : {"No canvas", ""}) {
+        SCOPED_TRACE(none);
+        canvas->setCurrentText(none);
+        EXPECT_TRUE(canvas->styleSheet().isEmpty());
+        EXPECT_FALSE(form.workspace().canvas);
+        prompter.calls.clear();
+        Button("Button1")->click();
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].text.rfind("Frame 2 (b.bmp): the picture is 14 x 22", 0), 0u) << prompter.calls[0].text;
+    }
 }
 
 TEST_F(CanvasWindowTest, LoadDefListOpensAnAsepriteFile) {

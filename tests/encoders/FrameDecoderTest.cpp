@@ -151,6 +151,40 @@ TEST(FrameDecoder, Type1RowsMayShareDataAndLongRunsAreSplit) {
     }
 }
 
+// Rows sharing data in any order of their offsets: rising as this tool writes them, rising and
+// then going back to an earlier row's, falling, and every row one. Each row decodes to the
+// row its offset names, and the pixel finder sees them so.
+TEST(FrameDecoder, Type1RowsShareDataWhateverTheOrderOfTheirOffsets) {
+    // Three rows of 2 pixels behind a table of 5 offsets (20 bytes): A at 20, B at 24, C at 26.
+    const Bytes a = {255, 1, 9, 10}, b = {3, 1}, c = {255, 0, 11, 0, 0};
+    const Bytes rowA = {9, 10}, rowB = {3, 3}, rowC = {11, 0};
+    struct Case {
+        const char* what;
+        std::initializer_list<std::uint32_t> offsets;
+        std::vector<Bytes> rows;
+        std::uint32_t right;
+    };
+    const Case cases[] = {
+        {"rising", {20, 24, 26, 26, 26}, {rowA, rowB, rowC, rowC, rowC}, 2},
+        {"rising, then back to earlier rows", {20, 24, 26, 20, 24}, {rowA, rowB, rowC, rowA, rowB}, 2},
+        {"falling", {26, 24, 20, 20, 24}, {rowC, rowB, rowA, rowA, rowB}, 2},
+        {"one row for all", {26, 26, 26, 26, 26}, {rowC, rowC, rowC, rowC, rowC}, 1},
+        {"back to the first after a repeat", {20, 20, 24, 20, 26}, {rowA, rowA, rowB, rowA, rowC}, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Bytes record = Record(Head(1, 2, 5, 2, 5), Cat({Table32(k.offsets), a, b, c}));
+        const DecodedFrame frame = DecodeFrameRecord(record);
+        for (int y = 0; y < 5; ++y) {
+            const auto row = frame.stored.row(y);
+            EXPECT_EQ(Bytes(row.begin(), row.end()), k.rows[static_cast<std::size_t>(y)]) << "row " << y;
+        }
+        EXPECT_EQ(FindStoredPixels(record).right, k.right);
+        EXPECT_EQ(DecodeOntoCanvas(record, 2, 5), PlacedCanvas(record, 2, 5));
+        EXPECT_EQ(FailureText(record), "");
+    }
+}
+
 TEST(FrameDecoder, Types2And3DecodeTheirBlockCodings) {
     // One block of 5, 3, 3, 9 and 28 pixels of index 0, as each type codes it.
     const Bytes type2Block = {0xA0, 0xE2, 3, 3, 9, 0x1B};

@@ -201,6 +201,35 @@ TEST(PageBuffer, StartsOnAPageAndKeepsItsBytesWhenItGrows) {
     EXPECT_EQ(buffer.data(), at) << "room enough: the same storage";
 }
 
+// Buffers of several MiB lie on huge pages where there are some: the same bytes kept as they
+// grow into that size and past it, still on a page boundary.
+TEST(PageBuffer, KeepsItsBytesWhenItGrowsIntoALargeBuffer) {
+    PageBuffer buffer;
+    buffer.Resize(3000);
+    for (std::size_t i = 0; i < 3000; ++i) buffer.data()[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t size : {std::size_t{5} << 20, std::size_t{9} << 20}) {
+        buffer.Resize(size);
+        buffer.data()[size - 1] = 0xAB;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % PageBuffer::kPage, 0u);
+        for (std::size_t i = 0; i < 3000; ++i) ASSERT_EQ(buffer.data()[i], static_cast<std::uint8_t>(i * 7)) << size;
+    }
+    EXPECT_EQ(buffer.data()[(std::size_t{5} << 20) - 1], 0xAB);
+}
+
+// The identity a file has as it is opened is the one IdentityOf gives its name: the same for a
+// hard link to it, another for another file.
+TEST(ReadOnlyFile, HasTheIdentityOfItsName) {
+    TempDir dir;
+    WriteFileAtomically(dir.path() / "a.bmp", std::vector<std::uint8_t>{1, 2, 3});
+    WriteFileAtomically(dir.path() / "b.bmp", std::vector<std::uint8_t>{1, 2, 3});
+    ASSERT_EQ(::link((dir.path() / "a.bmp").c_str(), (dir.path() / "a-link.bmp").c_str()), 0);
+    const ReadOnlyFile a(dir.path() / "a.bmp");
+    ASSERT_TRUE(a.identity());
+    EXPECT_EQ(a.identity(), IdentityOf(dir.path() / "a.bmp"));
+    EXPECT_EQ(ReadOnlyFile(dir.path() / "a-link.bmp").identity(), a.identity());
+    EXPECT_NE(ReadOnlyFile(dir.path() / "b.bmp").identity(), a.identity());
+}
+
 TEST(ReadWholeFile, ReadsEveryByteAndReportsMissingFiles) {
     TempDir dir;
     std::vector<std::uint8_t> bytes(200000);
