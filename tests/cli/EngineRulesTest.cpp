@@ -22,6 +22,7 @@
 #include "projects/AnimationJson.h"
 #include "projects/DefList.h"
 #include "support/BmpBuilder.h"
+#include "support/DefRecords.h"
 #include "support/FakePrompter.h"
 #include "support/PngBuilder.h"
 #include "support/RunProgram.h"
@@ -78,23 +79,6 @@ Bytes WriteDef(std::uint32_t width, std::uint32_t height, const std::vector<RawG
     return out;
 }
 
-Bytes Record(std::uint32_t type, std::uint32_t fullW, std::uint32_t fullH, std::uint32_t w, std::uint32_t h,
-             std::int32_t left, std::int32_t top, const Bytes& data) {
-    encoders::FrameRecordHead head;
-    head.dataSize = static_cast<std::uint32_t>(data.size());
-    head.encodingType = type;
-    head.fullWidth = fullW;
-    head.fullHeight = fullH;
-    head.width = w;
-    head.height = h;
-    head.leftMargin = left;
-    head.topMargin = top;
-    Bytes out;
-    encoders::AppendHead(out, head);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
 // A type-1 record of a picture as raw rows (one raw segment per run of up to 255 pixels).
 Bytes Type1Record(const imaging::IndexedImage& picture, std::uint32_t fullW, std::uint32_t fullH) {
     Bytes table, rows;
@@ -110,8 +94,9 @@ Bytes Type1Record(const imaging::IndexedImage& picture, std::uint32_t fullW, std
         }
     }
     table.insert(table.end(), rows.begin(), rows.end());
-    return Record(1, fullW, fullH, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height),
-                  0, 0, table);
+    return FrameRecord(RecordHead(1, fullW, fullH, static_cast<std::uint32_t>(picture.width),
+                                  static_cast<std::uint32_t>(picture.height)),
+                       table);
 }
 
 // The picture extract wrote for a frame.
@@ -128,7 +113,7 @@ imaging::IndexedImage OnCanvas(int w, int h, int left, int top, const imaging::I
 TEST(EngineRules, DefsOfOtherToolsAreReadAndExtractedAsTheEngineDrawsThem) {
     // 1: a type-0 record of 10 x 10 at 5, 6 on a 32 x 32 tile.
     const imaging::IndexedImage area = RandomImage(10, 10, 3);
-    const Bytes type0 = Record(0, 32, 32, 10, 10, 5, 6, area.pixels);
+    const Bytes type0 = FrameRecord(RecordHead(0, 32, 32, 10, 10, 5, 6), area.pixels);
     // 2: a type-2 record stored 21 x 21, rows of 21 pixels from the first offset, one raw
     //    segment each.
     const imaging::IndexedImage river = RandomImage(21, 21, 4);
@@ -137,10 +122,10 @@ TEST(EngineRules, DefsOfOtherToolsAreReadAndExtractedAsTheEngineDrawsThem) {
         type2Data.push_back(0xE0 + 20);
         for (int x = 0; x < 21; ++x) type2Data.push_back(river.at(x, y));
     }
-    const Bytes type2 = Record(2, 21, 21, 21, 21, 0, 0, type2Data);
+    const Bytes type2 = FrameRecord(RecordHead(2, 21, 21, 21, 21, 0, 0), type2Data);
     // 3: a wholly transparent later type-1 frame stored 0 x 0 at 0, 0 (full size 8 x 8).
     const imaging::IndexedImage figure = RandomImage(8, 8, 5);
-    const Bytes empty = Record(1, 8, 8, 0, 0, 0, 0, {});
+    const Bytes empty = FrameRecord(RecordHead(1, 8, 8, 0, 0, 0, 0), {});
 
     struct Case {
         const char* what;
