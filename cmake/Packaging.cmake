@@ -10,6 +10,8 @@ if(WIN32)
   # The zip is one folder: the program, its documents and the example beside each other.
   install(TARGETS spriteloom-cli RUNTIME DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION .)
+  # The guides, with their pictures, where the README's links find them.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION examples)
 else()
   install(TARGETS spriteloom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -26,6 +28,7 @@ else()
             DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME spriteloom.xml)
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DATADIR}/spriteloom/examples)
 
   # The man page is made from the program's own --help when help2man is there.

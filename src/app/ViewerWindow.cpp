@@ -623,7 +623,7 @@ void ViewerWindow::Refresh() {
     // it is done.
     if (def_ || !form_ || form_->Compiling()) return;
     const model::Workspace& ws = form_->workspace();
-    ListState state{ws.frames.entries(), ws.settings, ws.groupIds, ws.workingFolder};
+    ListState state{ws.frames.entries(), ws.settings, ws.groupIds, ws.workingFolder, ws.alphaThreshold};
     const int selectionGroup = compiler::GroupOfEntry(ws.frames, ws.frames.selection());
     const bool listChanged = !listState_ || !(*listState_ == state);
     // The group follows the list's selection when it moves into another group; the viewer's

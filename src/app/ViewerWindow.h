@@ -196,6 +196,7 @@ private:
         model::Settings settings;
         model::GroupIdTable groupIds{};
         std::filesystem::path workingFolder;
+        int alphaThreshold = 0;
         bool operator==(const ListState&) const = default;
     };
 

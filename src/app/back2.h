@@ -261,6 +261,7 @@ private:
     QAction* cutAction_ = nullptr;
     QAction* selectAllAction_ = nullptr;
     QAction* thumbnailsAction_ = nullptr;
+    QAction* anyRunsAction_ = nullptr;  // Edit > "Compact runs (any index)": Settings::anyRuns
     QAction* viewerAction_ = nullptr;
 
     bool thumbnails_ = false;

@@ -447,6 +447,14 @@ void TForm1::BuildMenuBar() {
     edit->addAction(selectAllAction_);
     edit->addSeparator();
     add(edit, "actionAlphaThreshold", "Alpha threshold...", QKeySequence(), [this] { AskAlphaThreshold(); });
+    anyRunsAction_ = edit->addAction("Compact runs (any index)");
+    anyRunsAction_->setObjectName("actionAnyRuns");
+    anyRunsAction_->setCheckable(true);
+    anyRunsAction_->setToolTip("Type-1 rows with runs of any palette index where shorter: a smaller DEF that the "
+                               "game draws alike. Off: the tool's own coding, byte for byte. Kept in the project.");
+    connect(anyRunsAction_, &QAction::triggered, this, [this](bool on) {
+        Change("Compact runs", [&] { workspace_.settings.anyRuns = on; });
+    });
     connect(edit, &QMenu::aboutToShow, this, [this] {
         const bool selected = !workspace_.frames.selectedRows().empty();
         cutAction_->setEnabled(selected);
@@ -748,6 +756,10 @@ void TForm1::RedrawSettings() {
     for (auto [box, setting] : checks) {
         const QSignalBlocker block(box);
         box->setChecked(setting->checked);
+    }
+    if (anyRunsAction_) {
+        const QSignalBlocker block(anyRunsAction_);
+        anyRunsAction_->setChecked(s.anyRuns);
     }
     const std::pair<QLineEdit*, const model::EditSetting*> edits[] = {
         {Edit1, &s.fixedWidth}, {Edit2, &s.fixedHeight}, {Edit3, &s.defFile}, {Edit4, &s.nameMask}, {Edit5, &s.offsetX}, {Edit6, &s.offsetY}};

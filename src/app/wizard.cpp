@@ -227,61 +227,79 @@ void TForm2::OptionsChanged() {
     wizard_.SetOptions({ShadowBox->isChecked(), LightBorderBox->isChecked(), FixedSizeBox->isChecked()});
 }
 
-void TForm2::DropFiles(const QStringList& files) {
-    std::vector<std::filesystem::path> dropped;
-    for (const QString& file : files) dropped.emplace_back(ToPath(file));
-    const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
-    if (sorted.frames.empty()) return;
+bool TForm2::Run(const std::function<void()>& call) {
+    std::optional<ToolError> failure;
     try {
-        wizard_.AddFiles(sorted.frames);
-    } catch (const ToolError& error) {
-        ShowList();
-        prompter_.message(error.text(), "Error", error.detail());
-        return;
+        call();
+    } catch (...) {
+        failure = CurrentFailure();
     }
+    if (!failure) return true;
+    // What the call changed before it failed shows behind the message.
+    ShowList();
+    FormShow();
+    prompter_.message(failure->text(), "Error", failure->detail());
+    return false;
+}
+
+void TForm2::DropFiles(const QStringList& files) {
+    bool added = false;
+    if (!Run([&] {
+            std::vector<std::filesystem::path> dropped;
+            for (const QString& file : files) dropped.emplace_back(ToPath(file));
+            const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
+            if (sorted.frames.empty()) return;
+            added = true;
+            wizard_.AddFiles(sorted.frames);
+        }) ||
+        !added)
+        return;
     ShowList();
     ListBox1->setFocus();
 }
 
 void TForm2::Button1Click() {
-    wizard_.Next();
-    if (wizard_.closed()) {
+    const bool done = Run([this] { wizard_.Next(); });
+    // Finished: the main window has the result, even when the notice after it failed.
+    if (wizard_.closed() || wizard_.finished()) {
         accept();
         return;
     }
+    if (!done) return;
     ShowList();
     FormShow();
 }
 
 void TForm2::Button2Click() {
-    wizard_.Previous();
+    if (!Run([this] { wizard_.Previous(); })) return;
     ShowList();
     FormShow();
 }
 
 void TForm2::Button3Click() {
-    OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
-    std::vector<std::string> chosen;
-    if (result.accepted) {
-        openFilterIndex_ = result.filterIndex;
-        for (const QString& file : result.files) chosen.push_back(ToPath(file));
-    }
-    try {
-        wizard_.AddFiles(chosen);
-    } catch (...) {
-        const ToolError error = CurrentFailure();
-        ShowList();
-        prompter_.message(error.text(), "Error", error.detail());
+    if (!Run([this] {
+            OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
+            std::vector<std::string> chosen;
+            if (result.accepted) {
+                openFilterIndex_ = result.filterIndex;
+                for (const QString& file : result.files) chosen.push_back(ToPath(file));
+            }
+            wizard_.AddFiles(chosen);
+        }))
         return;
-    }
     ShowList();
     ListBox1->setFocus();
 }
 
 void TForm2::Button4Click() {
-    std::vector<int> selected;
-    for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes()) selected.push_back(index.row());
-    std::optional<int> caret = wizard_.DeleteFiles(selected, ListBox1->currentRow());
+    std::optional<int> caret;
+    if (!Run([this, &caret] {
+            std::vector<int> selected;
+            for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes())
+                selected.push_back(index.row());
+            caret = wizard_.DeleteFiles(selected, ListBox1->currentRow());
+        }))
+        return;
     if (!caret) return;
     ListBox1->clear();
     ShowList();
@@ -291,7 +309,8 @@ void TForm2::Button4Click() {
 }
 
 void TForm2::Button6Click() {
-    if (wizard_.Abort()) reject();
+    bool aborted = false;
+    if (Run([this, &aborted] { aborted = wizard_.Abort(); }) && aborted) reject();
 }
 
 void TForm2::done(int result) {

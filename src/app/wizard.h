@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "app/Pickers.h"
 #include "model/Prompter.h"
@@ -41,6 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every handler's one failure path: `call`, and a failure of any kind (the tool's own, running
+    // out of memory, the file system's) shown as the tool words it (CurrentFailure) over the
+    // step as it then stands. False when it failed.
+    bool Run(const std::function<void()>& call);
     void FormShow();
     void Button1Click();
     void Button2Click();

@@ -1,10 +1,10 @@
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/CompileArgs.h"
 #include "cli/Commands.h"
@@ -36,7 +36,7 @@ const CLI::Validator kOutputFolder(
         const fs::path path = PathFromText(name);
         const auto status = fs::status(path, ec);
         if (fs::is_directory(status)) return {};
-        if (ec && ec.value() == ELOOP) return "is a loop of links, not a folder: " + name;
+        if (ec == std::errc::too_many_symbolic_link_levels) return "is a loop of links, not a folder: " + name;
         std::error_code linkEc;
         if (fs::is_symlink(fs::symlink_status(path, linkEc)) && !fs::exists(status)) {
             const fs::path target = fs::read_symlink(path, linkEc);
@@ -57,7 +57,7 @@ std::function<std::string(const std::string&)> Takes(Parse parse, std::string wh
 // parsed texts into args.settings.
 std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
     struct Texts {
-        std::string defType, border, fixedSize, offsetX, offsetY, mask, monsterType, groupIds;
+        std::string defType, border, fixedSize, offsetX, offsetY, mask, monsterType, groupIds, runs;
         int encoding = -1;
         bool shadow = false, noShadow = false, noFixedSize = false, paletteCheck = false, noPaletteCheck = false;
     };
@@ -117,6 +117,13 @@ std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
         ->excludes(check)
         ->group("Settings");
 
+    compile.add_option("--runs", texts->runs,
+                       "How type-1 rows are coded: \"tool\" (the default: runs of indices 0 to 7 only, the tool's "
+                       "byte-exact coding) or \"any\" (runs of any index where shorter; the game's engine draws "
+                       "both alike, and the DEF is smaller)")
+        ->check(Takes(compiler::ParseRuns, "--runs takes any or tool"))
+        ->group("Settings");
+
     return [&compile, &args, texts] {
         compiler::SettingsOverride& s = args.settings;
         if (!texts->defType.empty()) s.defType = compiler::ParseDefType(texts->defType);
@@ -131,6 +138,7 @@ std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
         if (compile.count("--monster-type")) s.monsterType = compiler::ParseMonsterType(texts->monsterType);
         if (compile.count("--group-ids")) s.groupIds = compiler::ParseGroupIds(texts->groupIds);
         if (texts->paletteCheck || texts->noPaletteCheck) s.paletteCheck = texts->paletteCheck;
+        if (compile.count("--runs")) s.anyRuns = compiler::ParseRuns(texts->runs);
     };
 }
 

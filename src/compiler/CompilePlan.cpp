@@ -63,6 +63,7 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
     const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
     options.shadow = settings.IsChecked(model::Check::Shadow);
+    options.runs = settings.anyRuns ? encoders::RunCoding::Any : encoders::RunCoding::Tool;
     options.lightBorder = settings.IsChecked(model::Check::LightBorder);
     options.fixedSize = fixed.on;
     options.fixedWidth = fixed.width;
@@ -172,6 +173,7 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
 // out: the pipeline reads the file in list order and reports it there.
 void ReadHeads(CompilePlan& plan) {
+    DefReaders readers;
     bool first = true;
     for (PlannedGroup& group : plan.groups) {
         for (PlannedFrame& frame : group.frames) {
@@ -180,7 +182,7 @@ void ReadHeads(CompilePlan& plan) {
                 continue;
             }
             try {
-                frame.head = ReadSourceHead({frame.file, frame.source});
+                frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
             } catch (const ToolError&) {
             }
         }
@@ -192,12 +194,13 @@ void ReadHeads(CompilePlan& plan) {
 void FindMissingColours(CompilePlan& plan) {
     imaging::ColourMapping refuse = plan.colours;
     refuse.nearest = false;
+    DefReaders readers;
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
             // A DEF frame is put onto the palette by its colours unless its own palette draws as it.
             if (!frame.head || (!frame.head->trueColour && !frame.source.defFrame)) continue;
             try {
-                ReadSourceImage({frame.file, frame.source}, refuse);
+                ReadSourceImage({frame.file, frame.source}, refuse, nullptr, nullptr, nullptr, &readers);
             } catch (const imaging::MissingColours& missing) {
                 plan.missingColourFrames.push_back(frame.options.listPosition);
                 if (!plan.missingColours) plan.missingColours = missing;

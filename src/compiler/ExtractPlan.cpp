@@ -378,6 +378,7 @@ void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const 
         std::snprintf(defType, sizeof defType, "$%02X",
                       static_cast<unsigned>(model::DefTypeCode(ws.settings.defType.itemIndex)));
         plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(choices.type)};
+        if (ws.settings.anyRuns) plan.compileFlags.insert(plan.compileFlags.end(), {"--runs", "any"});
         return;
     }
     // The project as "Save As DefList" writes it; what the file cannot hold fails here.
@@ -408,6 +409,13 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     if (!firstFrame) throw ToolError("The DEF file holds no frames; there is nothing to extract", defPath.string());
 
     const ExtractChoices choices = ChooseSettings(def, *firstFrame, defPath, form, plan);
+    // A type-1 run of an index of 8 or more: the DEF was coded with runs of any index, and so is
+    // the project.
+    if (choices.type == 1)
+        for (const DefGroup& g : def.groups)
+            for (const DefFrame& f : g.frames)
+                if (!ws.settings.anyRuns && f.head.encodingType == 1)
+                    ws.settings.anyRuns = encoders::HasRunsOfAnyIndex(reader.Record(f));
     ExtractCanvases canvases(reader, plan.fixedSize);
     ExtractNames names(reader, choices, form.pictures);
     bool first = true;

@@ -10,8 +10,10 @@ imaging::BmpPalette PaletteFromTrueColourFrames(const imaging::TrueColourImage& 
                                                 int alphaThreshold) {
     imaging::PaletteBuilder builder;
     builder.Add(first, firstPath, alphaThreshold);
+    DefReaders readers;
     for (const FrameInput& frame : others) {
-        if (const std::optional<imaging::TrueColourImage> colours = SourceColours(frame, ReadSourcePicture(frame)))
+        if (const std::optional<imaging::TrueColourImage> colours =
+                SourceColours(frame, ReadSourcePicture(frame, &readers)))
             builder.Add(*colours, frame.file.string(), alphaThreshold);
     }
     return builder.Palette();

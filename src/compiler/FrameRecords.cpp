@@ -27,6 +27,7 @@ namespace {
 struct FrameWork {
     PageBuffer file;
     imaging::IndexedImage picture;
+    DefReaders defs;  // the DEFs its frames were taken from, open
 };
 
 void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encoder, FrameWork& work,
@@ -37,7 +38,7 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
         work.picture = *job.image;
     } else if (!job.source.IsFile()) {
         work.picture = ReadSourceImage({job.path, job.source}, job.colours ? *job.colours : kNoColours,
-                                       job.nearestPixels, job.softPixels, job.fourthByte);
+                                       job.nearestPixels, job.softPixels, job.fourthByte, &work.defs);
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,

@@ -74,10 +74,17 @@ void FlipPicture(imaging::FramePicture& picture, const model::FrameSource& sourc
         Flip(picture.indexed.pixels, picture.indexed.width, picture.indexed.height, 1, source);
 }
 
-imaging::FramePicture ReadSourcePicture(const FrameInput& frame) {
+const DefReader& DefReaders::Open(const std::filesystem::path& file) {
+    auto at = open_.find(file);
+    if (at == open_.end()) at = open_.emplace(file, DefReader(file)).first;
+    return at->second;
+}
+
+imaging::FramePicture ReadSourcePicture(const FrameInput& frame, DefReaders* readers) {
     imaging::FramePicture picture;
     if (const std::optional<model::DefFrameRef>& ref = frame.source.defFrame) {
-        const DefReader reader(frame.file);
+        std::optional<DefReader> own;
+        const DefReader& reader = readers ? readers->Open(frame.file) : own.emplace(frame.file);
         const DefFrame& found = FindDefFrame(reader.def(), *ref, reader.path());
         RefuseSize(found.head, *ref, reader.path());
         picture.indexed = reader.Canvas(found, found.head.fullWidth, found.head.fullHeight);
@@ -88,10 +95,11 @@ imaging::FramePicture ReadSourcePicture(const FrameInput& frame) {
     return picture;
 }
 
-imaging::FrameHead ReadSourceHead(const FrameInput& frame) {
+imaging::FrameHead ReadSourceHead(const FrameInput& frame, DefReaders* readers) {
     const std::optional<model::DefFrameRef>& ref = frame.source.defFrame;
     if (!ref) return imaging::ReadFrameHead(frame.file);
-    const DefFile def = ReadDefFile(frame.file);
+    std::optional<DefFile> own;
+    const DefFile& def = readers ? readers->Open(frame.file).def() : own.emplace(ReadDefFile(frame.file));
     const DefFrame& found = FindDefFrame(def, *ref, frame.file.string());
     RefuseSize(found.head, *ref, frame.file.string());
     return {found.head.fullWidth, found.head.fullHeight, false, found.recordSize};
@@ -155,8 +163,8 @@ imaging::IndexedImage ToRunFrame(imaging::FramePicture picture, const FrameInput
 
 imaging::IndexedImage ReadSourceImage(const FrameInput& frame, const imaging::ColourMapping& mapping,
                                       std::uint64_t* nearestPixels, std::uint64_t* softPixels,
-                                      imaging::FourthByte* fourthByte) {
-    return ToRunFrame(ReadSourcePicture(frame), frame, mapping, nearestPixels, softPixels, fourthByte);
+                                      imaging::FourthByte* fourthByte, DefReaders* readers) {
+    return ToRunFrame(ReadSourcePicture(frame, readers), frame, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 }  // namespace spriteloom::compiler

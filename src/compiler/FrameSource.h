@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "compiler/DefReader.h"
 #include "imaging/FrameFile.h"
 #include "imaging/FramePicture.h"
 #include "model/FrameList.h"
@@ -20,16 +22,27 @@ struct FrameInput {
     std::string Label() const { return model::FrameEntryLabel(file.string(), source); }
 };
 
+// The DEFs that a reader of frame after frame takes frames from, each opened (its index read and
+// its records checked) once. One thread uses it at a time.
+class DefReaders {
+public:
+    const DefReader& Open(const std::filesystem::path& file);
+
+private:
+    std::map<std::filesystem::path, DefReader> open_;
+};
+
 // The picture of a frame: the file's (imaging::ReadFramePicture), or the frame of the DEF as the
 // game's engine draws it, on its full size (the record's fullWidth x fullHeight, its stored area
 // at its margins, index 0 around it) in the DEF's palette; then turned as the source asks: rows
 // mirrored, rows upside down, or both (a half turn). Raises ToolError naming the file for a DEF
 // that cannot be read, a group id it lacks and a frame past its group's end.
-imaging::FramePicture ReadSourcePicture(const FrameInput& frame);
+// `readers`, when given, keeps the DEFs open for the next frames.
+imaging::FramePicture ReadSourcePicture(const FrameInput& frame, DefReaders* readers = nullptr);
 
 // What the head of a frame says (imaging::ReadFrameHead): a DEF frame is indexed, of its full
 // size, and a read of it takes its record. A DEF's index is read for it, not its pixels.
-imaging::FrameHead ReadSourceHead(const FrameInput& frame);
+imaging::FrameHead ReadSourceHead(const FrameInput& frame, DefReaders* readers = nullptr);
 
 // The palette a frame's pixels are drawn with: an indexed file's, a DEF's; nothing for a
 // true-colour file.
@@ -57,7 +70,7 @@ imaging::IndexedImage ToRunFrame(imaging::FramePicture picture, const FrameInput
 // ReadSourcePicture, then ToRunFrame.
 imaging::IndexedImage ReadSourceImage(const FrameInput& frame, const imaging::ColourMapping& mapping,
                                       std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
-                                      imaging::FourthByte* fourthByte = nullptr);
+                                      imaging::FourthByte* fourthByte = nullptr, DefReaders* readers = nullptr);
 
 // Turns a picture as `source` asks (its flips; its DEF frame is not read here).
 void FlipPicture(imaging::FramePicture& picture, const model::FrameSource& source);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "encoders/ByteScan.h"
+#include "encoders/CompactRuns.h"
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
@@ -47,7 +48,8 @@ void EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& op
     for (std::size_t k = 0; k < height; ++k) {
         model::PutLe32(record + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
         const std::uint8_t* row = picture.row(box.top + static_cast<int>(k)).data() + box.left;
-        at += CodeType1Row({row, width}, record + at);
+        at += options.runs == RunCoding::Any ? CodeType1RowCompact({row, width}, record + at)
+                                             : CodeType1Row({row, width}, record + at);
     }
     out.Resize(at);
 

@@ -361,6 +361,17 @@ StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     return out;
 }
 
+bool HasRunsOfAnyIndex(std::span<const std::uint8_t> record) {
+    const Record r = CheckHead(record);
+    // Finds a run of 8 or more in the walk's runs.
+    struct RunsSink : CheckSink {
+        bool found = false;
+        void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
+    } sink;
+    Walk(r, sink, true);
+    return r.head.encodingType == 1 && sink.found;
+}
+
 imaging::IndexedImage DecodeOntoCanvas(std::span<const std::uint8_t> record, std::uint32_t width,
                                        std::uint32_t height) {
     const Record r = CheckHead(record);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "encoders/CompactRuns.h"
 #include "model/FrameCanvas.h"
 #include "model/ToolError.h"
 
@@ -27,6 +28,8 @@ struct FrameOptions {
     std::uint32_t canvasWidth = 0;
     std::uint32_t canvasHeight = 0;
     model::CanvasAnchor canvasAnchor = model::CanvasAnchor::BottomCenter;
+    // How type-1 rows are coded.
+    RunCoding runs = RunCoding::Tool;
 };
 
 // A frame the DEF format cannot hold in the chosen encoding. The text gives the reason; the

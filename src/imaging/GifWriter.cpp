@@ -33,9 +33,9 @@ struct Output {
     std::vector<std::uint8_t> pending;
     bool failed = false;  // no memory for the pending bytes
 
-    void Flush(bool whatever) {
+    void Flush(bool all) {
         if (failed) throw std::bad_alloc();
-        if (pending.empty() || (!whatever && pending.size() < kPiece)) return;
+        if (pending.empty() || (!all && pending.size() < kPiece)) return;
         (*sink)(std::span<const std::uint8_t>(pending.data(), pending.size()));
         pending.clear();
     }

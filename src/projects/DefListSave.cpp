@@ -69,7 +69,7 @@ std::string DefListText(const model::Workspace& workspace) {
     };
     line(std::to_string(s.combo(Combo::Encoding).itemIndex));
     line(std::to_string(s.combo(Combo::DefType).itemIndex));
-    line(s.edit(Edit::DefFile).text);
+    line(s.edit(Edit::DefFile).text + (s.anyRuns ? std::string(kAnyRunsMark) : std::string()));
     line(Flag(s.IsChecked(Check::Shadow)));
     line(Flag(s.IsChecked(Check::LightBorder)));
     line(Flag(s.IsChecked(Check::FixedSize)));

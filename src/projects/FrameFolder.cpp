@@ -38,7 +38,8 @@ struct Listing {
 // a device or a socket.
 void RefuseUnreadableFrame(const fs::path& path, const fs::file_status& status, const std::error_code& error) {
     if (fs::is_regular_file(status)) return;
-    if (error && error.value() != ENOENT) throw IoErrorFromErrno(error.value(), path.string());
+    if (error == std::errc::too_many_symbolic_link_levels) throw IoErrorFromErrno(ELOOP, path.string());
+    if (error && error != std::errc::no_such_file_or_directory) throw IoErrorFromErrno(error.value(), path.string());
     std::error_code linkError;
     if (status.type() == fs::file_type::not_found || error) {
         if (fs::is_symlink(fs::symlink_status(path, linkError)))

@@ -3,45 +3,18 @@
 // handler that changes the work and in "Create Def File", whose run goes on another thread.
 
 #include <QApplication>
-#include <filesystem>
-#include <new>
-#include <stdexcept>
-#include <system_error>
 
+#include "app/HandlerFailures.h"
 #include "app/MainWindowFixture.h"
-#include "model/ToolError.h"
 
 namespace spriteloom::testing {
 namespace {
-
-struct Thrown {
-    const char* name;
-    std::function<void()> raise;
-    FakePrompter::Call shown;  // what the window then says
-};
-
-std::vector<Thrown> Failures() {
-    return {
-        {"ToolError", [] { throw ToolError("File access denied", "/work/walk.h3l"); },
-         {"message", "File access denied", "Error", "/work/walk.h3l"}},
-        {"bad_alloc", [] { throw std::bad_alloc(); }, {"message", "Out of memory", "Error", ""}},
-        {"filesystem_error",
-         [] {
-             throw std::filesystem::filesystem_error("cannot open", "/work/frames",
-                                                     std::make_error_code(std::errc::permission_denied));
-         },
-         {"message", "Cannot open: Permission denied", "Error", "/work/frames"}},
-        {"runtime_error", [] { throw std::runtime_error("the pool stopped"); },
-         {"message", "the pool stopped", "Error", ""}},
-        {"anything else", [] { throw 42; }, {"message", "An unknown failure", "Error", ""}},
-    };
-}
 
 using MainWindowFailuresTest = MainWindowTest;
 
 TEST_F(MainWindowFailuresTest, AFailureInAChangeIsShownAndTheWorkStaysAsItWas) {
     Add({Frame("a.bmp"), Frame("b.bmp")});
-    for (const Thrown& failure : Failures()) {
+    for (const Thrown& failure : HandlerFailures()) {
         SCOPED_TRACE(failure.name);
         prompter.calls.clear();
         // "New" asks before it clears the list; the answer fails.
@@ -60,7 +33,7 @@ TEST_F(MainWindowFailuresTest, AFailureInAChangeIsShownAndTheWorkStaysAsItWas) {
 
 TEST_F(MainWindowFailuresTest, AFailureOfTheCompileIsShownOnceTheWindowTakesInputAgain) {
     // An empty list is refused with a message from the run's thread; showing it fails.
-    for (const Thrown& failure : Failures()) {
+    for (const Thrown& failure : HandlerFailures()) {
         SCOPED_TRACE(failure.name);
         prompter.calls.clear();
         bool busyWhenShown = true;

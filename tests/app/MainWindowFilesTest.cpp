@@ -165,8 +165,24 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     EXPECT_EQ(request.initialName, "*.h3l");
     EXPECT_EQ(request.filters,
               QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-                           "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)"}));
+                           "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)",
+                           "Sprite sheet JSON (*.json *.JSON)",
+                           "Projects, animations and sheets (*.h3l *.H3L *.H3l *.json *.JSON *.aseprite *.ase "
+                           "*.ASEPRITE *.ASE)"}));
     EXPECT_FALSE(request.multiple);
+
+    // Only "DefList Files type 2" reads a project as the old variant; every other type as the
+    // current one, as the project was saved.
+    for (int type : {3, 4, 5, 6, 2}) {
+        SCOPED_TRACE(type);
+        picker.Open({(dir / "proj.H3L").string()}, type);
+        AnswerFolderDialog();
+        Button("Button4")->click();
+        if (type == 2)
+            EXPECT_NE(Rows(), (std::vector<std::string>{a, b, Sep, c, Sep}));
+        else
+            EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, Sep, c, Sep}));
+    }
 }
 
 TEST_F(MainWindowFilesTest, LoadingWithABmpFolderTakesTheFramesFromThere) {

@@ -8,6 +8,7 @@
 
 #include "app/Remembered.h"
 #include "app/ViewerFixture.h"
+#include "support/PngBuilder.h"
 
 namespace spriteloom::testing {
 namespace {
@@ -102,6 +103,23 @@ TEST_F(ViewerFoundTest, AFrameNameShowsAsTheGameReadsIt) {
     EXPECT_TRUE(bytes.contains("\\x") && bytes.contains("walk1")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("77 61 6c 6b 31")) << bytes.toStdString();  // "walk1" as bytes
     EXPECT_TRUE(viewer.StatusText().contains(shown)) << viewer.StatusText().toStdString();
+}
+
+// The alpha threshold of the main window is the viewer's too: a frame with soft edges shows
+// once it is set.
+TEST_F(ViewerFoundTest, TheAlphaThresholdOfTheWindowIsTheViewers) {
+    imaging::TrueColourImage soft = InTrueColour(CreatureLikeImage(20, 16));
+    soft.at(3, 3)[0] = 200, soft.at(3, 3)[1] = 10, soft.at(3, 3)[2] = 10, soft.at(3, 3)[3] = 150;
+    form.workspace().frames.Append(dir.Write("soft.png", TrueColourPngBytes(soft)).string());
+    form.workspace().frames.AddSeparator();
+    form.Redraw();
+    Select(0);
+    EXPECT_TRUE(viewer.frames().empty());
+    EXPECT_TRUE(viewer.StatusText().contains("partly transparent")) << viewer.StatusText().toStdString();
+    form.SetAlphaThreshold(128);
+    QApplication::processEvents();
+    EXPECT_EQ(viewer.frames().size(), 1u) << viewer.StatusText().toStdString();
+    form.SetAlphaThreshold(0);
 }
 
 TEST_F(ViewerFoundTest, ItIsAFrameForScreenReaders) {

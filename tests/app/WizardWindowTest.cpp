@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
+#include "app/HandlerFailures.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -279,6 +280,65 @@ TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheMainWindowAsItWas) {
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>(3, {"confirm", AbortQuestion, "?", ""})));
     EXPECT_TRUE(workspace.State().SameWork(before));
     EXPECT_EQ(workspace.workingFolder, dir.path());
+}
+
+// A file dialog whose answer fails as `raise` says.
+class RaisingFilePicker : public testing::ScriptedFilePicker {
+public:
+    OpenFilesResult openFiles(QWidget* parent, const OpenFilesRequest& request) override {
+        if (raise) raise();
+        return ScriptedFilePicker::openFiles(parent, request);
+    }
+    std::function<void()> raise;
+};
+
+// Every handler fails through one path: a failure of any kind is shown as the tool words it and
+// the wizard stays on its step; when only the notice after "Finished" fails, the main window has
+// the result and the wizard closes as finished.
+TEST_F(WizardWindowTest, AFailureOfAnyKindInAHandlerIsShownAndTheWizardGoesOn) {
+    const std::string a = Frame("a.bmp");
+    for (const testing::Thrown& failure : testing::HandlerFailures()) {
+        SCOPED_TRACE(failure.name);
+        model::Workspace work = workspace;
+        RaisingFilePicker raising;
+        TForm2 form(work, prompter, raising);
+        form.show();
+        raising.Open({a});
+        Button(form, "Button3")->click();
+        prompter.calls.clear();
+
+        raising.raise = failure.raise;  // "Add BMP file": the file dialog fails
+        Button(form, "Button3")->click();
+        raising.raise = nullptr;
+        EXPECT_EQ(prompter.calls, std::vector<FakePrompter::Call>{failure.shown});
+        EXPECT_EQ(Rows(form), Q({a}));
+
+        prompter.calls.clear();  // "Abort Wizard": its question fails
+        prompter.onCall = [&](const FakePrompter::Call& call) {
+            if (call.kind == "confirm") failure.raise();
+        };
+        Button(form, "Button6")->click();
+        prompter.onCall = nullptr;
+        EXPECT_EQ(prompter.calls,
+                  (std::vector<FakePrompter::Call>{{"confirm", AbortQuestion, "?", ""}, failure.shown}));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.steps().closed());
+        EXPECT_EQ(Rows(form), Q({a}));
+        EXPECT_TRUE(work.State().SameWork(before));
+
+        prompter.calls.clear();  // "Finished": the notice after it fails
+        prompter.onCall = [&](const FakePrompter::Call& call) {
+            if (call.text == FinishedText) failure.raise();
+        };
+        for (int step = 0; step < wizard::StepCount && form.isVisible(); ++step) Next(form);
+        prompter.onCall = nullptr;
+        EXPECT_EQ(prompter.calls,
+                  (std::vector<FakePrompter::Call>{{"message", FinishedText, "!", ""}, failure.shown}));
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_TRUE(form.steps().finished());
+        EXPECT_EQ(work.frames.entries(), (std::vector<model::FrameEntry>{{a, false}, {model::GroupSeparator, false}}));
+    }
 }
 
 TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsItWas) {

@@ -668,6 +668,76 @@ TEST(EngineRules, GroupIdsPast255AreRefusedInEveryInput) {
 }
 
 // JSON that the tool writes is UTF-8 whatever bytes a name holds.
+// ---- Compact runs ----------------------------------------------------------------------------
+
+// A figure of flat colours on a transparent ground, shaded at its rim: long stretches of one
+// index of 8 and up, which the tool's own coding stores raw.
+imaging::IndexedImage FlatFigure(int w, int h, std::uint8_t colour) {
+    imaging::IndexedImage image = CreatureLikeImage(w, h, colour);
+    for (int y = h / 4; y < h - h / 4; ++y)
+        for (int x = w / 5; x < w - w / 5; ++x) image.at(x, y) = static_cast<std::uint8_t>(colour + (x > w / 2 ? 1 : 0));
+    return image;
+}
+
+// Each frame of every group on its canvas.
+std::vector<imaging::IndexedImage> AllPictures(const fs::path& def) {
+    const compiler::DefReader reader(def);
+    std::vector<imaging::IndexedImage> out;
+    for (const compiler::DefGroup& g : reader.def().groups)
+        for (const compiler::DefFrame& f : g.frames) out.push_back(reader.Canvas(f, f.head.fullWidth, f.head.fullHeight));
+    return out;
+}
+
+// --runs any codes type-1 runs of any index where shorter: the DEF is smaller and draws as the
+// default one does; extract finds it so coded and its project compiles it back byte for byte,
+// keeping the setting on the DEF name's line, which a load otherwise passes over.
+TEST(EngineRules, CompactRunsDrawAsTheirInputsAndProjectsKeepThem) {
+    TempDir dir;
+    std::string list = "0\r\n7\r\nx.def\r\nFALSE\r\nFALSE\r\nFALSE\r\n0\r\n0\r\n\r\n0\r\nFALSE\r\nFALSE\r\nFALSE\r\n0\r\n0\r\n";
+    for (int f = 0; f < 4; ++f) {
+        const std::string name = "f" + std::to_string(f) + ".bmp";
+        dir.Write(name, BmpBytes(FlatFigure(60, 40, static_cast<std::uint8_t>(20 + 10 * f))));
+        list += name + (f == 1 || f == 3 ? "  " + std::to_string(f / 2) + "+" : "") + "\r\n";
+    }
+    const fs::path project = dir.WriteText("p.h3l", list);
+    ProgramRun run = RunCli({"compile", project.string(), "-o", (dir / "tool.def").string(), "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = RunCli({"compile", project.string(), "-o", (dir / "any.def").string(), "--quiet", "--runs", "any"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LT(fs::file_size(dir / "any.def"), fs::file_size(dir / "tool.def") * 3 / 4);
+    EXPECT_EQ(AllPictures(dir / "any.def"), AllPictures(dir / "tool.def"));
+    run = RunCli({"compile", project.string(), "-o", (dir / "again.def").string(), "--quiet", "--runs", "tool"});
+    EXPECT_EQ(ReadBytes(dir / "again.def"), ReadBytes(dir / "tool.def"));
+    run = RunCli({"compile", project.string(), "-o", (dir / "no.def").string(), "--runs", "some"});
+    EXPECT_EQ(run.exitCode, 2) << "a value --runs does not take";
+    EXPECT_NE(run.err.find("--runs takes any or tool"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "no.def"));
+
+    struct Case {
+        const char* def;
+        bool anyRuns;
+    } cases[] = {{"any.def", true}, {"tool.def", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.def);
+        const fs::path out = dir / (std::string("x-") + c.def);
+        run = RunCli({"extract", (dir / c.def).string(), out.string(), "--quiet"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("does not rebuild"), std::string::npos) << run.err;
+        const fs::path extracted = out / (fs::path(c.def).stem().string() + ".H3L");
+        const std::string text = ReadText(extracted);
+        const std::string line3 = text.substr(0, text.find("\r\n", text.find("\r\n", text.find("\r\n") + 2) + 2));
+        EXPECT_EQ(line3.ends_with(projects::kAnyRunsMark), c.anyRuns) << line3;
+        run = RunCli({"compile", extracted.string(), "-o", (dir / "back.def").string(), "--quiet"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadBytes(dir / "back.def"), ReadBytes(dir / c.def));
+        model::Workspace ws;
+        FakePrompter prompter;
+        projects::LoadDefList(ws, prompter, projects::DefListChoice{extracted}, {});
+        EXPECT_EQ(ws.settings.anyRuns, c.anyRuns);
+        EXPECT_EQ(projects::DefListText(ws).find(projects::kAnyRunsMark) != std::string::npos, c.anyRuns);
+    }
+}
+
 TEST(EngineRules, JsonWrittenIsValidUtf8) {
     TempDir dir;
     const std::string latin = "caf\xE9";
