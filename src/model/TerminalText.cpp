@@ -47,6 +47,15 @@ void Escape(std::string& out, unsigned char byte) {
     out += escaped;
 }
 
+// One byte: as \xHH when `escaped`, else as it is.
+void Put(std::string& out, char byte, bool escaped) {
+    if (escaped) {
+        Escape(out, static_cast<unsigned char>(byte));
+    } else {
+        out += byte;
+    }
+}
+
 }  // namespace
 
 std::string TerminalText(const std::string& text, TerminalBytes bytes) {
@@ -55,44 +64,21 @@ std::string TerminalText(const std::string& text, TerminalBytes bytes) {
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (bytes == TerminalBytes::SingleByte) {
-            if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-                out += text[i];
-            } else {
-                Escape(out, byte);
-            }
-            ++i;
-            continue;
-        }
-        if (byte < 0x80) {
-            if (Control(byte)) {
-                Escape(out, byte);
-            } else {
-                out += text[i];
-            }
+            Put(out, text[i], byte < 0x20 || byte >= 0x7F || byte == '\\');
             ++i;
             continue;
         }
         // A character of UTF-8 is shown as it is, but for the C1 controls (U+0080 to U+009F,
-        // C2 80 to C2 9F), which are escaped byte by byte. A byte of no such character is shown
-        // as it is (a name in a single-byte code page), but for the C1 control bytes themselves.
-        const std::size_t length = Utf8SequenceAt(text, i);
+        // C2 80 to C2 9F), which are escaped byte by byte. ASCII, and a byte of no such
+        // character (a name in a single-byte code page), is shown as it is but for the controls.
+        const std::size_t length = byte < 0x80 ? 0 : Utf8SequenceAt(text, i);
         if (length == 0) {
-            if (Control(byte)) {
-                Escape(out, byte);
-            } else {
-                out += text[i];
-            }
+            Put(out, text[i], Control(byte));
             ++i;
             continue;
         }
         const bool c1 = length == 2 && byte == 0xC2 && Control(static_cast<unsigned char>(text[i + 1]));
-        for (std::size_t k = 0; k < length; ++k) {
-            if (c1) {
-                Escape(out, static_cast<unsigned char>(text[i + k]));
-            } else {
-                out += text[i + k];
-            }
-        }
+        for (std::size_t k = 0; k < length; ++k) Put(out, text[i + k], c1);
         i += length;
     }
     return out;

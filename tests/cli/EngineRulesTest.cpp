@@ -14,6 +14,7 @@
 #include "compiler/CompileDef.h"
 #include "compiler/DefContainer.h"
 #include "compiler/DefReader.h"
+#include "compiler/FrameSource.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
 #include "model/LittleEndian.h"
@@ -22,6 +23,7 @@
 #include "projects/AnimationJson.h"
 #include "projects/DefList.h"
 #include "support/BmpBuilder.h"
+#include "support/DefRecords.h"
 #include "support/FakePrompter.h"
 #include "support/PngBuilder.h"
 #include "support/RunProgram.h"
@@ -78,23 +80,6 @@ Bytes WriteDef(std::uint32_t width, std::uint32_t height, const std::vector<RawG
     return out;
 }
 
-Bytes Record(std::uint32_t type, std::uint32_t fullW, std::uint32_t fullH, std::uint32_t w, std::uint32_t h,
-             std::int32_t left, std::int32_t top, const Bytes& data) {
-    encoders::FrameRecordHead head;
-    head.dataSize = static_cast<std::uint32_t>(data.size());
-    head.encodingType = type;
-    head.fullWidth = fullW;
-    head.fullHeight = fullH;
-    head.width = w;
-    head.height = h;
-    head.leftMargin = left;
-    head.topMargin = top;
-    Bytes out;
-    encoders::AppendHead(out, head);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
 // A type-1 record of a picture as raw rows (one raw segment per run of up to 255 pixels).
 Bytes Type1Record(const imaging::IndexedImage& picture, std::uint32_t fullW, std::uint32_t fullH) {
     Bytes table, rows;
@@ -110,8 +95,9 @@ Bytes Type1Record(const imaging::IndexedImage& picture, std::uint32_t fullW, std
         }
     }
     table.insert(table.end(), rows.begin(), rows.end());
-    return Record(1, fullW, fullH, static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height),
-                  0, 0, table);
+    return FrameRecord(RecordHead(1, fullW, fullH, static_cast<std::uint32_t>(picture.width),
+                                  static_cast<std::uint32_t>(picture.height)),
+                       table);
 }
 
 // The picture extract wrote for a frame.
@@ -128,7 +114,7 @@ imaging::IndexedImage OnCanvas(int w, int h, int left, int top, const imaging::I
 TEST(EngineRules, DefsOfOtherToolsAreReadAndExtractedAsTheEngineDrawsThem) {
     // 1: a type-0 record of 10 x 10 at 5, 6 on a 32 x 32 tile.
     const imaging::IndexedImage area = RandomImage(10, 10, 3);
-    const Bytes type0 = Record(0, 32, 32, 10, 10, 5, 6, area.pixels);
+    const Bytes type0 = FrameRecord(RecordHead(0, 32, 32, 10, 10, 5, 6), area.pixels);
     // 2: a type-2 record stored 21 x 21, rows of 21 pixels from the first offset, one raw
     //    segment each.
     const imaging::IndexedImage river = RandomImage(21, 21, 4);
@@ -137,10 +123,10 @@ TEST(EngineRules, DefsOfOtherToolsAreReadAndExtractedAsTheEngineDrawsThem) {
         type2Data.push_back(0xE0 + 20);
         for (int x = 0; x < 21; ++x) type2Data.push_back(river.at(x, y));
     }
-    const Bytes type2 = Record(2, 21, 21, 21, 21, 0, 0, type2Data);
+    const Bytes type2 = FrameRecord(RecordHead(2, 21, 21, 21, 21, 0, 0), type2Data);
     // 3: a wholly transparent later type-1 frame stored 0 x 0 at 0, 0 (full size 8 x 8).
     const imaging::IndexedImage figure = RandomImage(8, 8, 5);
-    const Bytes empty = Record(1, 8, 8, 0, 0, 0, 0, {});
+    const Bytes empty = FrameRecord(RecordHead(1, 8, 8, 0, 0, 0, 0), {});
 
     struct Case {
         const char* what;
@@ -564,6 +550,21 @@ TEST(EngineRules, AFrameOfAnotherDefIsAnInputEverywhere) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("would replace frame 1"), std::string::npos) << run.err;
     EXPECT_EQ(dir.Snapshot(), before);
+
+    // Frames of more DEFs than a thread keeps open, taken in turn, twice.
+    std::vector<imaging::IndexedImage> pictures;
+    for (std::uint32_t k = 0; k < compiler::DefReaders::kMaxOpen + 2; ++k) {
+        pictures.push_back(RandomImage(5, 4, 40 + k));
+        dir.Write("d" + std::to_string(k) + ".def", WriteDef(5, 4, {{7, {{"f.pcx", Type1Record(pictures.back(), 5, 4)}}}}));
+    }
+    compiler::DefReaders readers;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            const model::FrameSource source{model::DefFrameRef{7, 0}};
+            const imaging::FramePicture got =
+                compiler::ReadSourcePicture({dir / ("d" + std::to_string(k) + ".def"), source}, &readers);
+            EXPECT_EQ(got.indexed.pixels, pictures[k].pixels) << "DEF " << k << ", round " << round;
+        }
 
     model::Workspace ws;
     projects::LoadAnimationJson(ws, json);

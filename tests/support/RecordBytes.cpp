@@ -10,34 +10,32 @@ namespace spriteloom::encoders {
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const PageBuffer& record) { return {record.data(), record.data() + record.size()}; }
+// The record `Into` writes of a copy of `frame` (the encoders of types 1 and 3 work on the
+// frame in place).
+template <auto Into>
+std::vector<std::uint8_t> RecordOf(const imaging::IndexedImage& frame, const FrameOptions& options) {
+    imaging::IndexedImage picture = frame;
+    PageBuffer record;
+    Into(picture, options, record);
+    return {record.data(), record.data() + record.size()};
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    PageBuffer record;
-    ConverFileBMPtoPCX0Into(frame, options, record);
-    return Bytes(record);
+    return RecordOf<ConverFileBMPtoPCX0Into>(frame, options);
 }
 
 std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    imaging::IndexedImage picture = frame;
-    PageBuffer record;
-    ConverFileBMPtoPCX1Into(picture, options, record);
-    return Bytes(record);
+    return RecordOf<ConverFileBMPtoPCX1Into>(frame, options);
 }
 
 std::vector<std::uint8_t> ConverFileBMPtoPCX2(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    PageBuffer record;
-    ConverFileBMPtoPCX2Into(frame, options, record);
-    return Bytes(record);
+    return RecordOf<ConverFileBMPtoPCX2Into>(frame, options);
 }
 
 std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    imaging::IndexedImage picture = frame;
-    PageBuffer record;
-    ConverFileBMPtoPCX3Into(picture, options, record);
-    return Bytes(record);
+    return RecordOf<ConverFileBMPtoPCX3Into>(frame, options);
 }
 
 }  // namespace spriteloom::encoders
