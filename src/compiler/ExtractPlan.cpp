@@ -12,6 +12,7 @@
 
 #include "compiler/FrameNames.h"
 #include "compiler/GroupIds.h"
+#include "compiler/PortableNames.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PngFile.h"
@@ -192,7 +193,9 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     const bool json = form.project == ExtractProject::AnimationJson;
     const std::string ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
     // An animation JSON names its pictures under NAME/ and holds no mask.
-    const std::string folder = json ? defPath.stem().string() + "/" : std::string();
+    // The DEF's own name, as every file named after it takes it (one Windows can hold).
+    const std::string stem = PortableFileName(defPath.stem().string());
+    const std::string folder = json ? stem + "/" : std::string();
     plan.def = defPath;
     plan.outDir = outDir;
     model::Workspace& ws = plan.workspace;
@@ -284,10 +287,13 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                        " pixels, at most 256 MiB)");
 
             std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
+            bool portable = false;  // the name Windows could not hold made safe
             if (plain.empty()) {
                 // Named as close to its frame name as a file can be.
                 const std::size_t dot = frame.name.rfind('.');
-                std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ending;
+                const std::string frameStem = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot);
+                std::string fallback = PortableFileName(frameStem) + ending;
+                portable = fallback != frameStem + ending;
                 if (!UsableFileName(fallback, ending))
                     fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ending;
                 plain.push_back(fallback);
@@ -304,7 +310,8 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                 std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
                 if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
                 for (std::string& n : names) {
-                    n = folder + n;
+                    const bool changed = PortablePath(n) != n;
+                    n = folder + PortablePath(n);
                     auto it = taken.find(Lower(n));
                     if (it == taken.end()) {
                         taken.emplace(Lower(n), plan.pictures.size());
@@ -312,15 +319,19 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                         plan.pictures.push_back({n, g, f, width, height, size});
                         plan.pictureBytes += size;
                         chosen = n;
+                        portable = portable || changed;
                         break;
                     }
                     if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
                         chosen = n;  // the same picture under the same name: one file serves both
+                        portable = portable || changed;
                         break;
                     }
                 }
             }
             ws.frames.Append(*chosen);
+            if (FrameNameText(MakeFrameName(*chosen, mask)) != frame.name)
+                plan.renamed.push_back({g, f, frame.name, *chosen, portable, group.blockOffset + 16 + 13 * std::uint64_t{f}});
             ++plan.frames;
         }
         ws.frames.AddSeparator();
@@ -336,7 +347,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                                 "names those frames differently (the first: " + firstUnnamed + ")");
     if (json) {
         // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
-        plan.project.relative = defPath.stem().string() + ".json";
+        plan.project.relative = stem + ".json";
         const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));
         plan.project.bytes.assign(text.begin(), text.end());
         char defType[8];
@@ -345,7 +356,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         return plan;
     }
     // The project as "Save As DefList" writes it; what the file cannot hold fails here.
-    plan.project.relative = projects::H3lFileName(defPath.stem()).string();
+    plan.project.relative = projects::H3lFileName(PathFromText(stem)).string();
     const std::string text = projects::DefListText(ws);
     plan.project.bytes.assign(text.begin(), text.end());
     return plan;
