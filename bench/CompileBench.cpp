@@ -37,7 +37,7 @@ const std::filesystem::path& Projects() {
 
 void CompileProject(benchmark::State& state, const std::string& name) {
     model::Workspace ws;
-    ws.FormCreate(Projects() / name);
+    ws.Start(Projects() / name);
     QuietPrompter prompter;
     auto loaded = projects::LoadDefList(ws, prompter, projects::DefListChoice{Projects() / name / (name + ".h3l")},
                                         [] { return std::string(); });

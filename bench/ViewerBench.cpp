@@ -32,19 +32,19 @@ struct CreatureGroup {
     std::filesystem::path def;
 
     CreatureGroup() {
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox1, model::kFormatsMonsters);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
         for (int f = 0; f < kFrames; ++f) {
             const auto bytes = imaging::EncodeBmp(testing::CreatureLikeImage(452, 400, static_cast<std::uint32_t>(f + 1)));
             ws.frames.Append(dir.Write("stand" + std::to_string(f) + ".bmp", bytes).string(), f < 2);
         }
         ws.frames.AddSeparator();
-        ws.settings.SetChecked(model::Check::CB2, true);
-        ws.settings.SetChecked(model::Check::CB3, true);
-        ws.settings.SetChecked(model::Check::CB4, true);
-        ws.settings.Edit1.text = "450";
-        ws.settings.Edit2.text = "400";
-        ws.settings.Edit3.text = "creature.def";
+        ws.settings.SetChecked(model::Check::Shadow, true);
+        ws.settings.SetChecked(model::Check::LightBorder, true);
+        ws.settings.SetChecked(model::Check::FixedSize, true);
+        ws.settings.fixedWidth.text = "450";
+        ws.settings.fixedHeight.text = "400";
+        ws.settings.defFile.text = "creature.def";
         testing::FakePrompter prompter;
         def = compiler::CompileDef(ws, prompter).path;
     }

@@ -45,15 +45,15 @@ const std::filesystem::path& CreatureDef() {
     static testing::TempDir dir;
     static const std::filesystem::path def = [] {
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox1, model::kFormatsMonsters);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
         for (int f = 0; f < 12; ++f) {
             const auto bytes = imaging::EncodeBmp(testing::CreatureLikeImage(450, 400, static_cast<std::uint32_t>(f + 1)));
             ws.frames.Append(dir.Write("stand" + std::to_string(f) + ".bmp", bytes).string(), true);
         }
-        ws.settings.SetChecked(model::Check::CB2, true);
-        ws.settings.SetChecked(model::Check::CB3, true);
-        ws.settings.Edit3.text = "creature.def";
+        ws.settings.SetChecked(model::Check::Shadow, true);
+        ws.settings.SetChecked(model::Check::LightBorder, true);
+        ws.settings.defFile.text = "creature.def";
         testing::FakePrompter prompter;
         return compiler::CompileDef(ws, prompter).path;
     }();

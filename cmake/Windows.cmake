@@ -36,6 +36,11 @@ if(NOT GIF_FOUND)
   message(STATUS "Windows: no giflib for MinGW: GIF export is refused (src/imaging/GifWriterMissing.cpp)")
   set(SPRITELOOM_GIF OFF)
 endif()
+find_package(ZLIB QUIET)
+if(NOT ZLIB_FOUND)
+  message(STATUS "Windows: no zlib for MinGW: packed entries of the game's archives are refused (src/imaging/LodUnpackMissing.cpp)")
+  set(SPRITELOOM_ZLIB OFF)
+endif()
 
 # GoogleTest built from its sources (Debian's googletest package puts them in /usr/src).
 if(SPRITELOOM_TESTS AND NOT TARGET GTest::gtest)

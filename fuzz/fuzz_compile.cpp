@@ -95,28 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in(data, size);
 
     model::Workspace ws;
-    ws.FormCreate(g_folder);
+    ws.Start(g_folder);
     model::Settings& s = ws.settings;
     // An item index past the box's items selects none.
-    s.UserPick(model::Combo::ComboBox2, in.Byte() % 5);
-    s.SetItemIndex(model::Combo::ComboBox1, in.Byte() % 11);
-    s.SetItemIndex(model::Combo::ComboBox3, in.Byte() % 16);
+    s.UserPick(model::Combo::Encoding, in.Byte() % 5);
+    s.SetItemIndex(model::Combo::DefType, in.Byte() % 11);
+    s.SetItemIndex(model::Combo::MonsterType, in.Byte() % 16);
     const std::uint8_t flags = in.Byte();
-    s.SetChecked(model::Check::CB2, flags & 1);
-    s.SetChecked(model::Check::CB3, flags & 2);
-    s.SetChecked(model::Check::CB4, flags & 4);
-    s.SetChecked(model::Check::CB5, flags & 8);
-    s.SetChecked(model::Check::CB6, flags & 16);
-    s.SetChecked(model::Check::CheckBox2, flags & 32);
-    s.Edit1.text = NumberText(in.Byte());
-    s.Edit2.text = NumberText(in.Byte());
-    s.Edit5.text = NumberText(in.Byte());
-    s.Edit6.text = NumberText(in.Byte());
+    s.SetChecked(model::Check::Shadow, flags & 1);
+    s.SetChecked(model::Check::LightBorder, flags & 2);
+    s.SetChecked(model::Check::FixedSize, flags & 4);
+    s.SetChecked(model::Check::FixedOffsetX, flags & 8);
+    s.SetChecked(model::Check::FixedOffsetY, flags & 16);
+    s.SetChecked(model::Check::PaletteCheck, flags & 32);
+    s.fixedWidth.text = NumberText(in.Byte());
+    s.fixedHeight.text = NumberText(in.Byte());
+    s.offsetX.text = NumberText(in.Byte());
+    s.offsetY.text = NumberText(in.Byte());
     std::vector<std::uint8_t> mask = in.Bytes(in.Byte() % 5);
-    s.Edit4.text.assign(mask.begin(), mask.end());
+    s.nameMask.text.assign(mask.begin(), mask.end());
     std::vector<std::uint8_t> ids = in.Bytes(in.Byte() % (model::GroupIdTableSize + 1));
     std::copy(ids.begin(), ids.end(), ws.groupIds.begin());
-    s.Edit3.text = "out.def";
+    s.defFile.text = "out.def";
     const fs::path def = g_folder / "out.def";
     std::ofstream(def, std::ios::binary) << "the DEF of an earlier run";
 

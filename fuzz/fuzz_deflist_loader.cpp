@@ -51,7 +51,7 @@ fs::path g_folder;
 // first frame's size is read after that; the frames named by fuzzed projects mostly do not exist,
 // so that read may fail with an I/O error, which leaves the loaded list as it is.
 bool Load(model::Workspace& ws, const fs::path& file, projects::DefListVariant variant, const std::string& bmpFolder) {
-    ws.FormCreate(g_folder);
+    ws.Start(g_folder);
     QuietPrompter prompter;
     try {
         projects::DefListLoadResult result = projects::LoadDefList(
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     model::Workspace ws;
     const bool complete = Load(ws, project, variant, bmpFolder);
-    FUZZ_CHECK(ws.settings.edit(model::Edit::Edit3).text == "Temp.def");
+    FUZZ_CHECK(ws.settings.edit(model::Edit::DefFile).text == "Temp.def");
     // The load read the project and wrote nothing.
     FUZZ_CHECK(ReadWholeFile(project) == std::vector<std::uint8_t>(data + 1, data + size));
     for (const auto& entry : fs::directory_iterator(g_folder)) FUZZ_CHECK(entry.path() == project);

@@ -1,5 +1,6 @@
 #include "app/Remembered.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -10,6 +11,20 @@ namespace spriteloom::app::remembered {
 namespace {
 constexpr const char* kRecentProjects = "recentProjects";
 }  // namespace
+
+void NameTheStore() {
+    QCoreApplication::setOrganizationName(OrganisationName);
+    QCoreApplication::setApplicationName(ApplicationName);
+    QSettings store;
+    if (!store.allKeys().isEmpty()) return;
+    // Qt's name for an application that names no organisation.
+    const QSettings earlier("Unknown Organization", ApplicationName);
+    for (const QString& key : earlier.allKeys()) store.setValue(key, earlier.value(key));
+}
+
+QVariant Value(const char* key, const QVariant& absent) { return QSettings().value(key, absent); }
+
+void SetValue(const char* key, const QVariant& value) { QSettings().setValue(key, value); }
 
 QString Folder(const char* key) {
     const QString folder = QSettings().value(key).toString();

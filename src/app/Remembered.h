@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace spriteloom::app {
 
@@ -16,6 +17,25 @@ inline constexpr const char* DefFolder = "folders/def";
 // The folder last stored under `key` when it still exists; empty otherwise.
 QString Folder(const char* key);
 void SetFolder(const char* key, const QString& folder);
+
+// The window's own settings, kept here and not in a project.
+inline constexpr const char* AlphaThreshold = "frames/alphaThreshold";
+inline constexpr const char* Thumbnails = "list/thumbnails";
+inline constexpr const char* MainWindowSize = "window/size";
+inline constexpr const char* ViewerZoom = "viewer/zoom";
+inline constexpr const char* ViewerBackground = "viewer/background";
+
+// The organisation and the application the settings are stored under.
+inline constexpr const char* OrganisationName = "Spriteloom";
+inline constexpr const char* ApplicationName = "Spriteloom";
+
+// Names the application's store (OrganisationName, ApplicationName). A store still empty takes
+// once what an earlier version kept under Qt's "Unknown Organization", so that its recent
+// projects and folders are not lost.
+void NameTheStore();
+
+QVariant Value(const char* key, const QVariant& absent = {});
+void SetValue(const char* key, const QVariant& value);
 
 // Most recent first, at most model::RecentProjectsKept.
 QStringList RecentProjects();

@@ -57,7 +57,7 @@ QString Plural(std::size_t n, const char* one, const char* many) {
 // "$42 (Monsters)" for a type the Formats box writes, else "$4A".
 QString DefTypeText(std::uint32_t defType) {
     const int item = model::FormatsItemOf(defType);
-    if (item >= 0) return Q(model::Settings().ComboBox1.items[static_cast<std::size_t>(item)]);
+    if (item >= 0) return Q(model::Settings().defType.items[static_cast<std::size_t>(item)]);
     return QString("$%1").arg(defType, 0, 16).toUpper();
 }
 

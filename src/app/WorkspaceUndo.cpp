@@ -24,4 +24,42 @@ bool WorkspaceChange::mergeWith(const QUndoCommand* other) {
     return true;
 }
 
+WorkspaceHistory::WorkspaceHistory(model::Workspace& workspace, std::function<void()> applied)
+    : workspace_(workspace), applied_(std::move(applied)), stack_(std::make_unique<QUndoStack>()) {
+    stack_->setUndoLimit(100);
+}
+
+WorkspaceHistory::~WorkspaceHistory() {
+    // The steps and whoever follows the stack (the window's title) go before the workspace does:
+    // the stack's last signals, sent while it is cleared, reach nobody.
+    stack_->disconnect();
+    stack_.reset();
+}
+
+SharedState WorkspaceHistory::Current() {
+    if (!lastState_ || !workspace_.Holds(*lastState_)) {
+        lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
+    }
+    return lastState_;
+}
+
+bool WorkspaceHistory::Record(const QString& what, const SharedState& before, int mergeId) {
+    // Only a change of the work is a step: a new selection alone is none.
+    if (workspace_.HoldsWorkOf(*before)) return false;
+    lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
+    stack_->push(new WorkspaceChange(what, before, lastState_, [this](const SharedState& state) { Apply(state); }, mergeId));
+    return true;
+}
+
+void WorkspaceHistory::Clear() {
+    stack_->clear();
+    lastState_.reset();
+}
+
+void WorkspaceHistory::Apply(const SharedState& state) {
+    workspace_.Restore(*state);
+    lastState_ = state;
+    if (applied_) applied_();
+}
+
 }  // namespace spriteloom::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QUndoCommand>
+#include <QUndoStack>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,43 @@ private:
     std::function<void(const SharedState&)> apply_;
     int id_;
     bool done_ = true;  // the change was made before the step was pushed
+};
+
+// The undo history of one workspace, and the state it was last loaded, saved or cleared in. It
+// needs no window: a change is recorded as the state before it and the state after it, and only
+// a change of the work (the list's entries, the settings, the group ids; WorkspaceState::SameWork)
+// becomes a step, so a new selection alone is none. Undo and redo put a state back into the
+// workspace, then call `applied` (the window redraws there).
+class WorkspaceHistory {
+public:
+    WorkspaceHistory(model::Workspace& workspace, std::function<void()> applied);
+    ~WorkspaceHistory();
+    WorkspaceHistory(const WorkspaceHistory&) = delete;
+    WorkspaceHistory& operator=(const WorkspaceHistory&) = delete;
+
+    QUndoStack* stack() const { return stack_.get(); }
+
+    // The state as it is now, shared with the last step when nothing changed since.
+    SharedState Current();
+    // Pushes the step from `before` to the state as it is now, when the work changed. True when
+    // it did (the step may have merged into the last one of the same `mergeId`).
+    bool Record(const QString& what, const SharedState& before, int mergeId = -1);
+    // No steps, and nothing known of the state before now (a new start).
+    void Clear();
+
+    // The work differs from what was last loaded, saved or cleared.
+    bool Modified() const { return !workspace_.HoldsWorkOf(saved_); }
+    // The work as it is now is what the project file holds.
+    void MarkSaved() { saved_ = workspace_.State(); }
+
+private:
+    void Apply(const SharedState& state);
+
+    model::Workspace& workspace_;
+    std::function<void()> applied_;
+    std::unique_ptr<QUndoStack> stack_;
+    SharedState lastState_;        // the state after the last step (or at start)
+    model::WorkspaceState saved_;  // the work as last loaded, saved or cleared
 };
 
 }  // namespace spriteloom::app

@@ -1,35 +1,24 @@
 #include "app/back2.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
-#include <QScopedValueRollback>
-#include <QSignalBlocker>
-#include <QStyle>
 #include <QUndoStack>
 #include <functional>
 #include <vector>
 
 #include "app/CompileRun.h"
-#include "app/FormFont.h"
-#include "app/FrameListDelegate.h"
 #include "app/FrameListView.h"
 #include "app/PreviewPicture.h"
 #include "app/Remembered.h"
@@ -37,8 +26,8 @@
 #include "app/WindowPlacement.h"
 #include "app/wizard.h"
 #include "compiler/CompileDef.h"
+#include "projects/LoadInput.h"
 #include "compiler/CompileReport.h"
-#include "compiler/GroupRows.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
 #include "projects/AnimationJson.h"
@@ -46,29 +35,14 @@
 #include "projects/DroppedFiles.h"
 #include "projects/SaveDefListAs.h"
 
+// The main window's handlers: each turns one user action into one core call, through RunCore (and
+// Change, which makes it an undo step). The controls and the redraw are in back2Layout.cpp.
+
 namespace spriteloom::app {
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-constexpr const char* kTitle = "Spriteloom Ver 9.99";
-
-// The window's grid: the preview and the button column at the top, two columns of settings
-// below, the list at the right over the whole height, and the line of the last compile at the
-// bottom.
-constexpr int kClientWidth = 658;
-constexpr int kClientHeight = 469;
-constexpr int kListWidth = 306;
-constexpr int kLeft = 4;           // left column, under the preview
-constexpr int kColumn2 = 203;      // the button column beside the preview
-constexpr int kColumn2Width = 145;
-constexpr int kRight = 225;        // right column of the settings
-constexpr int kRightWidth = 123;
-constexpr int kRowTop = 198;       // first row of the settings
-constexpr int kRowPitch = 25;
-constexpr int kRowHeight = 23;
-constexpr int kStatusTop = 449;
 
 // Undo steps that merge: typing into one field.
 constexpr int kEditMergeId = 100;
@@ -76,58 +50,6 @@ constexpr int kEditMergeId = 100;
 // The question before closing a window whose work is not saved.
 constexpr const char* kSaveQuestion = "The list of bmp or the settings have changed. Save them before closing?";
 constexpr const char* kSaveCaption = "Warning";
-
-// The item data role of a separator's group text (what the delegate writes over the rule).
-constexpr int kGroupTextRole = FrameListDelegate::GroupTextRole;
-
-int Row(int n) { return kRowTop + n * kRowPitch; }
-
-template <typename T>
-T* Make(QWidget* parent, const char* name) {
-    T* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    auto* button = Make<QPushButton>(parent, name);
-    button->setText(caption);
-    button->setGeometry(geometry);
-    // Enter presses the button that has the focus.
-    button->setAutoDefault(true);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* label = Make<QLabel>(parent, name);
-    label->setText(text);
-    label->setGeometry(geometry);
-    return label;
-}
-
-// A check box at (x, y), at least as wide as its caption needs.
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, int x, int y, int width = 0) {
-    auto* box = Make<QCheckBox>(parent, name);
-    box->setText(caption);
-    box->setGeometry(x, y, std::max(width, box->sizeHint().width()), kRowHeight);
-    return box;
-}
-
-QComboBox* MakeCombo(QWidget* parent, const char* name, const model::ComboSetting& setting, QRect geometry) {
-    auto* box = Make<QComboBox>(parent, name);
-    for (const auto& item : setting.items) box->addItem(Q(item));
-    box->setPlaceholderText(Q(setting.caption));
-    box->setToolTip(Q(setting.caption));
-    box->setMaxVisibleItems(static_cast<int>(setting.items.size()));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
-    auto* edit = Make<QLineEdit>(parent, name);
-    edit->setGeometry(geometry);
-    return edit;
-}
 
 // Brings the window up to date before each notice or question of `target`.
 class RedrawingPrompter : public Prompter {
@@ -202,424 +124,21 @@ TForm1::TForm1(Prompter& prompter, FilePicker& picker, const std::filesystem::pa
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       prompter_(prompter),
-      picker_(picker) {
+      picker_(picker),
+      history_(workspace_, [this] {
+          Redraw();
+          ListBox1Click();
+      }) {
     setObjectName("TForm1");
-    setWindowTitle(kTitle);
-    setFont(FormFont());
-    setFixedSize(kClientWidth, kClientHeight);
-    undoStack_ = new QUndoStack(this);
-    undoStack_->setUndoLimit(100);
     BuildControls();
     BuildActions();
     Connect();
     FormCreate(startFolder);
 }
 
-TForm1::~TForm1() {
-    // The stack's steps hold this window: they go before its members do.
-    undoStack_->disconnect(this);
-    delete undoStack_;
-}
-
-void TForm1::BuildControls() {
-    const model::Settings& s = workspace_.settings;
-
-    // The preview: a lowered panel whose inner area is the picture.
-    Panel1 = Make<QFrame>(this, "Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(2);
-    Panel1->setGeometry(kLeft, 4, 193, 189);
-    Image1 = Make<QLabel>(Panel1, "Image1");
-    Image1->setGeometry(2, 2, 189, 185);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    // The button column beside the preview.
-    const int bw = kColumn2Width, bh = kRowHeight;
-    Button2 = MakeButton(this, "Button2", "ADD File", {kColumn2, 4, bw, bh});
-    Button3 = MakeButton(this, "Button3", "Cut File (Key: Delete)", {kColumn2, 31, bw, bh});
-    Button5 = MakeButton(this, "Button5", "AddSeparator", {kColumn2, 58, bw, bh});
-    Button6 = MakeButton(this, "Button6", "New", {kColumn2, 85, bw, bh});
-    QFont newFont = Button6->font();
-    newFont.setBold(true);
-    newFont.setItalic(true);
-    Button6->setFont(newFont);
-    WizardButton = MakeButton(this, "WizardButton", "Creature Wizard", {kColumn2, 112, bw, bh});
-
-    // The three counters.
-    const int valueX = kColumn2 + 110;
-    MakeLabel(this, "NumItemLabel", "Num Item:", {kColumn2, 144, 108, 16});
-    Label7 = MakeLabel(this, "Label7", "0", {valueX, 144, 348 - valueX, 16});
-    MakeLabel(this, "NumberSeparatorLabel", "Number Separator:", {kColumn2, 160, 108, 16});
-    Label8 = MakeLabel(this, "Label8", "0", {valueX, 160, 348 - valueX, 16});
-    MakeLabel(this, "TransparentColorLabel", "Transparent color:", {kColumn2, 176, 108, 16});
-    Label1 = MakeLabel(this, "Label1", "0", {valueX, 176, 348 - valueX, 16});
-
-    // Left column of the settings.
-    const int lw = kRight - kLeft - 5;
-    CheckBox1 = MakeCheck(this, "CheckBox1", "Stretch On/Off", kLeft, Row(0));
-    ComboBox2 = MakeCombo(this, "ComboBox2", s.ComboBox2, {kLeft, Row(1), lw, bh});
-    ComboBox1 = MakeCombo(this, "ComboBox1", s.ComboBox1, {kLeft, Row(2), lw, bh});
-    ComboBox3 = MakeCombo(this, "ComboBox3", s.ComboBox3, {kLeft, Row(3), lw, bh});
-    Edit3 = MakeEdit(this, "Edit3", {kLeft, Row(4), lw - bh - 2, bh});
-    Edit3->setToolTip("DEF file");
-    BitBtn2 = MakeButton(this, "BitBtn2", QString(), {kLeft + lw - bh, Row(4), bh, bh});
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    BitBtn2->setToolTip("Choose the DEF file");
-    Edit4 = MakeEdit(this, "Edit4", {kLeft, Row(5), lw, bh});
-    Edit4->setToolTip("Frame name mask");
-    Edit4->setPlaceholderText("Frame name mask");
-    // The style draws a disabled field's placeholder darker than disabled text, so that it reads
-    // like a mask the field holds; draw it like the other disabled texts.
-    QPalette maskPalette = Edit4->palette();
-    maskPalette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
-                         maskPalette.color(QPalette::Disabled, QPalette::Text));
-    Edit4->setPalette(maskPalette);
-    // CB3 has the whole width of its row.
-    CB3 = MakeCheck(this, "CB3", Q(s.CB3.caption), kLeft, Row(6));
-    CheckBox2 = MakeCheck(this, "CheckBox2", Q(s.CheckBox2.caption), kLeft, Row(7));
-    MakeLabel(this, "AbsoluteOffsetsLabel", "Absolute offsets from center:", {kLeft, Row(8) + 4, lw, 16});
-    CB5 = MakeCheck(this, "CB5", Q(s.CB5.caption), kLeft, Row(9));
-    Edit5 = MakeEdit(this, "Edit5", {CB5->geometry().right() + 3, Row(9), 56, bh});
-    CB6 = MakeCheck(this, "CB6", Q(s.CB6.caption), Edit5->geometry().right() + 14, Row(9));
-    Edit6 = MakeEdit(this, "Edit6", {CB6->geometry().right() + 3, Row(9), 56, bh});
-
-    // Right column of the settings.
-    help = MakeButton(this, "help", "?", {kRight + kRightWidth - 28, Row(0), 28, bh});
-    help->setToolTip("Help");
-    CB4 = MakeCheck(this, "CB4", Q(s.CB4.caption), kRight, Row(1));
-    MakeLabel(this, "XLabel", "X:", {kRight, Row(2), 14, bh});
-    Edit1 = MakeEdit(this, "Edit1", {kRight + 14, Row(2), 44, bh});
-    MakeLabel(this, "YLabel", "Y:", {kRight + 65, Row(2), 14, bh});
-    Edit2 = MakeEdit(this, "Edit2", {kRight + 79, Row(2), 44, bh});
-    CB2 = MakeCheck(this, "CB2", Q(s.CB2.caption), kRight, Row(3));
-    Button4 = MakeButton(this, "Button4", "Load DefList", {kRight, Row(4), kRightWidth, bh});
-    BitBtn1 = MakeButton(this, "BitBtn1", "Save As DefList", {kRight, Row(5), kRightWidth, bh});
-    Button1 = MakeButton(this, "Button1", "Create Def File", {kRight, Row(7), kRightWidth, kRowPitch + bh});
-    QFont compileFont = Button1->font();
-    compileFont.setBold(true);
-    Button1->setFont(compileFont);
-    // Purple while the button can be pressed; greyed like every other button while it cannot.
-    QPalette compilePalette = Button1->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        compilePalette.setColor(group, QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
-    Button1->setPalette(compilePalette);
-    Gauge1 = Make<QProgressBar>(this, "Gauge1");
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setTextVisible(true);
-    Gauge1->setAlignment(Qt::AlignCenter);
-    Gauge1->setGeometry(kRight, Row(9), kRightWidth, bh);
-    QPalette gaugePalette = Gauge1->palette();
-    gaugePalette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0xff));
-    Gauge1->setPalette(gaugePalette);
-
-    // The list, at the right over the whole height.
-    ListBox1 = Make<FrameListView>(this, "ListBox1");
-    ListBox1->setGeometry(kClientWidth - kListWidth, 0, kListWidth, kClientHeight);
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setResizeMode(QListView::Adjust);
-    ListBox1->setTextElideMode(Qt::ElideMiddle);
-    ListBox1->setItemDelegate(new FrameListDelegate(ListBox1));
-    ListBox1->installEventFilter(this);
-    ListBox1->viewport()->installEventFilter(this);
-
-    // What the last compile did, under the settings.
-    StatusLine = MakeLabel(this, "StatusLine", QString(), {kLeft, kStatusTop, kRight + kRightWidth - kLeft, 18});
-    StatusLine->setTextFormat(Qt::PlainText);
-
-    // Tab order follows the way the window is read: buttons, settings, list.
-    QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, help, ComboBox2, CB4,
-                        ComboBox1, Edit1, Edit2, ComboBox3, CB2, Edit3, BitBtn2, Button4, Edit4, BitBtn1,
-                        CB3, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-}
-
-void TForm1::BuildActions() {
-    // Every control has a name for screen readers and for tools that drive the window.
-    const std::pair<QWidget*, const char*> names[] = {
-        {Panel1, "Preview"},
-        {Image1, "Frame preview"},
-        {ListBox1, "Frame list"},
-        {Edit1, "Fixed Size X:"},
-        {Edit2, "Fixed Size Y:"},
-        {Edit3, "DEF file"},
-        {BitBtn2, "Choose the DEF file"},
-        {Edit4, "Frame name mask"},
-        {Edit5, "Absolute offset X:"},
-        {Edit6, "Absolute offset Y:"},
-        {ComboBox1, "Formats"},
-        {ComboBox2, "Type"},
-        {ComboBox3, "Type of monster"},
-        {Gauge1, "Compile progress"},
-        {help, "Help"},
-        {Label7, "Num Item:"},
-        {Label8, "Number Separator:"},
-        {Label1, "Transparent color:"},
-        {StatusLine, "Last compile"},
-    };
-    for (auto [widget, name] : names) widget->setAccessibleName(name);
-
-    auto make = [this](const char* name, const QString& text, QList<QKeySequence> keys, QWidget* scope,
-                       std::function<void()> run) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(name);
-        action->setShortcuts(keys);
-        // Keys that mean something in the fields and boxes (Alt+Down opens a box's list) work in
-        // the list only.
-        action->setShortcutContext(scope == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
-        scope->addAction(action);
-        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-        return action;
-    };
-    make("actionNew", "New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, this, [this] { Button6Click(); });
-    make("actionLoad", "Load DefList", {QKeySequence(Qt::CTRL | Qt::Key_O)}, this, [this] { Button4Click(); });
-    make("actionSave", "Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, [this] { Save(); });
-    make("actionHelp", "Help", {QKeySequence(Qt::Key_F1)}, this, [this] { helpClick(); });
-    make("actionCompile", "Create Def File", {QKeySequence(Qt::Key_F9)}, this, [this] { Button1Click(); });
-
-    undoAction_ = undoStack_->createUndoAction(this, "Undo");
-    undoAction_->setObjectName("actionUndo");
-    undoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    redoAction_ = undoStack_->createRedoAction(this, "Redo");
-    redoAction_->setObjectName("actionRedo");
-    redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    addAction(undoAction_);
-    addAction(redoAction_);
-
-    insertSeparatorAction_ =
-        make("actionInsertSeparator", "Insert separator here",
-             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, ListBox1,
-             [this] { InsertSeparatorHere(); });
-    moveUpAction_ = make("actionMoveUp", "Move up", {QKeySequence(Qt::ALT | Qt::Key_Up)}, ListBox1,
-                         [this] { MoveSelection(-1); });
-    moveDownAction_ = make("actionMoveDown", "Move down", {QKeySequence(Qt::ALT | Qt::Key_Down)}, ListBox1,
-                           [this] { MoveSelection(+1); });
-    // In the menu only: the list itself takes Delete and Ctrl+A.
-    cutAction_ = new QAction("Cut File (Key: Delete)", this);
-    cutAction_->setObjectName("actionCut");
-    cutAction_->setShortcut(QKeySequence::Delete);
-    cutAction_->setShortcutContext(Qt::WidgetShortcut);
-    connect(cutAction_, &QAction::triggered, this, [this] { Button3Click(); });
-    selectAllAction_ = new QAction("Select all", this);
-    selectAllAction_->setObjectName("actionSelectAll");
-    selectAllAction_->setShortcut(QKeySequence::SelectAll);
-    selectAllAction_->setShortcutContext(Qt::WidgetShortcut);
-    connect(selectAllAction_, &QAction::triggered, this, [this] {
-        ListBox1->setFocus();
-        ListBox1->selectAll();
-    });
-
-    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { RedrawTitle(); });
-}
-
-QMenu* TForm1::ListBox1Menu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName("ListBox1Menu");
-    const bool selected = !workspace_.frames.selectedRows().empty();
-    cutAction_->setEnabled(selected);
-    moveUpAction_->setEnabled(selected);
-    moveDownAction_->setEnabled(selected);
-    menu->addAction(insertSeparatorAction_);
-    menu->addAction(moveUpAction_);
-    menu->addAction(moveDownAction_);
-    menu->addAction(cutAction_);
-    menu->addAction(selectAllAction_);
-    menu->addSeparator();
-    menu->addAction(undoAction_);
-    menu->addAction(redoAction_);
-    menu->addSeparator();
-    QMenu* recent = menu->addMenu("Recent projects");
-    recent->setObjectName("RecentProjectsMenu");
-    const QStringList projects = remembered::RecentProjects();
-    int number = 0;
-    for (const QString& project : projects) {
-        ++number;
-        const QString label = number < 10 ? QString("&%1 %2").arg(number).arg(project) : QString("1&0 %1").arg(project);
-        QAction* open = recent->addAction(label);
-        open->setData(project);
-        connect(open, &QAction::triggered, this, [this, project] { LoadDefListFile(project.toStdString()); });
-    }
-    recent->setEnabled(!projects.isEmpty());
-    return menu;
-}
-
-void TForm1::Connect() {
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(WizardButton, &QPushButton::clicked, this, [this] { WizardButtonClick(); });
-    connect(help, &QPushButton::clicked, this, [this] { helpClick(); });
-
-    // The user's changes of the selection (the redraw's own are made with signals blocked). The
-    // selection, not the current item: focusing the list moves the current item to the top
-    // without selecting anything.
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (redrawing_) return;
-        SyncSelectionFromList();
-        ListBox1Click();
-    });
-    // A click on the entry that is already selected runs the preview again (the file is read
-    // anew, so an edited frame shows).
-    connect(ListBox1, &QListWidget::pressed, this, [this](const QModelIndex& index) {
-        if (index.row() == rowBeforePress_ && index.row() == workspace_.frames.selection()) ListBox1Click();
-    });
-    connect(ListBox1, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { ListBox1ClickCheck(ListBox1->row(item)); });
-    connect(ListBox1, &FrameListView::rowsDropped, this,
-            [this](const QList<int>& rows, int before) { DropRows(rows, before); });
-    connect(ListBox1, &FrameListView::filesDropped, this, [this](const QStringList& files) { DropFiles(files); });
-    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = ListBox1Menu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(ListBox1->viewport()->mapToGlobal(at));
-    });
-
-    // Only the user's picks run the change reactions (activated is not sent for changes by code).
-    connect(ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2Change(index); });
-    connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
-    connect(ComboBox3, &QComboBox::activated, this, [this](int index) { ComboBox3Change(index); });
-
-    const std::pair<QCheckBox*, model::Check> checks[] = {
-        {CB2, model::Check::CB2}, {CB3, model::Check::CB3}, {CB4, model::Check::CB4},
-        {CB5, model::Check::CB5}, {CB6, model::Check::CB6}, {CheckBox2, model::Check::CheckBox2}};
-    for (const auto& [box, which] : checks) {
-        const model::Check check = which;  // a plain copy for the lambda (clang 14 captures no bindings)
-        connect(box, &QCheckBox::clicked, this, [this, check](bool checked) { CheckClick(check, checked); });
-    }
-
-    const std::pair<QLineEdit*, model::Edit> edits[] = {
-        {Edit1, model::Edit::Edit1}, {Edit2, model::Edit::Edit2}, {Edit3, model::Edit::Edit3},
-        {Edit4, model::Edit::Edit4}, {Edit5, model::Edit::Edit5}, {Edit6, model::Edit::Edit6}};
-    for (const auto& [edit, field] : edits) {
-        const model::Edit which = field;  // a plain copy for the lambda (clang 14 captures no bindings)
-        connect(edit, &QLineEdit::textEdited, this, [this, which](const QString& text) { EditChange(which, text); });
-        // The window's undo, not the field's own: the field's steps are the window's steps.
-        edit->installEventFilter(this);
-    }
-}
-
-void TForm1::SyncSelectionFromList() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes()) rows.push_back(index.row());
-    const int current = ListBox1->currentRow();
-    const bool currentSelected = std::find(rows.begin(), rows.end(), current) != rows.end();
-    workspace_.frames.SetSelection(rows, currentSelected ? current : -1);
-}
-
-// ---- Redrawing from the workspace ------------------------------------------------------------
-
-void TForm1::Redraw() {
-    RedrawList();
-    RedrawSelection();
-    RedrawSettings();
-    Label7->setText(numItemText_);
-    Label8->setText(Q(workspace_.separatorCountText));
-    Label1->setText("0");
-    RedrawTitle();
-}
-
-void TForm1::RedrawTitle() {
-    setWindowTitle(Modified() ? QString(kTitle) + " *" : QString(kTitle));
-}
-
-void TForm1::RedrawList() {
-    const QSignalBlocker block(ListBox1);
-    const QScopedValueRollback<bool> redrawing(redrawing_, true);
-    const auto& entries = workspace_.frames.entries();
-    const int count = static_cast<int>(entries.size());
-    while (ListBox1->count() > count) delete ListBox1->takeItem(ListBox1->count() - 1);
-    while (ListBox1->count() < count) ListBox1->addItem(new QListWidgetItem);
-    const std::vector<compiler::GroupRow> groups = compiler::GroupRowsOf(workspace_);
-    std::size_t group = 0;
-    for (int i = 0; i < count; ++i) {
-        QListWidgetItem* item = ListBox1->item(i);
-        const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
-        const QString text = Q(entry.text);
-        if (item->text() != text) item->setText(text);
-        if (entry.IsSeparator()) {
-            // The row says what its group is; the text stays the separator's.
-            const QString groupText =
-                group < groups.size() ? Q(compiler::GroupRowText(groups[group++])) : QString();
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-            item->setData(Qt::CheckStateRole, QVariant());
-            if (item->data(kGroupTextRole).toString() != groupText) {
-                item->setData(kGroupTextRole, groupText);
-                item->setToolTip(groupText);
-                item->setData(Qt::AccessibleTextRole, groupText);
-            }
-        } else {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
-            item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
-            if (item->data(kGroupTextRole).isValid()) {
-                item->setData(kGroupTextRole, QVariant());
-                item->setData(Qt::AccessibleTextRole, QVariant());
-            }
-            if (item->toolTip() != text) item->setToolTip(text);
-        }
-    }
-}
-
-void TForm1::RedrawSelection() {
-    emit workspaceChanged();
-    const QSignalBlocker block(ListBox1);
-    const QSignalBlocker blockSelection(ListBox1->selectionModel());
-    const QScopedValueRollback<bool> redrawing(redrawing_, true);
-    const model::FrameList& frames = workspace_.frames;
-    const int current = frames.selection();
-    if (frames.selectedRows().empty()) {
-        ListBox1->clearSelection();
-        ListBox1->setCurrentRow(-1);
-        ListBox1->viewport()->update();
-        return;
-    }
-    // One range per run of selected rows.
-    QItemSelection selection;
-    const std::vector<int>& rows = frames.selectedRows();
-    QAbstractItemModel* model = ListBox1->model();
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
-        selection.select(model->index(rows[i], 0), model->index(rows[j], 0));
-        i = j + 1;
-    }
-    ListBox1->selectionModel()->setCurrentIndex(model->index(current, 0), QItemSelectionModel::NoUpdate);
-    ListBox1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollToItem(ListBox1->item(current));
-    ListBox1->viewport()->update();
-}
-
-void TForm1::RedrawSettings() {
-    const model::Settings& s = workspace_.settings;
-    const std::pair<QComboBox*, const model::ComboSetting*> combos[] = {
-        {ComboBox1, &s.ComboBox1}, {ComboBox2, &s.ComboBox2}, {ComboBox3, &s.ComboBox3}};
-    for (auto [box, setting] : combos) {
-        const QSignalBlocker block(box);
-        if (box->currentIndex() != setting->itemIndex) box->setCurrentIndex(setting->itemIndex);
-        box->setEnabled(setting->enabled);
-    }
-    const std::pair<QCheckBox*, const model::CheckSetting*> checks[] = {
-        {CB2, &s.CB2}, {CB3, &s.CB3}, {CB4, &s.CB4}, {CB5, &s.CB5}, {CB6, &s.CB6}, {CheckBox2, &s.CheckBox2}};
-    for (auto [box, setting] : checks) {
-        const QSignalBlocker block(box);
-        box->setChecked(setting->checked);
-    }
-    const std::pair<QLineEdit*, const model::EditSetting*> edits[] = {
-        {Edit1, &s.Edit1}, {Edit2, &s.Edit2}, {Edit3, &s.Edit3}, {Edit4, &s.Edit4}, {Edit5, &s.Edit5}, {Edit6, &s.Edit6}};
-    for (auto [edit, setting] : edits) {
-        const QSignalBlocker block(edit);
-        const QString text = Q(setting->text);
-        if (edit->text() != text) edit->setText(text);
-        edit->setEnabled(setting->enabled);
-        edit->setReadOnly(setting->readOnly);
-    }
-    emit workspaceChanged();
-}
+// The history goes before the workspace (it is declared after it): its steps and the stack's
+// last signals never reach a window being taken apart.
+TForm1::~TForm1() = default;
 
 void TForm1::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
 
@@ -638,21 +157,10 @@ bool TForm1::RunCore(const std::function<void()>& call) {
 
 // ---- Undo ------------------------------------------------------------------------------------
 
-SharedState TForm1::CurrentState() {
-    if (!lastState_ || !workspace_.Holds(*lastState_)) {
-        lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
-    }
-    return lastState_;
-}
+SharedState TForm1::CurrentState() { return history_.Current(); }
 
 void TForm1::Record(const QString& what, const SharedState& before, int mergeId) {
-    if (workspace_.HoldsWorkOf(*before)) {
-        RedrawTitle();
-        return;
-    }
-    lastState_ = std::make_shared<const model::WorkspaceState>(workspace_.State());
-    undoStack_->push(
-        new WorkspaceChange(what, before, lastState_, [this](const SharedState& state) { ApplyState(state); }, mergeId));
+    history_.Record(what, before, mergeId);
     RedrawTitle();
 }
 
@@ -663,17 +171,10 @@ bool TForm1::Change(const QString& what, const std::function<void()>& call, int 
     return done;
 }
 
-void TForm1::ApplyState(const SharedState& state) {
-    workspace_.Restore(*state);
-    lastState_ = state;
-    Redraw();
-    ListBox1Click();
-}
-
-bool TForm1::Modified() const { return !workspace_.HoldsWorkOf(saved_); }
+bool TForm1::Modified() const { return history_.Modified(); }
 
 void TForm1::MarkSaved() {
-    saved_ = workspace_.State();
+    history_.MarkSaved();
     RedrawTitle();
 }
 
@@ -684,15 +185,14 @@ std::filesystem::path TForm1::ResolveEntry(int index) const {
 // ---- Handlers --------------------------------------------------------------------------------
 
 void TForm1::FormCreate(const std::filesystem::path& startFolder) {
-    workspace_.FormCreate(startFolder);
+    workspace_.Start(startFolder);
     const QString working = Q(workspace_.workingFolder.string());
     // The dialogs open where they were last, as long as that folder is still there.
     const QString lastAdd = remembered::Folder(remembered::AddFilesFolder);
     addFolder_ = lastAdd.isEmpty() ? working : lastAdd;
     projectFolder_ = remembered::Folder(remembered::ProjectFolder);
     CheckBox1->setChecked(true);
-    undoStack_->clear();
-    lastState_.reset();
+    history_.Clear();
     MarkSaved();
     Redraw();
 }
@@ -712,7 +212,7 @@ SaveFileRequest TForm1::SaveDialog1() const {
     request.initialName = "Temp.def";
     request.filters = {"DeF Files (*.Def *.def *.DEF)"};
     // The folder of the DEF named now; for a name without a folder, the one last chosen here.
-    const std::filesystem::path named(workspace_.settings.Edit3.text);
+    const std::filesystem::path named(workspace_.settings.defFile.text);
     const QFileInfo folder(Q(workspace_.Resolve(named).parent_path().string()));
     const QString last = remembered::Folder(remembered::DefFolder);
     if (named.is_absolute() && folder.isDir()) {
@@ -740,7 +240,7 @@ void TForm1::Button2Click() {
         for (const QString& file : chosen.files) files.push_back(file.toStdString());
     }
     const bool hadSelection = !workspace_.frames.selectedRows().empty();
-    if (!Change("ADD File", [&] { workspace_.Button2Click(files, imaging::ReadFrameSize); })) return;
+    if (!Change("ADD File", [&] { workspace_.AddFiles(files, imaging::ReadFrameSize); })) return;
     ListBox1->setFocus();
     // The new entries are selected: the preview and "Num Item:" follow.
     if (hadSelection && !files.empty()) ListBox1Click();
@@ -748,7 +248,7 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     bool cut = false;
-    Change("Cut File", [&] { cut = workspace_.Button3Click(); });
+    Change("Cut File", [&] { cut = workspace_.RemoveSelected(); });
     if (!cut) return;
     ListBox1->setFocus();
     // The preview and "Num Item:" follow the entry that is now selected.
@@ -756,13 +256,13 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button5Click() {
-    Change("AddSeparator", [&] { workspace_.Button5Click(); });
+    Change("AddSeparator", [&] { workspace_.AddSeparator(); });
 }
 
 void TForm1::Button6Click() {
     bool cleared = false;
     Change("New", [&] {
-        cleared = workspace_.Button6Click(prompter_);
+        cleared = workspace_.ClearList(prompter_);
         if (cleared) workspace_.projectFile.clear();
     });
     if (!cleared) return;
@@ -799,19 +299,19 @@ void TForm1::ListBox1ClickCheck(int index) {
     if (!item) return;
     const bool mark = item->checkState() == Qt::Checked;
     // Only the list and the selection change: the preview and "Num Item:" stay as they are.
-    Change(mark ? "Mark" : "Unmark", [&] { workspace_.ListBox1ClickCheck(index, mark); });
+    Change(mark ? "Mark" : "Unmark", [&] { workspace_.SetMark(index, mark); });
 }
 
 void TForm1::ComboBox1Change(int index) {
-    Change("Formats", [&] { workspace_.settings.UserPick(model::Combo::ComboBox1, index); });
+    Change("Formats", [&] { workspace_.settings.UserPick(model::Combo::DefType, index); });
 }
 
 void TForm1::ComboBox2Change(int index) {
-    Change("Type", [&] { workspace_.settings.UserPick(model::Combo::ComboBox2, index); });
+    Change("Type", [&] { workspace_.settings.UserPick(model::Combo::Encoding, index); });
 }
 
 void TForm1::ComboBox3Change(int index) {
-    Change("Type of monster", [&] { workspace_.settings.UserPick(model::Combo::ComboBox3, index); });
+    Change("Type of monster", [&] { workspace_.settings.UserPick(model::Combo::MonsterType, index); });
 }
 
 void TForm1::CheckClick(model::Check check, bool checked) {
@@ -830,7 +330,7 @@ void TForm1::BitBtn2Click() {
     const SaveFileResult chosen = picker_.saveFile(this, SaveDialog1());
     if (!chosen.accepted) return;
     remembered::SetFolder(remembered::DefFolder, QFileInfo(chosen.file).absolutePath());
-    Change("DEF file", [&] { workspace_.settings.Edit3.text = chosen.file.toStdString(); });
+    Change("DEF file", [&] { workspace_.settings.defFile.text = chosen.file.toStdString(); });
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -848,8 +348,8 @@ void TForm1::SetBusy(bool busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
         QApplication::restoreOverrideCursor();
-        undoAction_->setEnabled(undoStack_->canUndo());
-        redoAction_->setEnabled(undoStack_->canRedo());
+        undoAction_->setEnabled(history_.stack()->canUndo());
+        redoAction_->setEnabled(history_.stack()->canRedo());
         Redraw();
         if (focusBeforeRun_ && focusBeforeRun_->isEnabled() && focusBeforeRun_->window() == this)
             focusBeforeRun_->setFocus();
@@ -861,29 +361,25 @@ void TForm1::Button1Click() {
     StatusLine->clear();
     StatusLine->setToolTip(QString());
     GuiThreadPrompter prompter(prompter_, Gauge1);
-    // The run appends the closing separator: that is a step of its own.
-    const SharedState before = CurrentState();
     SetBusy(true);
     compiler::CompileResult result;
     try {
         // A true-colour frame whose colours the palette lacks asks before taking the nearest ones.
-        // The project the list was loaded from or saved to is never replaced by the DEF.
+        // The project the list was loaded from or saved to is never replaced by the DEF. The
+        // compile only reads the workspace: no undo step.
         compiler::CompileOptions options{.missingColours = compiler::MissingColours::Ask};
         if (!workspace_.projectFile.empty()) options.sources.push_back(workspace_.projectFile);
         RunOffTheGuiThread([&] { result = compiler::CompileDef(workspace_, prompter, options); });
     } catch (const ToolError& error) {
         SetBusy(false);
-        Record("Create Def File", before);
         Report(error);
         return;
     } catch (const std::exception& error) {
         SetBusy(false);
-        Record("Create Def File", before);
         prompter_.message(error.what(), "Error");
         return;
     }
     SetBusy(false);
-    Record("Create Def File", before);
     // What was written, on the window's bottom line; a run stopped by its rules says nothing.
     if (result.written) ShowStatus(result);
 }
@@ -942,28 +438,24 @@ void TForm1::LoadProject(const std::optional<projects::DefListChoice>& choice, b
         // From here on the work is what the file gives; Save writes it back only when it is a
         // DefList of the current variant read whole (a failed read holds part of it).
         if (choice) workspace_.projectFile.clear();
-        if (choice && projects::HasJsonEnding(choice->file)) {
-            // The game engine's animation file: its frames and ids, the start values for the
-            // rest. Saving writes a DefList, never this file back.
-            projects::LoadAnimationJson(workspace_, choice->file);
-            whole = true;
-            return;
-        }
         // The load's own message names the project; under it the window says why the load
         // stopped and where, as the command line does.
         HoldingPrompter holding(prompter_);
-        projects::DefListLoadResult result;
+        std::optional<projects::InputChoice> input;
+        if (choice) input = projects::InputChoice{choice->file, choice->variant};
+        projects::LoadedInput loaded;
         try {
-            result = projects::LoadDefList(
-                workspace_, holding, choice, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
-                                                          : std::function<std::string()>());
+            loaded = projects::LoadInput(
+                workspace_, holding, input, askBmpFolder ? std::function<std::string()>([this] { return ChooseBmpFolder(); })
+                                                         : std::function<std::string()>());
         } catch (...) {
             holding.Show();
             throw;
         }
-        holding.Show(projects::DefListLoadFailureText(result));
-        whole = result.chosen && result.complete;
-        if (whole && choice->variant == projects::DefListVariant::Current)
+        holding.Show(projects::DefListLoadFailureText(loaded.project));
+        whole = loaded.complete;
+        // Saving writes a DefList, never an animation file or a folder back.
+        if (whole && loaded.kind == projects::InputKind::Project && choice->variant == projects::DefListVariant::Current)
             workspace_.projectFile = ProjectPath(choice->file);
     });
     if (!choice) return;
@@ -1092,7 +584,7 @@ void TForm1::DropFiles(const QStringList& files) {
     }
     if (sorted.frames.empty()) return;
     const bool hadSelection = !workspace_.frames.selectedRows().empty();
-    if (!Change("Drop files", [&] { workspace_.Button2Click(sorted.frames, imaging::ReadFrameSize); })) return;
+    if (!Change("Drop files", [&] { workspace_.AddFiles(sorted.frames, imaging::ReadFrameSize); })) return;
     ListBox1->setFocus();
     if (hadSelection) ListBox1Click();
 }

@@ -24,7 +24,6 @@ class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QUndoStack;
 
 namespace spriteloom::app {
 
@@ -37,6 +36,9 @@ class FrameListView;
 // Every change of the list or the settings is one step of an undo stack (a snapshot of the
 // workspace before and after it); the title shows a "*" while the work differs from what was
 // last loaded, saved or cleared with "New", and closing the window then asks whether to save it.
+//
+// back2Layout.cpp builds the controls, the keys and the menu and redraws them; back2.cpp holds
+// the handlers; the undo history is WorkspaceHistory (WorkspaceUndo.h), which needs no window.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -74,7 +76,7 @@ public:
     bool Modified() const;
     // The project that "Save" (Ctrl+S) writes; empty until one was loaded or saved whole.
     const std::filesystem::path& ProjectFile() const { return workspace_.projectFile; }
-    QUndoStack* UndoStack() const { return undoStack_; }
+    QUndoStack* UndoStack() const { return history_.stack(); }
 
     // The list's context menu as it would open now (the caller owns it).
     QMenu* ListBox1Menu();
@@ -142,8 +144,6 @@ private:
     SharedState CurrentState();
     // Pushes the step from `before` to the state as it is now, when the work changed.
     void Record(const QString& what, const SharedState& before, int mergeId = -1);
-    // Undo and redo: puts a state back and redraws.
-    void ApplyState(const SharedState& state);
     // The work as it is now is what the project file holds (after a load, a save or "New").
     void MarkSaved();
     // "Load DefList" as one step (nothing chosen: the dialog was cancelled): a DefList, or the
@@ -162,6 +162,8 @@ private:
     model::Workspace workspace_;
     Prompter& prompter_;
     FilePicker& picker_;
+    // Undo and redo put a state back, then the window redraws.
+    WorkspaceHistory history_;
     QWidget* helpWindow_ = nullptr;
     bool helpPlaced_ = false;    // the help window has been put beside this one
     int openDialog1FilterIndex_ = 1;
@@ -173,10 +175,6 @@ private:
     bool redrawing_ = false;     // the controls are being set from the workspace
     int rowBeforePress_ = -1;    // the selection when a mouse press on the list began
     QString numItemText_ = "0";  // "Num Item:", set by the preview handler
-
-    QUndoStack* undoStack_ = nullptr;
-    SharedState lastState_;         // the state after the last step (or at start)
-    model::WorkspaceState saved_;   // the work as last loaded, saved or cleared
 
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/HelpPicture.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
+#include "app/Remembered.h"
 #include "app/StartArguments.h"
 #include "app/Unit3.h"
 #include "app/ViewerWindow.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Spriteloom");
+    spriteloom::app::remembered::NameTheStore();
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     std::vector<std::string> args;
     for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());

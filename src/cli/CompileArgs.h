@@ -20,6 +20,7 @@ struct CompileArgs {
     bool deps = false;  // OUT.def.d beside each DEF
     bool json = false;  // one report on stdout
     int jobs = 0;
+    int alphaThreshold = 0;  // --alpha-threshold: soft edges of true-colour frames (0: refused)
     compiler::SettingsOverride settings;
 };
 

@@ -146,6 +146,12 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile->add_flag("--nearest", args->nearest,
                       "Put true-colour pixels whose colour the DEF's palette lacks on the nearest colour of entries "
                       "8 to 255, and say how many (default: such a frame is refused)");
+    compile
+        ->add_option("--alpha-threshold", args->alphaThreshold,
+                     "Soft edges: a partly transparent pixel of a true-colour frame that is not black (a shadow) "
+                     "becomes transparent below alpha N and opaque from N on, and the run says how many (1 to 255; "
+                     "default 0: such a frame is refused)")
+        ->check(CLI::Range(0, 255));
     compile->add_flag("--deps", args->deps,
                       "Beside each DEF, OUT.def.d: a make rule naming the input and every frame it is made from "
                       "(for make's -include, and ninja's depfile = $out.d)");

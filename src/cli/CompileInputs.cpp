@@ -23,10 +23,9 @@
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
-#include "projects/AnimationJson.h"
 #include "projects/BmpFolderChoice.h"
 #include "projects/DefList.h"
-#include "projects/FrameFolder.h"
+#include "projects/LoadInput.h"
 
 namespace spriteloom::cli {
 
@@ -45,6 +44,12 @@ public:
     void message(const std::string& text, const std::string& /*caption*/, const std::string& detail) override {
         diagnostics_.Notice(text, detail);
         notices_.push_back(detail.empty() ? text : text + ": " + detail);
+    }
+
+    // A notice after a run names what it concerns in its own text (the crop warning names its
+    // frames); a path behind its closing sentence would read as part of it.
+    void notice(const std::string& text, const std::string& caption, const std::string& /*detail*/) override {
+        message(text, caption, "");
     }
 
     bool confirm(const std::string& text, const std::string& /*caption*/) override {
@@ -89,13 +94,13 @@ private:
     std::vector<std::string> notices_;
 };
 
-enum class InputKind { DefList, AnimationJson, Folder };
+using projects::InputKind;
 
 // One input and everything of its compile.
 struct Input {
     std::string given;    // as typed
     fs::path path;        // absolute
-    InputKind kind = InputKind::DefList;
+    InputKind kind = InputKind::Project;
     fs::path output;      // the DEF, absolute
     std::string target;   // the DEF as the make rule names it
     std::unique_ptr<Diagnostics> diagnostics;
@@ -114,12 +119,6 @@ fs::path FolderPath(const fs::path& path) {
     return folder;
 }
 
-InputKind KindOf(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return InputKind::Folder;
-    return projects::HasJsonEnding(path) ? InputKind::AnimationJson : InputKind::DefList;
-}
-
 // The name of NAME.def: the project's or the folder's.
 std::string DefName(const Input& in) {
     if (in.kind == InputKind::Folder) return FolderPath(in.path).filename().string() + ".def";
@@ -130,7 +129,7 @@ std::string DefName(const Input& in) {
 // folder (as the window writes it after loading the project), NAME.def beside anything else.
 fs::path DefaultOutput(const Input& in) {
     switch (in.kind) {
-        case InputKind::DefList: return in.path.parent_path() / "Temp.def";
+        case InputKind::Project: return in.path.parent_path() / "Temp.def";
         case InputKind::AnimationJson: return in.path.parent_path() / DefName(in);
         case InputKind::Folder: break;
     }
@@ -165,8 +164,8 @@ std::string NoItemText(const model::Workspace& workspace) {
         text += std::string(text.empty() ? "the project selects no " : " and no ") + what + " (" + caption +
                 (line ? ", line " + std::to_string(line) : "") + ")";
     };
-    add(model::Combo::ComboBox1, "DEF type", "\"Formats\"");
-    add(model::Combo::ComboBox2, "frame encoding", "\"Type\"");
+    add(model::Combo::DefType, "DEF type", "\"Formats\"");
+    add(model::Combo::Encoding, "frame encoding", "\"Type\"");
     return text;
 }
 
@@ -182,7 +181,7 @@ public:
             auto in = std::make_unique<Input>();
             in->given = given;
             in->path = AbsolutePath(given);
-            in->kind = KindOf(in->path);
+            in->kind = projects::KindOfInput(in->path);
             // With several inputs every line names its input.
             in->diagnostics = std::make_unique<Diagnostics>(one ? "compile" : "compile: " + given, given, std::cerr);
             in->prompter = std::make_unique<TerminalPrompter>(*in->diagnostics, args_.yes, showProgress);
@@ -211,11 +210,7 @@ public:
             runs.push_back({&*in->plan, in->gauge.get()});
             running.push_back(in.get());
         }
-        compiler::CompileOptions options;
-        options.jobs = args_.jobs;
-        options.missingColours = args_.nearest ? compiler::MissingColours::Nearest : compiler::MissingColours::Refuse;
-        for (const auto& in : inputs_) options.sources.push_back(in->path);
-        compiler::RunCompilePlans(runs, options, compiler::EncodeFrame,
+        compiler::RunCompilePlans(runs, CompileOptions(), compiler::EncodeFrame,
                                   [&](std::size_t i, compiler::PlanOutcome outcome) {
                                       Finish(*running[i], std::move(outcome), cwd);
                                   });
@@ -263,64 +258,70 @@ private:
         const Diagnostics& diagnostics = *in.diagnostics;
         try {
             model::Workspace& workspace = in.workspace;
-            workspace.FormCreate(WorkingFolder(in.given));
-            if (in.kind == InputKind::DefList) {
-                std::string bmpFolder;
-                if (!args_.bmpFolder.empty())
-                    bmpFolder = projects::WithTrailingSeparator(AbsolutePath(args_.bmpFolder).string());
-                const projects::DefListChoice choice{
-                    in.path, args_.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
-                // The load reports "Error read from H3l file" itself and keeps what it read; a
-                // project read only in part is never compiled.
-                const projects::DefListLoadResult load =
-                    projects::LoadDefList(workspace, *in.prompter, choice, [&bmpFolder] { return bmpFolder; });
-                if (!load.complete) {
-                    const std::string why = projects::DefListLoadFailureText(load);
-                    diagnostics.Notice(why + "; nothing compiled");
-                    Failed(in, why, in.path.string());
-                    return;
-                }
-            } else {
-                const bool folder = in.kind == InputKind::Folder;
-                if (!args_.bmpFolder.empty() || args_.oldFormat) {
-                    const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
-                                             (folder ? "folders" : "animation files");
-                    diagnostics.Notice(text + "; nothing compiled");
-                    Failed(in, text, in.path.string());
-                    return;
-                }
-                if (folder) {
-                    const projects::FrameFolder listing = projects::LoadFrameFolder(workspace, in.path);
-                    for (const projects::FolderGroup& group : listing.groups)
-                        if (group.folder != listing.folder) in.groupFolders.push_back(group.folder);
-                } else {
-                    // The game engine's animation file: frames and group ids, the rest the start
-                    // values.
-                    projects::LoadAnimationJson(workspace, in.path);
-                }
+            workspace.Start(WorkingFolder(in.given));
+            if (in.kind != InputKind::Project && (!args_.bmpFolder.empty() || args_.oldFormat)) {
+                const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
+                                         (in.kind == InputKind::Folder ? "folders" : "animation files");
+                diagnostics.Notice(text + "; nothing compiled");
+                Failed(in, text, in.path.string());
+                return;
             }
+            std::string bmpFolder;
+            if (!args_.bmpFolder.empty())
+                bmpFolder = projects::WithTrailingSeparator(AbsolutePath(args_.bmpFolder).string());
+            const projects::InputChoice choice{
+                in.path, args_.oldFormat ? projects::DefListVariant::Old : projects::DefListVariant::Current};
+            // A project's load reports "Error read from H3l file" itself and keeps what it read;
+            // a project read only in part is never compiled.
+            const projects::LoadedInput loaded =
+                projects::LoadInput(workspace, *in.prompter, choice, [&bmpFolder] { return bmpFolder; });
+            if (!loaded.complete) {
+                const std::string why = projects::DefListLoadFailureText(loaded.project);
+                diagnostics.Notice(why + "; nothing compiled");
+                Failed(in, why, in.path.string());
+                return;
+            }
+            in.groupFolders = loaded.groupFolders;
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
-            workspace.settings.Edit3.text = in.output.string();
+            workspace.settings.defFile.text = in.output.string();
+            workspace.alphaThreshold = args_.alphaThreshold;
 
-            if (!compiler::CheckCompilePreconditions(workspace, *in.prompter)) {
-                if (in.prompter->cancelled()) {
+            in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
+            compiler::PreparedCompile prepared =
+                compiler::PrepareCompile(workspace, *in.prompter, *in.gauge, CompileOptions());
+            switch (prepared.stop) {
+                case compiler::CompileStop::None: in.plan = std::move(*prepared.plan); return;
+                case compiler::CompileStop::PaletteCheck:
                     diagnostics.Notice("stopped at the palette check's question; nothing written (--yes goes on)");
                     Failed(in, "stopped at the palette check's question", in.path.string());
-                } else {
+                    return;
+                case compiler::CompileStop::NoItem: {
                     const std::string text = NoItemText(workspace) + "; nothing written";
                     diagnostics.Error(text, workspace.source.file().string());
                     Failed(in, text, workspace.source.file().empty() ? in.path.string() : workspace.source.file().string());
+                    return;
                 }
-                return;
+                // The notice "Please enter files for compile" has been printed.
+                case compiler::CompileStop::EmptyList:
+                    Failed(in, "Please enter files for compile", in.path.string());
+                    return;
+                // Never asked here: the command line refuses missing colours or, with --nearest,
+                // maps them.
+                case compiler::CompileStop::MissingColours: break;
             }
-            in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
-            compiler::CompilePlan plan = compiler::PlanCompile(workspace, *in.gauge);
-            plan.colours.nearest = args_.nearest;
-            in.plan = std::move(plan);
         } catch (...) {
-            if (in.gauge && in.gauge->value() != compiler::gauge::kAtRest) in.gauge->Set(compiler::gauge::kAtRest);
             Failed(in, std::current_exception());
         }
+    }
+
+    // The options of every input's compile: the threads, what missing colours do, and the
+    // files no DEF may replace.
+    compiler::CompileOptions CompileOptions() const {
+        compiler::CompileOptions options;
+        options.jobs = args_.jobs;
+        options.missingColours = args_.nearest ? compiler::MissingColours::Nearest : compiler::MissingColours::Refuse;
+        for (const auto& in : inputs_) options.sources.push_back(in->path);
+        return options;
     }
 
     // The plan's DEF is written, or its run failed.
@@ -342,12 +343,7 @@ private:
             Failed(in, std::current_exception());
             return;
         }
-        const std::string nearest = compiler::NearestColoursText(outcome.result);
-        if (!nearest.empty()) in.prompter->message(nearest, "!", "");
-        // The warning names the frames itself; a path behind its closing sentence would read as
-        // part of it.
-        if (!outcome.result.cropped.empty())
-            in.prompter->notice(compiler::CropWarningText(outcome.result), "Warning", "");
+        compiler::AnnounceCompile(outcome.result, *in.prompter);
         if (!args_.quiet && !args_.json) PrintSummary(outcome.result);
         in.report.ok = true;
         in.report.result = std::move(outcome.result);

@@ -43,7 +43,7 @@ std::size_t DistinctColours(const compiler::DefFile& def) {
 std::string DefTypeCaption(std::uint32_t defType) {
     const int item = model::FormatsItemOf(defType);
     if (item < 0) return "";
-    return model::Settings().ComboBox1.items[static_cast<std::size_t>(item)];
+    return model::Settings().defType.items[static_cast<std::size_t>(item)];
 }
 
 // A JSON string: the format's own escapes, not the terminal's (TerminalText), since a script

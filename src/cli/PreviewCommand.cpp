@@ -16,7 +16,9 @@
 #include "cli/Diagnostics.h"
 #include "compiler/PreviewGif.h"
 #include "compiler/SpritePreview.h"
+#include "imaging/PaletteCycling.h"
 #include "imaging/Playback.h"
+#include "imaging/PlayerColours.h"
 #include "model/FileIo.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
@@ -36,7 +38,22 @@ struct PreviewArgs {
     int zoom = 1;
     std::string background = "checkerboard";
     bool outline = false;
+    std::string gameData;  // the game's Data folder, a .lod archive or a palette file
+    int player = 0;        // 0: the DEF's own colours
+    std::string cycle;     // empty: no cycling; "auto": the ranges the DEF's name picks
 };
+
+// The cycling ranges `--cycle` asks for: by name, or for "auto" those the DEF's file name picks.
+imaging::CycleSet CycleSetOf(const std::string& cycle, const std::string& defFile) {
+    if (cycle != "auto") return *imaging::CycleSetNamed(cycle);
+    const imaging::CycleSet set = imaging::CycleSetOfDefName(PathFromText(defFile).filename().string());
+    if (set == imaging::CycleSet::None)
+        throw ToolError("The DEF's name does not tell which palette entries cycle (the game's water, lava and river DEFs "
+                        "are WATRTL, LAVATL, CLRRVR, MUDRVR and LAVRVR): name them with --cycle=water, lava, "
+                        "clear-river, mud-river or lava-river",
+                        defFile);
+    return set;
+}
 
 // "checkerboard", or a colour as RRGGBB (a leading # allowed); nothing for any other text.
 std::optional<imaging::GameBackground> ParseBackground(const std::string& text) {
@@ -76,6 +93,18 @@ int Preview(const PreviewArgs& args) {
     compiler::PreviewLook look;
     look.background = *ParseBackground(args.background);
     look.drawing.selectionOutline = args.outline;
+    if (args.player != 0) {
+        if (args.gameData.empty())
+            throw ToolError("--player needs the game's colours: give --game-data. " + std::string(imaging::PlayersPaletteHint));
+        const imaging::PlayersPalette players = imaging::LoadPlayersPalette(PathFromText(args.gameData));
+        look.drawing.playerColours = imaging::ColoursOfPlayer(players.colours, args.player);
+    }
+    imaging::CycleSet cycle = imaging::CycleSet::None;
+    if (!args.cycle.empty()) {
+        cycle = CycleSetOf(args.cycle, args.file);
+        const auto ranges = imaging::RangesOf(cycle);
+        look.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
+    }
     const std::vector<std::uint8_t> gif = compiler::GroupGif(frames, look, args.fps, !args.once, args.zoom);
     WriteFileAtomically(output, gif);
 
@@ -85,8 +114,13 @@ int Preview(const PreviewArgs& args) {
     out << "Wrote " << output.string() << ": group " << args.group << " (id " << group.id
         << (group.name.empty() ? "" : ", " + group.name) << "), " << frames.size()
         << (frames.size() == 1 ? " frame" : " frames") << " of " << area.width * args.zoom << " x "
-        << area.height * args.zoom << ", " << args.fps << " fps, " << (args.once ? "played once" : "looping") << ", "
-        << gif.size() << " bytes\n";
+        << area.height * args.zoom << ", " << args.fps << " fps, " << (args.once ? "played once" : "looping");
+    if (args.player != 0) out << ", player " << args.player << "'s colours";
+    if (!args.cycle.empty())
+        out << ", " << imaging::FactsOf(cycle).name << " cycling ("
+            << (cycle == imaging::CycleSet::None ? std::string("nothing cycles") : "a frame every " + std::to_string(imaging::CycleTick.count()) + " ms")
+            << ")";
+    out << ", " << gif.size() << " bytes\n";
     std::cout << out.str() << std::flush;
     return 0;
 }
@@ -121,6 +155,21 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     preview->add_flag("--outline", args->outline,
                       "Show the selection outline (index 5) in yellow; without it, it is transparent as in play");
+    CLI::Option* gameData =
+        preview->add_option("--game-data", args->gameData,
+                            "Where the players' colours are: the game's Data folder, a .lod archive holding PLAYERS.PAL, "
+                            "or a 768-byte palette file");
+    preview->add_option("--player", args->player, "Draw palette entries 224-255 in this player's colours (1 to 8)")
+        ->check(CLI::Range(1, imaging::PlayerCount));
+    gameData->needs("--player");
+    preview->add_flag("--cycle{auto}", args->cycle,
+                      "Cycle the palette as the game animates water, lava and rivers, one GIF frame per 180 ms tick: "
+                      "the ranges the DEF's name picks, or --cycle=water, lava, clear-river, mud-river, lava-river, none")
+        ->check([](const std::string& text) {
+            return text == "auto" || imaging::CycleSetNamed(text)
+                       ? std::string()
+                       : "'" + text + "' is not water, lava, clear-river, mud-river, lava-river or none";
+        });
     preview->callback([args, &exitCode] { exitCode = RunPreview(*args); });
 }
 

@@ -6,6 +6,7 @@
 #include "compiler/FrameNames.h"
 #include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
+#include "imaging/PaletteMapping.h"
 #include "imaging/BmpFile.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
@@ -17,23 +18,23 @@ namespace spriteloom::compiler {
 namespace {
 
 struct FixedSize {
-    bool on = false;  // "Fixed Size:" (CB4) ticked
-    int width = 0;    // Edit1
-    int height = 0;   // Edit2
+    bool on = false;  // "Fixed Size:" (fixedSize) ticked
+    int width = 0;    // fixedWidth
+    int height = 0;   // fixedHeight
 };
 
-// "Fixed Size:" as the run uses it. While CB4 is ticked, Edit1 and Edit2 must hold integers
+// "Fixed Size:" as the run uses it. While fixedSize is ticked, fixedWidth and fixedHeight must hold integers
 // ("'%s' is not a valid integer value") of at least 1, and no larger than a frame can be.
 // Unticked, the texts are not read.
 FixedSize ReadFixedSize(const model::Workspace& ws) {
     FixedSize fixed;
-    if (!ws.settings.IsChecked(model::Check::CB4)) return fixed;
+    if (!ws.settings.IsChecked(model::Check::FixedSize)) return fixed;
     fixed.on = true;
-    fixed.width = ws.EditInteger(model::Edit::Edit1);
-    fixed.height = ws.EditInteger(model::Edit::Edit2);
+    fixed.width = ws.EditInteger(model::Edit::FixedWidth);
+    fixed.height = ws.EditInteger(model::Edit::FixedHeight);
     const std::string size = std::to_string(fixed.width) + " x " + std::to_string(fixed.height);
     // The field named is the first at fault.
-    const model::Edit tooSmall = fixed.width < 1 ? model::Edit::Edit1 : model::Edit::Edit2;
+    const model::Edit tooSmall = fixed.width < 1 ? model::Edit::FixedWidth : model::Edit::FixedHeight;
     if (fixed.width < 1 || fixed.height < 1) {
         throw ws.SettingError(tooSmall, "The fixed size " + size +
                                             " is too small: \"Fixed Size:\" needs a width and a height of 1 or more");
@@ -46,28 +47,28 @@ FixedSize ReadFixedSize(const model::Workspace& ws) {
     } catch (const encoders::FrameRefused& refused) {
         // Width and height are at least 1 here.
         const bool wide = static_cast<std::uint32_t>(fixed.width) > imaging::MaxFrameWidth;
-        throw ws.SettingError(wide ? model::Edit::Edit1 : model::Edit::Edit2,
+        throw ws.SettingError(wide ? model::Edit::FixedWidth : model::Edit::FixedHeight,
                               refused.text());
     }
     return fixed;
 }
 
 // The run's options as every frame's encoder needs them: shadow, light border, the fixed size,
-// the absolute offsets (Edit5 while CB5 is ticked, Edit6 while CB6 is ticked, for the encoding
+// the absolute offsets (offsetX while fixedOffsetX is ticked, offsetY while fixedOffsetY is ticked, for the encoding
 // types 1 to 3 that use them) and FirstFrameSize.
 encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingType, const FixedSize& fixed,
                                       const model::FrameSize& first) {
     const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
-    options.shadow = settings.IsChecked(model::Check::CB2);
-    options.lightBorder = settings.IsChecked(model::Check::CB3);
+    options.shadow = settings.IsChecked(model::Check::Shadow);
+    options.lightBorder = settings.IsChecked(model::Check::LightBorder);
     options.fixedSize = fixed.on;
     options.fixedWidth = fixed.width;
     options.fixedHeight = fixed.height;
     // Type 0 stores no margins and never reads the offsets.
     if (encodingType != 0) {
-        if (settings.IsChecked(model::Check::CB5)) options.offsetX = ws.EditInteger(model::Edit::Edit5);
-        if (settings.IsChecked(model::Check::CB6)) options.offsetY = ws.EditInteger(model::Edit::Edit6);
+        if (settings.IsChecked(model::Check::FixedOffsetX)) options.offsetX = ws.EditInteger(model::Edit::OffsetX);
+        if (settings.IsChecked(model::Check::FixedOffsetY)) options.offsetY = ws.EditInteger(model::Edit::OffsetY);
     }
     // FirstFrameSize is held as two 16-bit numbers.
     options.firstFrameWidth = static_cast<std::uint16_t>(first.width);
@@ -110,24 +111,110 @@ std::size_t CompilePlan::FrameCount() const {
     return n;
 }
 
-CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
-    model::FrameList& frames = ws.frames;
+RunPalette ReadRunPalette(const model::Workspace& ws) {
+    const model::FrameList& frames = ws.frames;
+    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
+    // Read once, whole: its size, its palette and its pixels come from the same bytes.
+    PageBuffer firstBytes;
+    imaging::FramePicture firstPicture =
+        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    imaging::ColourMapping colours;
+    colours.alphaThreshold = ws.alphaThreshold;
+    if (firstPicture.trueColour) {
+        std::vector<std::filesystem::path> others;
+        for (int i = 1; i < frames.size(); ++i)
+            if (!frames.at(i).IsSeparator()) others.push_back(ws.Resolve(frames.at(i).text));
+        colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others, ws.alphaThreshold);
+    } else {
+        colours.palette = firstPicture.indexed.palette;
+    }
+    RunPalette out;
+    out.palette = colours.palette;
+    out.builtFromTrueColour = firstPicture.trueColour;
+    out.firstFrame = std::make_shared<imaging::IndexedImage>(
+        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours, nullptr, &out.firstFrameSoftPixels));
+    return out;
+}
+
+namespace {
+
+// The groups of the list, each the list indices of its frames; a last group that no separator
+// closes is closed here, as the run closes it.
+std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
+    std::vector<std::vector<int>> groups;
+    std::vector<int> current;
+    for (int i = 0; i < frames.size(); ++i) {
+        if (frames.at(i).IsSeparator()) {
+            groups.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(i);
+        }
+    }
+    if (!current.empty()) groups.push_back(std::move(current));
+    return groups;
+}
+
+// Every frame's head but the first's (read whole already). A head that cannot be read is left
+// out: the pipeline reads the file in list order and reports it there.
+void ReadHeads(CompilePlan& plan) {
+    bool first = true;
+    for (PlannedGroup& group : plan.groups) {
+        for (PlannedFrame& frame : group.frames) {
+            if (first) {
+                first = false;
+                continue;
+            }
+            try {
+                frame.head = imaging::ReadFrameHead(frame.file);
+            } catch (const ToolError&) {
+            }
+        }
+    }
+}
+
+// The true-colour frames whose colours the first frame's palette lacks. A frame that cannot be
+// read is left to the pipeline, which reports it in list order.
+void FindMissingColours(CompilePlan& plan) {
+    imaging::ColourMapping refuse = plan.colours;
+    refuse.nearest = false;
+    for (const PlannedGroup& group : plan.groups) {
+        for (const PlannedFrame& frame : group.frames) {
+            if (!frame.head || !frame.head->trueColour) continue;
+            try {
+                imaging::ReadFrameImage(frame.file, refuse);
+            } catch (const imaging::MissingColours& missing) {
+                plan.missingColourFrames.push_back(frame.options.listPosition);
+                if (!plan.missingColours) plan.missingColours = missing;
+            } catch (const ToolError&) {
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const PlanOptions& planOptions,
+                        std::optional<RunPalette> palette) {
+    const model::FrameList& frames = ws.frames;
     const model::Settings& settings = ws.settings;
     CompilePlan plan;
 
     gauge.Set(gauge::kStarted);
-    if (!frames.EndsWithSeparator()) ws.Button5Click();  // the list keeps it
-    plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.ComboBox1.itemIndex));
-    ws.SeparatorRefresh();
-    plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount());
-    plan.listEntries = frames.size();
+    // The run closes the last group when the list does not: the plan counts that separator,
+    // the list is left as it is.
+    const bool closes = !frames.EndsWithSeparator();
+    plan.header.defType = static_cast<std::uint32_t>(model::DefTypeCode(settings.defType.itemIndex));
+    plan.header.groupCount = static_cast<std::uint32_t>(frames.SeparatorCount() + (closes ? 1 : 0));
+    plan.listEntries = frames.size() + (closes ? 1 : 0);
 
-    const std::vector<std::vector<int>> groups = SplitIntoGroups(frames);
+    const std::vector<std::vector<int>> groups = GroupsOf(frames);
     std::vector<std::uint32_t> ids;
     try {
-        ids = GroupIds(groups.size(), settings.ComboBox3.itemIndex, ws.groupIds);
+        ids = GroupIds(groups.size(), settings.monsterType.itemIndex, ws.groupIds);
+        CheckGroupIds(ids, settings.monsterType.itemIndex, ws.groupIds);
     } catch (const ToolError& e) {
-        throw ws.SettingError(model::Combo::ComboBox3, e.text());
+        throw ws.SettingError(model::Combo::MonsterType, e.text());
     }
     plan.groups.resize(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -135,7 +222,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
         for (int entry : groups[g]) {
             PlannedFrame frame;
             frame.file = ws.Resolve(frames.at(entry).text);
-            frame.name = MakeFrameName(frames.at(entry).text, settings.Edit4.text);
+            frame.name = MakeFrameName(frames.at(entry).text, settings.nameMask.text);
             plan.groups[g].frames.push_back(std::move(frame));
         }
     }
@@ -143,22 +230,11 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
 
     // The first frame gives the size and the palette: its own, or, for a true-colour frame, the
     // palette built from every true-colour frame of the list.
-    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
-    // Read once, whole: its size, its palette and its pixels come from the same bytes.
-    PageBuffer firstBytes;
-    imaging::FramePicture firstPicture =
-        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
-    if (firstPicture.trueColour) {
-        std::vector<std::filesystem::path> others;
-        for (const PlannedGroup& group : plan.groups)
-            for (const PlannedFrame& frame : group.frames) others.push_back(frame.file);
-        if (!others.empty()) others.erase(others.begin());
-        plan.colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others);
-    } else {
-        plan.colours.palette = firstPicture.indexed.palette;
-    }
-    auto first = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), plan.colours));
+    if (!palette) palette = ReadRunPalette(ws);
+    plan.colours.palette = palette->palette;
+    plan.colours.alphaThreshold = ws.alphaThreshold;
+    plan.firstFrameSoftPixels = palette->firstFrameSoftPixels;
+    std::shared_ptr<const imaging::IndexedImage> first = std::move(palette->firstFrame);
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};
     plan.header.defWidth = firstSize.width;
@@ -168,7 +244,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
     plan.firstFrame = std::move(first);
     gauge.Set(gauge::kPaletteRead);
 
-    plan.output = ws.Resolve(settings.Edit3.text);
+    plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
     CheckDefIsNoFrame(ws, plan.output);
 
@@ -177,7 +253,7 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
         plan.header.defWidth = static_cast<std::uint32_t>(fixed.width);
         plan.header.defHeight = static_cast<std::uint32_t>(fixed.height);
     }
-    plan.encodingType = model::FrameEncodingTypeOf(settings.ComboBox2.itemIndex);
+    plan.encodingType = model::FrameEncodingTypeOf(settings.encoding.itemIndex);
     const encoders::FrameOptions runOptions = ReadRunOptions(ws, plan.encodingType, fixed, firstSize);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t f = 0; f < groups[g].size(); ++f) {
@@ -188,6 +264,9 @@ CompilePlan PlanCompile(model::Workspace& ws, CompileGauge& gauge) {
             options.listPosition = entry + 1;
         }
     }
+    ReadHeads(plan);
+    // Colours can be missing only from a palette that is not built from the true-colour frames.
+    if (planOptions.findMissingColours && !palette->builtFromTrueColour) FindMissingColours(plan);
     return plan;
 }
 

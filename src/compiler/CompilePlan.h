@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "compiler/CompileGauge.h"
@@ -10,6 +12,7 @@
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
+#include "imaging/PaletteMapping.h"
 #include "model/Workspace.h"
 
 namespace spriteloom::compiler {
@@ -20,6 +23,9 @@ struct PlannedFrame {
     std::filesystem::path file;
     FrameName name{};
     encoders::FrameOptions options;
+    // What its head says (size, kind, the bytes a read takes), read by the plan; nothing when
+    // the head could not be read, which the pipeline then reports in list order.
+    std::optional<imaging::FrameHead> head;
 };
 
 struct PlannedGroup {
@@ -39,17 +45,47 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
+    // Its partly transparent coloured pixels that the alpha threshold decided.
+    std::uint64_t firstFrameSoftPixels = 0;
     // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
     // built from every true-colour frame when the first is one) and whether colours it lacks
-    // take the nearest entry (false: they are refused).
+    // take the nearest entry (false: they are refused), and the alpha threshold of soft edges.
     imaging::ColourMapping colours;
+    // The frames whose colours the palette lacks (1-based list positions), when the plan was
+    // asked to look (PlanOptions::findMissingColours), and the refusal the first of them gives.
+    std::vector<int> missingColourFrames;
+    std::optional<imaging::MissingColours> missingColours;
 
     std::size_t FrameCount() const;
 };
 
+// The first frame of a list and the DEF's palette: the first frame's own, or, for a true-colour
+// first frame, the palette built from every true-colour frame of the list (its first frame put
+// onto it). The palette check compares with it, and the plan takes it over: no frame is read
+// for it twice.
+struct RunPalette {
+    std::shared_ptr<const imaging::IndexedImage> firstFrame;
+    imaging::BmpPalette palette{};
+    bool builtFromTrueColour = false;  // the first frame is true colour
+    // The first frame's partly transparent coloured pixels that the alpha threshold decided.
+    std::uint64_t firstFrameSoftPixels = 0;
+};
+
+// Reads the first frame whole and builds the palette as above. Raises ToolError for a frame
+// that cannot be read, more than 248 distinct colours or a first frame that cannot be put onto
+// the palette. The list must not be empty.
+RunPalette ReadRunPalette(const model::Workspace& workspace);
+
+struct PlanOptions {
+    // Read every true-colour frame that is not the first when the palette is the first frame's,
+    // to find the frames whose colours it lacks (CompilePlan::missingColourFrames): for a
+    // question before any frame is encoded. Such a frame is then read twice.
+    bool findMissingColours = false;
+};
+
 // The gauge of a run, step by step.
 namespace gauge {
-inline constexpr int kStarted = 1;          // the run has begun (the closing separator is in place)
+inline constexpr int kStarted = 1;          // the run has begun
 inline constexpr int kGroupsPlanned = 5;    // groups, ids and names
 inline constexpr int kFrameSizeRead = 10;   // the first frame's size
 inline constexpr int kPaletteRead = 12;     // and its palette
@@ -67,14 +103,17 @@ constexpr int EntryStep(int listEntries) { return listEntries < kSmallListEntrie
 }  // namespace gauge
 
 // The plan of "Create Def File" over the workspace, which must have passed the run's
-// preconditions (a non-empty list of the right shape, a Formats and a Type item). Appends the
-// closing separator when it is missing (the list keeps it) and refreshes the separator count,
-// moving the gauge from 1 to 12 as it goes. Raises ToolError for a frame list or setting the run
+// preconditions (a non-empty list of the right shape, a Formats and a Type item). A list
+// without its closing separator is planned as if it had one; the workspace is not changed. The
+// gauge moves from 1 to 12 as the plan goes. Every frame's head is read (PlannedFrame::head);
+// the first frame and the palette are `palette` when given (ReadRunPalette over the same
+// workspace), else read here. Raises ToolError for a frame list or setting the run
 // cannot use: more groups than "Custom" has ids, a first frame that cannot be read, a DEF name
 // that is one of the frames, a "Fixed Size:" or absolute offset that is no usable integer. When
 // the first frame is true colour, every frame is read for the palette, and a frame that cannot
 // be read, more than 248 distinct colours or a first frame that cannot be put onto the palette
 // are refused here too.
-CompilePlan PlanCompile(model::Workspace& workspace, CompileGauge& gauge);
+CompilePlan PlanCompile(const model::Workspace& workspace, CompileGauge& gauge, const PlanOptions& options = {},
+                        std::optional<RunPalette> palette = std::nullopt);
 
 }  // namespace spriteloom::compiler

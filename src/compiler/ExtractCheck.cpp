@@ -9,8 +9,8 @@
 #include "model/FileIo.h"
 #include "model/Prompter.h"
 #include "model/ToolError.h"
-#include "projects/AnimationJson.h"
-#include "projects/DefList.h"
+#include "compiler/SettingsOverride.h"
+#include "projects/LoadInput.h"
 
 namespace spriteloom::compiler {
 
@@ -69,7 +69,7 @@ struct Comparison {
 Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, const fs::path& scratch,
                              const std::vector<std::uint64_t>& skipped) {
     Comparison out;
-    ws.settings.Edit3.text = (scratch / "rebuilt.def").string();
+    ws.settings.defFile.text = (scratch / "rebuilt.def").string();
     QuietPrompter prompter;
     try {
         const CompileResult result = CompileDef(ws, prompter);
@@ -106,18 +106,13 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     const fs::path& original = plan.def;
     ScratchFolder scratch(plan.outDir);
     model::Workspace loaded;
-    loaded.FormCreate(plan.outDir);
+    loaded.Start(plan.outDir);
     QuietPrompter prompter;
-    if (plan.form.project == ExtractProject::AnimationJson) {
-        // As the printed command compiles it: the JSON, then its flags (the DEF type, the encoding).
-        projects::LoadAnimationJson(loaded, plan.PathOf(plan.project.relative));
-        loaded.settings.SetItemIndex(model::Combo::ComboBox1, plan.workspace.settings.ComboBox1.itemIndex);
-        loaded.settings.SetItemIndex(model::Combo::ComboBox2, plan.workspace.settings.ComboBox2.itemIndex);
-    } else {
-        projects::LoadDefList(loaded, prompter,
-                              projects::DefListChoice{plan.PathOf(plan.project.relative), projects::DefListVariant::Current},
-                              [] { return std::string(); });
-    }
+    // As the printed command compiles it: the project (or the JSON), then the flags printed
+    // with it, which the project cannot hold.
+    const std::filesystem::path project = plan.PathOf(plan.project.relative);
+    projects::LoadInput(loaded, prompter, projects::InputChoice{project}, [] { return std::string(); });
+    ApplySettingsOverride(loaded, SettingsOverrideFromFlags(plan.compileFlags), project.string());
     // The names of the frames written under other names come back as those names.
     std::vector<std::uint64_t> skipped;
     for (const ExtractPlan::RenamedFrame& r : plan.renamed) skipped.push_back(r.nameOffset);
@@ -134,10 +129,10 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     if (plan.fixedSize) {
         // Loading a project shows the first frame's size as the fixed size; with the size typed
         // in again the rebuild may still match.
-        const std::string shown = loaded.settings.Edit1.text + " x " + loaded.settings.Edit2.text;
+        const std::string shown = loaded.settings.fixedWidth.text + " x " + loaded.settings.fixedHeight.text;
         const std::string fixed = std::to_string(plan.fixedWidth) + " x " + std::to_string(plan.fixedHeight);
-        loaded.settings.Edit1.text = std::to_string(plan.fixedWidth);
-        loaded.settings.Edit2.text = std::to_string(plan.fixedHeight);
+        loaded.settings.fixedWidth.text = std::to_string(plan.fixedWidth);
+        loaded.settings.fixedHeight.text = std::to_string(plan.fixedHeight);
         if (CompileAndCompare(loaded, original, scratch.path(), skipped).same) {
             out.rebuilt = true;
             out.summary = "Compiling the project rebuilds " + defName + " byte for byte" + butNames +

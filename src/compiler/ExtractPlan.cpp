@@ -122,7 +122,12 @@ std::pair<std::uint32_t, std::uint32_t> Type1CanvasSize(const encoders::FrameRec
         // The crop gives every frame the same size again; the picture only has to hold it.
         return {std::max(w, left + h.width), std::max(hgt, top + h.height)};
     }
-    if (h.height == 0) return {h.width, top};  // wholly transparent: width W, top H
+    if (h.height == 0) {
+        // Wholly transparent: this tool stores width W and top H; another tool's 0 x 0 at 0, 0
+        // gives no size, and the engine draws it empty on its canvas.
+        if (h.width == 0 || top == 0) return {w, hgt};
+        return {h.width, top};
+    }
     w = std::max(w, left + h.width);
     hgt = std::max(hgt, top + h.height);
     const encoders::StoredPixels& p = pixels();
@@ -199,7 +204,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     plan.def = defPath;
     plan.outDir = outDir;
     model::Workspace& ws = plan.workspace;
-    ws.FormCreate(outDir);
+    ws.Start(outDir);
     model::Settings& s = ws.settings;
     auto refuse = [&](const std::string& text) { throw ToolError(text, defPath.string()); };
 
@@ -214,40 +219,40 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
 
     // Encoding type and DEF type.
     const std::uint32_t type = firstHead.encodingType;
-    s.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(static_cast<int>(type)));
+    s.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(static_cast<int>(type)));
     const int formats = model::FormatsItemOf(def.defType);
     if (formats >= 0) {
-        s.SetItemIndex(model::Combo::ComboBox1, formats);
+        s.SetItemIndex(model::Combo::DefType, formats);
     } else {
-        s.SetItemIndex(model::Combo::ComboBox1, model::kFormatsBuildingsAndButtons);
+        s.SetItemIndex(model::Combo::DefType, model::kFormatsBuildingsAndButtons);
         plan.warnings.push_back("The DEF type " + std::to_string(def.defType) +
                                 " is none of the tool's types $40 to $49; the project uses $47");
     }
-    s.Edit3.text = defPath.filename().string();
-    s.SetChecked(model::Check::CB2, false);
-    s.SetChecked(model::Check::CB3, false);
-    s.SetChecked(model::Check::CB5, false);
-    s.SetChecked(model::Check::CB6, false);
-    s.SetChecked(model::Check::CheckBox2, false);
+    s.defFile.text = defPath.filename().string();
+    s.SetChecked(model::Check::Shadow, false);
+    s.SetChecked(model::Check::LightBorder, false);
+    s.SetChecked(model::Check::FixedOffsetX, false);
+    s.SetChecked(model::Check::FixedOffsetY, false);
+    s.SetChecked(model::Check::PaletteCheck, false);
 
     // A header size other than the first frame's canvas was set by "Fixed Size:".
     plan.fixedSize = def.width != firstHead.fullWidth || def.height != firstHead.fullHeight;
     plan.fixedWidth = def.width;
     plan.fixedHeight = def.height;
-    s.SetChecked(model::Check::CB4, plan.fixedSize);
-    s.Edit1.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
-    s.Edit2.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
+    s.SetChecked(model::Check::FixedSize, plan.fixedSize);
+    s.fixedWidth.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
+    s.fixedHeight.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
 
     const std::string mask = json ? std::string() : ChooseMask(def, ending);
-    s.Edit4.text = mask;
+    s.nameMask.text = mask;
 
     // Group ids.
     std::vector<std::uint32_t> ids;
     for (const DefGroup& g : def.groups)
         if (!g.frames.empty()) ids.push_back(g.id);
     const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
-    s.SetItemIndex(model::Combo::ComboBox3, monster);
-    s.ComboBox3.enabled = s.ComboBox1.itemIndex == model::kFormatsMonsters;
+    s.SetItemIndex(model::Combo::MonsterType, monster);
+    s.MonsterTypeFollowsDefType();
 
     // Where each record's pixels lie, found once however many frames share the record.
     std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
@@ -351,7 +356,7 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));
         plan.project.bytes.assign(text.begin(), text.end());
         char defType[8];
-        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.ComboBox1.itemIndex)));
+        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.defType.itemIndex)));
         plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(type)};
         return plan;
     }

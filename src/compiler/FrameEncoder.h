@@ -19,11 +19,13 @@ namespace spriteloom::compiler {
 using FrameEncoder = std::function<void(int encodingType, imaging::IndexedImage& frame,
                                         const encoders::FrameOptions& options, PageBuffer& record)>;
 
-// Refuses a record whose stored area reaches past its canvas (left + width > fullWidth or
-// top + height > fullHeight, the margins taken before the absolute offsets): the game reads such
-// a type-1 record as one of an older layout and draws past its surface. A type-1 frame larger
-// than the first frame passes while the part beyond the first frame's size is transparent.
-// `picture` is the picture the record was made from (prepared), for the message.
+// Refuses a type-1 record the game would misdraw: one with an opaque pixel beyond the DEF's
+// canvas (the fixed size where "Fixed Size:" sets it, else the first frame's size; the margins
+// taken before the absolute offsets), or whose stored area is both wider and taller than the
+// frame size in its head (the game then reads it as a record of an older layout). A stored area
+// that reaches past the canvas with transparent pixels only (the bounds scan takes in the
+// picture's whole width when nothing lies right of column 0) passes. `picture` is the picture
+// the record was made from (prepared), for the message.
 void CheckRecordFitsCanvas(std::span<const std::uint8_t> record, const imaging::IndexedImage& picture,
                            const encoders::FrameOptions& options);
 

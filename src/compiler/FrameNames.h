@@ -6,7 +6,7 @@
 
 namespace spriteloom::compiler {
 
-// The name a frame gets in its group block, from its path and the mask (Edit4):
+// The name a frame gets in its group block, from its path and the mask (nameMask):
 //  - base: the file name; with a mask, the mask followed by the two characters of the file
 //    name that begin at 1-based position L - 5 (from position 1 when that is below 1, fewer
 //    when the name is shorter), that is, the last two before a four-character extension;

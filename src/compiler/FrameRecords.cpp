@@ -32,7 +32,8 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
         work.picture = *job.image;
     } else {
         imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
-                                  job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture);
+                                  job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
+                                  job.softPixels);
     }
     // The crop that encodings 1 and 3 make: does it cut away a part of the picture as read?
     if (job.crop && job.options.fixedSize && (encodingType == 1 || encodingType == 3)) {

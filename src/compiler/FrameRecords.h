@@ -37,6 +37,8 @@ struct FrameJob {
     std::uint64_t* nearestPixels = nullptr;
     // Set, when given, to what the fixed-size crop cuts from the frame (each job its own).
     CropCut* crop = nullptr;
+    // The partly transparent coloured pixels the alpha threshold decided, when given.
+    std::uint64_t* softPixels = nullptr;
 };
 
 // The number of threads a run uses for `frames` frames of about `framePixels` pixels each when

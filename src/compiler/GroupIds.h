@@ -18,4 +18,13 @@ std::uint32_t ApplyGroupIdRules(std::uint32_t c, int monsterType);
 // rules.
 std::vector<std::uint32_t> GroupIds(std::size_t groupCount, int monsterType, const model::GroupIdTable& table);
 
+// The largest group id of any input.
+inline constexpr std::uint32_t MaxGroupId = 255;
+
+// Refuses ids that no DEF should hold, whatever the face or input they came from: an id past
+// MaxGroupId (the counting ran past it), or two groups of one id (the table of "Custom" as the
+// window leaves it without the wizard). Raises ToolError naming the groups (counted from 1) and
+// where their ids came from.
+void CheckGroupIds(const std::vector<std::uint32_t>& ids, int monsterType, const model::GroupIdTable& table);
+
 }  // namespace spriteloom::compiler

@@ -1,6 +1,7 @@
 #include "compiler/GroupRows.h"
 
 #include "compiler/GroupIds.h"
+#include "model/ToolError.h"
 #include "wizard/CreatureWizard.h"
 
 namespace spriteloom::compiler {
@@ -19,16 +20,47 @@ std::vector<GroupRow> GroupRowsOf(const model::Workspace& workspace) {
     }
     // The ids as the compile gives them; "Custom" has ids for the table's entries only.
     const model::Settings& settings = workspace.settings;
-    const int monsterType = settings.ComboBox3.itemIndex;
+    const int monsterType = settings.monsterType.itemIndex;
     std::size_t withIds = rows.size();
     if (monsterType == model::MonsterTypeCustom) withIds = std::min(withIds, workspace.groupIds.size());
     const std::vector<std::uint32_t> ids = GroupIds(withIds, monsterType, workspace.groupIds);
-    const bool creature = settings.ComboBox1.itemIndex == model::kFormatsMonsters;
+    const bool creature = settings.defType.itemIndex == model::kFormatsMonsters;
     for (std::size_t g = 0; g < withIds; ++g) {
         rows[g].id = ids[g];
         if (creature) rows[g].animation = wizard::CreatureAnimationName(ids[g]);
     }
+    for (std::size_t g = 0; g < withIds; ++g) {
+        for (std::size_t other = 0; other < withIds; ++other) {
+            if (other != g && ids[other] == ids[g]) {
+                rows[g].sameIdAs = rows[other].number;
+                break;
+            }
+        }
+    }
     return rows;
+}
+
+void SetGroupId(model::Workspace& workspace, int group, std::uint8_t id) {
+    const int groups = static_cast<int>(GroupRowsOf(workspace).size());
+    if (group < 0 || group >= groups) throw ToolError("List index out of bounds (" + std::to_string(group) + ")");
+    if (groups > kGroupsWithOwnId)
+        throw ToolError("The list has " + std::to_string(groups) + " groups; only a list of at most " +
+                        std::to_string(kGroupsWithOwnId) + " groups keeps an id for each group");
+    model::Settings& settings = workspace.settings;
+    if (settings.monsterType.itemIndex != model::MonsterTypeCustom) {
+        const std::vector<std::uint32_t> ids =
+            GroupIds(static_cast<std::size_t>(groups), settings.monsterType.itemIndex, workspace.groupIds);
+        for (int g = 0; g < groups; ++g) {
+            if (ids[static_cast<std::size_t>(g)] > 255)
+                throw ToolError("Group " + std::to_string(g + 1) + " has the id " +
+                                std::to_string(ids[static_cast<std::size_t>(g)]) +
+                                ", more than a project holds (0 to 255)");
+        }
+        for (int g = 0; g < groups; ++g)
+            workspace.groupIds[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(ids[static_cast<std::size_t>(g)]);
+        settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
+    }
+    workspace.groupIds[static_cast<std::size_t>(group)] = id;
 }
 
 std::string GroupRowText(const GroupRow& row) {
@@ -40,6 +72,7 @@ std::string GroupRowText(const GroupRow& row) {
     } else {
         text += ", " + std::to_string(row.frames) + (row.frames == 1 ? " frame" : " frames");
     }
+    if (row.sameIdAs > 0) text += ", the same id as group " + std::to_string(row.sameIdAs);
     return text;
 }
 

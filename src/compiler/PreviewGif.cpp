@@ -42,6 +42,19 @@ std::vector<std::uint8_t> GroupGif(const std::vector<PreviewFrame>& frames, cons
     animation.frameCount = static_cast<int>(frames.size());
     animation.frame = [&](int k) { return DrawPreviewFrame(frames[static_cast<std::size_t>(k)], look, background); };
     animation.delays = imaging::GifDelays(animation.frameCount, fps);
+    // Cycling: one GIF frame per tick of the cycle, each showing the frame due then.
+    std::vector<int> byTick;
+    if (!look.drawing.cycleRanges.empty()) {
+        byTick = imaging::FramesByTick(animation.frameCount, fps, loop, imaging::CyclePeriod(look.drawing.cycleRanges));
+        animation.frameCount = static_cast<int>(byTick.size());
+        animation.frame = [&](int k) {
+            imaging::GameDrawOptions atTick = look.drawing;
+            atTick.cycleTicks += k;
+            return imaging::DrawnAsGame(frames[static_cast<std::size_t>(byTick[static_cast<std::size_t>(k)])].canvas, atTick,
+                                        background);
+        };
+        animation.delays.assign(byTick.size(), static_cast<int>(imaging::CycleTick.count() / 10));
+    }
     animation.loop = loop;
     animation.zoom = zoom;
     return imaging::EncodeGif(animation);

@@ -34,7 +34,10 @@ imaging::ArgbImage DrawPreviewFrame(const PreviewFrame& frame, const PreviewLook
 
 // The group as an animated GIF: every frame drawn with `look` over the view area, `fps`
 // frames per second (see imaging::GifDelays), looping or played once, each pixel `zoom` x
-// `zoom`. Raises ToolError for a group without frames and for what a GIF cannot hold.
+// `zoom`. With cycling (look.drawing.cycleRanges) the GIF has one frame per tick of the cycle
+// instead, each showing the frame due at that moment (imaging::FramesByTick), the cycle
+// starting at look.drawing.cycleTicks. Raises ToolError for a group without frames and for what
+// a GIF cannot hold.
 std::vector<std::uint8_t> GroupGif(const std::vector<PreviewFrame>& frames, const PreviewLook& look, int fps,
                                    bool loop, int zoom);
 

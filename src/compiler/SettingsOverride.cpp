@@ -131,9 +131,9 @@ std::optional<std::vector<std::uint8_t>> ParseGroupIds(std::string_view text) {
 void ApplySettingsOverride(model::Workspace& workspace, const SettingsOverride& override, const std::string& input) {
     model::Settings& settings = workspace.settings;
     model::FrameList& frames = workspace.frames;
-    if (override.defType) settings.SetItemIndex(model::Combo::ComboBox1, model::FormatsItemOf(*override.defType));
-    if (override.encoding) settings.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(*override.encoding));
-    if (override.shadow) settings.SetChecked(model::Check::CB2, *override.shadow);
+    if (override.defType) settings.SetItemIndex(model::Combo::DefType, model::FormatsItemOf(*override.defType));
+    if (override.encoding) settings.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(*override.encoding));
+    if (override.shadow) settings.SetChecked(model::Check::Shadow, *override.shadow);
     if (override.border) {
         const FrameSelection& border = *override.border;
         int frameCount = 0;
@@ -147,31 +147,80 @@ void ApplySettingsOverride(model::Workspace& workspace, const SettingsOverride& 
             if (frames.at(i).IsSeparator()) continue;
             frames.SetMark(i, border.Contains(++frame));
         }
-        settings.SetChecked(model::Check::CB3, border.all || !border.ranges.empty());
+        settings.SetChecked(model::Check::LightBorder, border.all || !border.ranges.empty());
     }
     if (override.fixedSize) {
-        settings.SetChecked(model::Check::CB4, override.fixedSize->on);
+        settings.SetChecked(model::Check::FixedSize, override.fixedSize->on);
         if (override.fixedSize->on) {
-            settings.Edit1.text = std::to_string(override.fixedSize->width);
-            settings.Edit2.text = std::to_string(override.fixedSize->height);
+            settings.fixedWidth.text = std::to_string(override.fixedSize->width);
+            settings.fixedHeight.text = std::to_string(override.fixedSize->height);
         }
     }
-    if (override.offsetX) SetOffset(settings, model::Check::CB5, model::Edit::Edit5, *override.offsetX);
-    if (override.offsetY) SetOffset(settings, model::Check::CB6, model::Edit::Edit6, *override.offsetY);
-    if (override.mask) settings.Edit4.text = *override.mask;
-    if (override.monsterType) settings.SetItemIndex(model::Combo::ComboBox3, *override.monsterType);
-    else if (override.groupIds) settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    if (override.offsetX) SetOffset(settings, model::Check::FixedOffsetX, model::Edit::OffsetX, *override.offsetX);
+    if (override.offsetY) SetOffset(settings, model::Check::FixedOffsetY, model::Edit::OffsetY, *override.offsetY);
+    if (override.mask) settings.nameMask.text = *override.mask;
+    if (override.monsterType) settings.SetItemIndex(model::Combo::MonsterType, *override.monsterType);
+    else if (override.groupIds) settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
     if (override.groupIds) {
         const std::vector<std::uint8_t>& ids = *override.groupIds;
         const int groups = GroupCount(frames);
-        if (settings.ComboBox3.itemIndex == model::MonsterTypeCustom && static_cast<int>(ids.size()) != groups)
+        if (settings.monsterType.itemIndex == model::MonsterTypeCustom && static_cast<int>(ids.size()) != groups)
             throw ToolError("--group-ids gives " + std::to_string(ids.size()) + (ids.size() == 1 ? " id" : " ids") +
                                 ", and the input has " + std::to_string(groups) +
                                 (groups == 1 ? " group" : " groups"),
                             input);
         std::copy(ids.begin(), ids.end(), workspace.groupIds.begin());
     }
-    if (override.paletteCheck) settings.SetChecked(model::Check::CheckBox2, *override.paletteCheck);
+    if (override.paletteCheck) settings.SetChecked(model::Check::PaletteCheck, *override.paletteCheck);
+}
+
+SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words) {
+    SettingsOverride out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& flag = words[i];
+        // The flags without a value.
+        if (flag == "--shadow" || flag == "--no-shadow") {
+            out.shadow = flag == "--shadow";
+            continue;
+        }
+        if (flag == "--palette-check" || flag == "--no-palette-check") {
+            out.paletteCheck = flag == "--palette-check";
+            continue;
+        }
+        if (flag == "--no-fixed-size") {
+            out.fixedSize = FixedSizeSetting{};
+            continue;
+        }
+        if (i + 1 >= words.size()) throw ToolError("The flag " + flag + " takes a value", "");
+        const std::string& value = words[++i];
+        auto need = [&](auto parsed) {
+            if (!parsed) throw ToolError("The flag " + flag + " does not take " + value, "");
+            return *parsed;
+        };
+        if (flag == "--def-type") {
+            out.defType = need(ParseDefType(value));
+        } else if (flag == "--encoding") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '3') need(std::optional<int>());
+            out.encoding = value[0] - '0';
+        } else if (flag == "--border") {
+            out.border = need(ParseFrameSelection(value));
+        } else if (flag == "--fixed-size") {
+            out.fixedSize = need(ParseFixedSize(value));
+        } else if (flag == "--offset-x") {
+            out.offsetX = need(ParseOffset(value));
+        } else if (flag == "--offset-y") {
+            out.offsetY = need(ParseOffset(value));
+        } else if (flag == "--mask") {
+            out.mask = value;
+        } else if (flag == "--monster-type") {
+            out.monsterType = need(ParseMonsterType(value));
+        } else if (flag == "--group-ids") {
+            out.groupIds = need(ParseGroupIds(value));
+        } else {
+            throw ToolError("No settings flag: " + flag, "");
+        }
+    }
+    return out;
 }
 
 }  // namespace spriteloom::compiler

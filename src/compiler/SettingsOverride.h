@@ -40,17 +40,17 @@ struct FixedSizeSetting {
 // the change reactions of the combo boxes (as loading a project sets them); the check boxes'
 // click reactions run (the fixed-size and offset fields follow their boxes).
 struct SettingsOverride {
-    std::optional<std::uint32_t> defType;        // --def-type: "Formats" (ComboBox1)
-    std::optional<int> encoding;                 // --encoding: "Type" (ComboBox2)
-    std::optional<bool> shadow;                  // --shadow / --no-shadow: "Generate Shadow " (CB2)
-    std::optional<FrameSelection> border;        // --border: "Create Light border" (CB3) and the marks
-    std::optional<FixedSizeSetting> fixedSize;   // --fixed-size / --no-fixed-size: "Fixed Size:" (CB4, Edit1, Edit2)
-    std::optional<OffsetSetting> offsetX;        // --offset-x: "X:" (CB5, Edit5)
-    std::optional<OffsetSetting> offsetY;        // --offset-y: "Y:" (CB6, Edit6)
-    std::optional<std::string> mask;             // --mask: the frame-name mask (Edit4)
-    std::optional<int> monsterType;              // --monster-type: "Type of monster" (ComboBox3)
+    std::optional<std::uint32_t> defType;        // --def-type: "Formats" (defType)
+    std::optional<int> encoding;                 // --encoding: "Type" (encoding)
+    std::optional<bool> shadow;                  // --shadow / --no-shadow: "Generate Shadow " (shadow)
+    std::optional<FrameSelection> border;        // --border: "Create Light border" (lightBorder) and the marks
+    std::optional<FixedSizeSetting> fixedSize;   // --fixed-size / --no-fixed-size: "Fixed Size:" (fixedSize, fixedWidth, fixedHeight)
+    std::optional<OffsetSetting> offsetX;        // --offset-x: "X:" (fixedOffsetX, offsetX)
+    std::optional<OffsetSetting> offsetY;        // --offset-y: "Y:" (fixedOffsetY, offsetY)
+    std::optional<std::string> mask;             // --mask: the frame-name mask (nameMask)
+    std::optional<int> monsterType;              // --monster-type: "Type of monster" (monsterType)
     std::optional<std::vector<std::uint8_t>> groupIds;  // --group-ids: the ids of "Custom"
-    std::optional<bool> paletteCheck;            // --palette-check: "Check For SolidColor" (CheckBox2)
+    std::optional<bool> paletteCheck;            // --palette-check: "Check For SolidColor" (paletteCheck)
 
     bool empty() const;
 };
@@ -68,6 +68,11 @@ std::optional<OffsetSetting> ParseOffset(std::string_view text);
 std::optional<int> ParseMonsterType(std::string_view text);
 // 1 to 22 ids of 0 to 255 separated by commas.
 std::optional<std::vector<std::uint8_t>> ParseGroupIds(std::string_view text);
+
+// The settings flags of a compile command as its words ("--def-type", "$42", "--encoding", "1"),
+// read as the command line reads them. Raises ToolError for a word that is no settings flag or
+// a value that is none of its forms.
+SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words);
 
 // Sets `override` over the workspace's settings, marks and group ids. --group-ids without
 // --monster-type selects "Custom". Raises ToolError (the input as the detail when the

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "compiler/FramePalette.h"
+#include "compiler/CompilePlan.h"
 #include "imaging/FrameFile.h"
 
 namespace spriteloom::compiler {
@@ -14,19 +14,15 @@ std::uint32_t PaletteSum(const imaging::BmpPalette& palette) {
 }
 
 bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter) {
-    const auto& entries = workspace.frames.entries();
-    if (entries.empty()) return false;
+    if (workspace.frames.entries().empty()) return false;
     // The first entry is the reference, whatever it holds: its palette, or for a true-colour
     // frame the palette the compile builds from all true-colour frames.
-    const std::filesystem::path firstPath = workspace.Resolve(entries[0].text);
-    std::optional<imaging::BmpPalette> first = imaging::ReadFramePalette(firstPath);
-    if (!first) {
-        std::vector<std::filesystem::path> others;
-        for (std::size_t i = 1; i < entries.size(); ++i)
-            if (!entries[i].IsSeparator()) others.push_back(workspace.Resolve(entries[i].text));
-        first = PaletteFromTrueColourFrames(imaging::ReadFramePicture(firstPath).colour, firstPath.string(), others);
-    }
-    const std::int64_t reference = PaletteSum(*first);
+    return SolidColorCheck(workspace, ReadRunPalette(workspace).palette, prompter);
+}
+
+bool SolidColorCheck(const model::Workspace& workspace, const imaging::BmpPalette& first, Prompter& prompter) {
+    const auto& entries = workspace.frames.entries();
+    const std::int64_t reference = PaletteSum(first);
     bool reported = false;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].IsSeparator()) continue;

@@ -21,4 +21,8 @@ std::uint32_t PaletteSum(const imaging::BmpPalette& palette);
 // resolve against the working folder; a frame that cannot be read raises ToolError.
 bool SolidColorCheck(const model::Workspace& workspace, Prompter& prompter);
 
+// The same against a reference palette already read: the one of the compile's plan
+// (ReadRunPalette), so that the check reads no frame whole.
+bool SolidColorCheck(const model::Workspace& workspace, const imaging::BmpPalette& first, Prompter& prompter);
+
 }  // namespace spriteloom::compiler

@@ -86,12 +86,11 @@ CompilePreview::CompilePreview(const model::Workspace& workspace, FrameEncoder e
     : encoder_(std::move(encoder)), jobs_(jobs) {
     if (workspace.frames.empty()) throw ToolError("The frame list is empty: there is nothing to compile");
     CheckListShape(workspace.frames);
-    if (workspace.settings.ComboBox1.itemIndex < 0 || workspace.settings.ComboBox2.itemIndex < 0)
+    if (workspace.settings.defType.itemIndex < 0 || workspace.settings.encoding.itemIndex < 0)
         throw ToolError("Choose a Formats and a Type item: the compile needs both");
-    model::Workspace copy = workspace;
     SilentPrompter silent;
     CompileGauge gauge(silent);
-    plan_ = PlanCompile(copy, gauge);
+    plan_ = PlanCompile(workspace, gauge);
 
     sprite_.defType = plan_.header.defType;
     sprite_.width = plan_.header.defWidth;

@@ -69,8 +69,8 @@ std::string GroupName(std::uint32_t defType, std::uint32_t groupId);
 // list.
 int GroupOfEntry(const model::FrameList& frames, int index);
 
-// What "Create Def File" will make of the workspace as it stands: planned on a copy, so the
-// workspace itself does not change (not even the closing separator). Each group's frames are
+// What "Create Def File" will make of the workspace as it stands: its plan (which only reads the
+// workspace, the closing separator included). Each group's frames are
 // read, prepared and encoded by the compile's own steps (`encoder`, on `jobs` threads, 0 for
 // one per processor) and the records decoded back, so that they are what the DEF will hold.
 // True-colour frames go onto the DEF's palette as in the compile, and a colour the palette

@@ -58,30 +58,28 @@ Record CheckHead(std::span<const std::uint8_t> record) {
     if (r.head.encodingType > 3)
         Fail("The frame record has the unknown encoding type " + to_string(r.head.encodingType));
     r.data = record.subspan(FrameRecordHeadSize, r.head.dataSize);
+    CheckArea(r.head.width, r.head.height, "stored area");
     if (r.head.encodingType == 0) {
-        if (r.data.size() < 1024)
-            Fail("The type-0 frame holds " + to_string(r.data.size()) + " data bytes; it needs 1024");
-    } else {
-        CheckArea(r.head.width, r.head.height, "stored area");
+        const std::uint64_t needed = std::uint64_t{r.head.width} * r.head.height;
+        if (r.data.size() < needed)
+            Fail("The type-0 frame holds " + to_string(r.data.size()) + " data bytes; its stored area of " +
+                 to_string(r.head.width) + " x " + to_string(r.head.height) + " needs " + to_string(needed));
     }
     return r;
 }
-
-// The stored area's size: type 0 stores 32 x 32 pixels whatever its head says.
-std::uint32_t StoredWidth(const FrameRecordHead& head) { return head.encodingType == 0 ? 32 : head.width; }
-std::uint32_t StoredHeight(const FrameRecordHead& head) { return head.encodingType == 0 ? 32 : head.height; }
 
 std::string RowText(std::uint32_t y, std::uint32_t height) {
     return "Row " + to_string(y + 1) + " of " + to_string(height);
 }
 
-// Type 0: the 1024 data bytes are 32 rows of 32 raw pixels.
+// Type 0: the stored rows one after the other, each `width` raw pixels (a tile 32 x 32 in 1024
+// bytes, as this tool writes it).
 template <class Sink>
-void WalkType0(std::span<const std::uint8_t> data, Sink& sink) {
+void WalkType0(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, Sink& sink) {
     sink.Start();
-    for (std::uint32_t y = 0; y < 32; ++y) {
+    for (std::uint32_t y = 0; y < height; ++y) {
         sink.Begin(y);
-        sink.Raw(0, data.data() + 32 * y, 32);
+        if (width > 0) sink.Raw(0, data.data() + std::size_t{width} * y, width);
     }
 }
 
@@ -145,59 +143,72 @@ void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
     }
 }
 
-// Types 2 and 3: N = ceil(width / 32) x height blocks, a table of 16-bit offsets counted from the
-// start of the table, and per block segments of one code byte (kind x 32 + n - 1): kinds 0 to 6
-// are runs of that index, kind 7 is followed by n raw bytes. A block covers exactly 32 pixels;
-// those past the width are dropped.
+// One row of type 2 or 3 from data byte `pos`: segments of one code byte (kind x 32 + n - 1),
+// kinds 0 to 6 a run of n pixels of that index, kind 7 followed by n raw bytes, until the row's
+// `width` pixels are covered. A segment may cross the 32-pixel blocks the table counts. Returns
+// the data byte after the row.
+template <class Sink>
+std::size_t WalkBlockRow(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width, std::uint32_t y,
+                         std::uint32_t height, Sink& sink) {
+    const std::size_t end = data.size();
+    std::uint32_t x = 0;
+    while (x < width) {
+        if (pos >= end)
+            Fail(RowText(y, height) + ": the segment at data byte " + to_string(pos) +
+                 " runs past the end of the frame data (" + to_string(end) + " bytes)");
+        const std::uint8_t code = data[pos];
+        const std::uint32_t kind = code >> 5;
+        const std::uint32_t n = (code & 31u) + 1;
+        if (n > width - x)
+            Fail(RowText(y, height) + ": the segment at data byte " + to_string(pos) + " covers " + to_string(n) +
+                 " pixels from column " + to_string(x) + ", past the row's width of " + to_string(width));
+        if (kind == 7) {
+            if (pos + 1 + n > end)
+                Fail(RowText(y, height) + ": the raw segment at data byte " + to_string(pos) +
+                     " runs past the end of the frame data (" + to_string(end) + " bytes)");
+            sink.Raw(x, data.data() + pos + 1, n);
+            pos += 1 + n;
+        } else {
+            sink.Run(x, n, static_cast<std::uint8_t>(kind));
+            pos += 1;
+        }
+        x += n;
+    }
+    return pos;
+}
+
+// Types 2 and 3 as the game's engine reads them. The data begins with a table of 16-bit
+// offsets counted from the start of the table, one per 32-pixel block (this tool writes one
+// more after the last block). Type 2: the rows follow one another from the first entry's
+// offset, the other entries unread. Type 3: row y starts at the offset of its first block,
+// entry y x floor(width / 32), and the rest of the row follows it (so a record narrower than 32
+// pixels draws every row from the first entry).
 template <class Sink>
 void WalkBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uint32_t width, std::uint32_t height,
                 Sink& sink) {
-    const std::uint64_t blocksPerRow = (std::uint64_t{width} + 31) / 32;
-    const std::uint64_t blocks = blocksPerRow * height;
-    // The offsets of the N blocks are all that decoding needs. The entry after them, which
-    // points past the last block, is what this tool writes but other tools may leave out, so
-    // it is neither required nor checked.
-    const std::uint64_t tableSize = 2 * blocks;
-    if (tableSize > data.size())
-        Fail("The type-" + to_string(type) + " offset table of " + to_string(blocks) + " blocks (" +
-             to_string(tableSize) + " bytes) does not fit in the frame's " + to_string(data.size()) + " data bytes");
-    sink.Start();
+    if (width == 0 || height == 0) {
+        // Rows of no pixels read no data, not even the table.
+        sink.Start();
+        for (std::uint32_t y = 0; y < height; ++y) sink.Begin(y);
+        return;
+    }
     const std::size_t end = data.size();
-    for (std::uint64_t i = 0; i < blocks; ++i) {
-        const std::uint32_t y = static_cast<std::uint32_t>(i / blocksPerRow);
-        const std::uint32_t firstColumn = static_cast<std::uint32_t>(i % blocksPerRow) * 32;
-        auto where = [&] { return RowText(y, height) + ", block " + to_string(i % blocksPerRow + 1); };
-        const std::uint32_t offset = model::GetLe16(data.data() + 2 * i);
-        if (offset < tableSize || offset >= end)
-            Fail(where() + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
-                 to_string(tableSize) + " to " + to_string(end) + ")");
-        if (firstColumn == 0) sink.Begin(y);
-        std::size_t pos = offset;
-        std::uint32_t covered = 0;
-        while (covered < 32) {
+    const std::uint64_t lastEntry = type == 2 ? 0 : std::uint64_t{height - 1} * (width / 32);
+    if (2 * lastEntry + 2 > end)
+        Fail("The type-" + to_string(type) + " offset table needs " + to_string(2 * lastEntry + 2) +
+             " bytes for the rows' offsets; the frame has " + to_string(end) + " data bytes");
+    sink.Start();
+    std::size_t pos = 0;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (type == 3 || y == 0) {
+            const std::size_t entry = type == 2 ? 0 : static_cast<std::size_t>(y) * (width / 32);
+            pos = model::GetLe16(data.data() + 2 * entry);
             if (pos >= end)
-                Fail(where() + ": the block at data byte " + to_string(offset) +
-                     " runs past the end of the frame data (" + to_string(end) + " bytes)");
-            const std::uint8_t code = data[pos++];
-            const std::uint32_t kind = code >> 5;
-            const std::uint32_t n = (code & 31u) + 1;
-            if (covered + n > 32)
-                Fail(where() + ": the segment at data byte " + to_string(pos - 1) + " covers " + to_string(n) +
-                     " pixels from pixel " + to_string(covered) + " of the block, past its 32 pixels");
-            if (kind == 7 && pos + n > end)
-                Fail(where() + ": the raw segment at data byte " + to_string(pos - 1) +
-                     " runs past the end of the frame data (" + to_string(end) + " bytes)");
-            const std::uint32_t x = firstColumn + covered;
-            const std::uint32_t kept = x >= width ? 0 : std::min(n, width - x);
-            if (kept > 0) {
-                if (kind == 7)
-                    sink.Raw(x, data.data() + pos, kept);
-                else
-                    sink.Run(x, kept, static_cast<std::uint8_t>(kind));
-            }
-            if (kind == 7) pos += n;
-            covered += n;
+                Fail(RowText(y, height) + ": its offset " + to_string(pos) + " lies outside the pixel data (" +
+                     to_string(end) + " bytes)");
         }
+        sink.Begin(y);
+        pos = WalkBlockRow(data, pos, width, y, height, sink);
     }
 }
 
@@ -205,7 +216,7 @@ void WalkBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uin
 template <class Sink>
 void Walk(const Record& r, Sink& sink, bool distinct) {
     if (r.head.encodingType == 0)
-        WalkType0(r.data, sink);
+        WalkType0(r.data, r.head.width, r.head.height, sink);
     else if (r.head.encodingType == 1)
         WalkType1(r.data, r.head.width, r.head.height, sink, distinct);
     else
@@ -309,7 +320,7 @@ struct PixelsSink {
 
 DecodedFrame DecodeFrameRecord(std::span<const std::uint8_t> record) {
     const Record r = CheckHead(record);
-    StoredSink sink(StoredWidth(r.head), StoredHeight(r.head));
+    StoredSink sink(r.head.width, r.head.height);
     Walk(r, sink, true);
     return {r.head, std::move(sink.image)};
 }
@@ -323,12 +334,14 @@ FrameRecordHead CheckFrameRecord(std::span<const std::uint8_t> record) {
 
 StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     const Record r = CheckHead(record);
-    PixelsSink sink(StoredHeight(r.head));
+    PixelsSink sink(r.head.height);
     Walk(r, sink, true);
     StoredPixels out;
-    for (const PixelsSink::Row& row : sink.rows) {
+    for (std::size_t y = 0; y < sink.rows.size(); ++y) {
+        const PixelsSink::Row& row = sink.rows[y];
         out.any = out.any || row.any;
         out.right = std::max(out.right, row.right);
+        if (row.any) out.bottom = static_cast<std::uint32_t>(y + 1);
     }
     out.inLastRow = !sink.rows.empty() && sink.rows.back().any;
     return out;

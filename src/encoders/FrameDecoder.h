@@ -11,8 +11,8 @@ namespace spriteloom::encoders {
 // One frame record read back: its head and the stored pixel area.
 struct DecodedFrame {
     FrameRecordHead head;
-    // head.width x head.height palette indices, top row first; for type 0 the 1024 data bytes
-    // as 32 x 32. The palette is left as it was (all zero) unless the caller sets it.
+    // head.width x head.height palette indices, top row first. The palette is left as it was
+    // (all zero) unless the caller sets it.
     imaging::IndexedImage stored;
 };
 
@@ -21,16 +21,19 @@ struct DecodedFrame {
 // length is checked against the record; a record that is cut short or damaged raises ToolError
 // with a text saying what is wrong and where, and nothing outside `record` is read.
 //
-// Every record the game's engine draws is read, also as other tools write them:
+// Every record is read as the game's engine reads it, also as other tools write them:
+//  - type 0: the stored rows one after the other, width x height raw pixels (this tool writes
+//    tiles of 32 x 32; other tools store smaller areas);
 //  - type 1: a segment code of 255 is followed by n raw pixels, any other code k is a run of n
 //    pixels of index k (this tool writes runs of 0 to 7 only, and raw pixels of 8 and up);
 //    rows may share their data and lie in any order;
-//  - types 2 and 3: raw segments holding indices 0 to 6, block offsets that do not follow each
-//    other back to back, a table without the closing entry after the block offsets, and a width
-//    that is not a multiple of 32 (the pixels that the last block of a row covers past the width
-//    are dropped).
-// What it refuses the engine could not draw: a segment that runs past its row or block, data
-// or offsets outside the record, an unknown encoding type.
+//  - type 2: the rows follow one another from the table's first offset, each segments of the
+//    stored width (a segment may cross the 32-pixel blocks; the other offsets are not read);
+//  - type 3: each row starts at the offset of its first block, entry y x floor(width / 32) of
+//    the table, and runs on for the stored width.
+// Raw segments may hold any index, and a table need not end with the entry after the last
+// block. What it refuses the engine could not draw: a segment that runs past its row, data or
+// offsets outside the record, an unknown encoding type, a stored area larger than a frame.
 DecodedFrame DecodeFrameRecord(std::span<const std::uint8_t> record);
 
 // Checks a record as DecodeFrameRecord does, with the same refusals and texts, without making
@@ -45,6 +48,7 @@ struct StoredPixels {
     bool any = false;         // some pixel of the stored area is not 0
     bool inLastRow = false;   // its last row holds such a pixel
     std::uint32_t right = 0;  // one past the last stored column that holds one (0 when none)
+    std::uint32_t bottom = 0;  // one past the last stored row that holds one (0 when none)
 };
 StoredPixels FindStoredPixels(std::span<const std::uint8_t> record);
 

@@ -10,14 +10,14 @@ namespace spriteloom::encoders {
 // The settings of a compile run as one frame's encoder needs them, read once per run (plus
 // the frame's own mark and list position).
 struct FrameOptions {
-    bool shadow = false;       // "Generate Shadow " (CB2)
-    bool lightBorder = false;  // "Create Light border (For Check only)" (CB3)
+    bool shadow = false;       // "Generate Shadow " (shadow)
+    bool lightBorder = false;  // "Create Light border (For Check only)" (lightBorder)
     bool marked = false;       // the frame entry's mark: the light border is drawn only then
-    bool fixedSize = false;    // "Fixed Size:" (CB4)
-    int fixedWidth = 0;        // Edit1
-    int fixedHeight = 0;       // Edit2
-    std::int32_t offsetX = 0;  // Edit5 while CB5 is ticked, else 0
-    std::int32_t offsetY = 0;  // Edit6 while CB6 is ticked, else 0
+    bool fixedSize = false;    // "Fixed Size:" (fixedSize)
+    int fixedWidth = 0;        // fixedWidth
+    int fixedHeight = 0;       // fixedHeight
+    std::int32_t offsetX = 0;  // offsetX while fixedOffsetX is ticked, else 0
+    std::int32_t offsetY = 0;  // offsetY while fixedOffsetY is ticked, else 0
     std::uint16_t firstFrameWidth = 0;   // FirstFrameSize: the first frame's own size,
     std::uint16_t firstFrameHeight = 0;  // before any fixed size
     int listPosition = 0;      // 1-based position of the entry in the frame list

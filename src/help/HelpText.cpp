@@ -11,10 +11,10 @@ namespace {
 
 const std::vector<std::string>& RussianItems() {
     static const std::vector<std::string> items = {
-        // 1: ComboBox2 "Type"
+        // 1: encoding "Type"
         "Type — тип кодирования кадров. 1 — кнопки, фоны, существа, заклинания в бою и всё прочее; "
         "2 — реки, дороги, тени и туман войны; 3 — объекты на карте приключений; 0 — тайлы земли.",
-        // 2: ComboBox1 "Formats"
+        // 2: defType "Formats"
         "Formats — тип DEF-файла ($40–$49). Подбирается сам при выборе типа кодирования, его можно "
         "сменить. $42 (Monsters) — существа: для него включается меню Type of monster (пункт 15).",
         // 3: Button5
@@ -22,8 +22,9 @@ const std::vector<std::string>& RussianItems() {
         "одна группа — одна анимация (одно действие) в DEF-файле. Сколько разделителей в списке, "
         "показывает Number Separator.",
         // 4: Button2
-        "ADD File — добавляет файлы BMP, один или сразу несколько. Годятся только 256-цветные BMP "
-        "стандартного вида, без сжатия. Новые файлы встают после выделенных строк в том порядке, в каком "
+        "ADD File — добавляет кадры, один или сразу несколько: 256-цветные BMP и PNG с палитрой, а "
+        "также полноцветные PNG и BMP (24 и 32 бита), которые переводятся на палитру DEF-файла (см. "
+        "«Кадры и просмотр» ниже). Новые файлы встают после выделенных строк в том порядке, в каком "
         "их перечисляет окно выбора, а если ничего не выделено — в конец списка. Когда в списке один файл, его ширина и высота попадают в поля "
         "X: и Y: фиксированного размера.",
         // 5: CheckBox1
@@ -44,13 +45,13 @@ const std::vector<std::string>& RussianItems() {
         "Create Def File — собирает DEF-файл из списка. Ход сборки показывает полоска под кнопкой, а "
         "после сборки строка внизу окна называет записанный файл, его размер, группы, кадры и время "
         "сборки.",
-        // 10: Edit3
+        // 10: defFile
         "Имя DEF-файла, по умолчанию Temp.def. Имя без папки считается от папки последнего "
         "открытого или сохранённого списка (или файлов, последними выбранных в мастере существ), "
         "а до того — от папки, из которой запущена программа.",
         // 11: BitBtn2
         "Кнопка рядом с именем — выбрать, куда и под каким именем записать DEF-файл.",
-        // 12: Edit4
+        // 12: nameMask
         "Маска имени — переименовывает кадры при сборке: имя кадра = маска + два последних символа "
         "имени файла перед расширением (маска ab и файл knight07.bmp дают ab07.pcx). Пустое поле — "
         "кадры называются по именам файлов.",
@@ -58,22 +59,22 @@ const std::vector<std::string>& RussianItems() {
         "Creature Wizard — мастер существ: шаг за шагом собирает кадры 22 стандартных анимаций "
         "существа и готовит список и настройки для сборки. Список заменяется только по кнопке "
         "Finished; Abort Wizard оставляет его как был.",
-        // 14: CheckBox2
+        // 14: paletteCheck
         "Check For SolidColor — перед сборкой проверяет, что у всех кадров та же палитра, что у "
         "первого; сообщает о каждом кадре с другой палитрой и спрашивает, продолжать ли.",
-        // 15: ComboBox3
+        // 15: monsterType
         "Type of monster — тип монстра, доступен для DEF существ ($42). Задаёт номера групп "
         "(действий) в DEF-файле; Custom — номера из загруженного списка или из мастера.",
-        // 16: CB5, CB6
+        // 16: fixedOffsetX, fixedOffsetY
         "Absolute offsets from center, X: и Y: — абсолютные смещения: ставят картинку относительно "
         "левого верхнего угла кадра. Пока галочка снята, в поле Auto и смещение считается само.",
-        // 17: CB2
+        // 17: shadow
         "Generate Shadow — создаёт тень: у существ (тип 1) и у объектов на карте (тип 3).",
-        // 18: CB4
+        // 18: fixedSize
         "Fixed Size: — фиксированный размер кадра X: на Y:. Кадры больше этого размера обрезаются "
         "справа и снизу, от правого нижнего угла; если при этом отрезается часть рисунка, после сборки "
         "появится предупреждение с именами кадров.",
-        // 19: CB3
+        // 19: lightBorder
         "Create Light border (For Check only) — светлая обводка. Рисуется только у файлов, отмеченных "
         "галочкой в списке; предназначена для первых двух анимаций существа.",
     };
@@ -82,11 +83,11 @@ const std::vector<std::string>& RussianItems() {
 
 const std::vector<std::string>& EnglishItems() {
     static const std::vector<std::string> items = {
-        // 1: ComboBox2 "Type"
+        // 1: encoding "Type"
         "Type: how the frames are encoded. 1: buttons, backgrounds, creatures, battle spells and "
         "everything else; 2: rivers, roads, shadows and the fog of war; 3: objects of the adventure map; "
         "0: terrain tiles.",
-        // 2: ComboBox1 "Formats"
+        // 2: defType "Formats"
         "Formats: the type of the DEF file ($40 to $49). Choosing the encoding type picks one, which you "
         "can change. $42 (Monsters) is for creatures: it turns on the Type of monster menu (item 15).",
         // 3: Button5
@@ -94,8 +95,9 @@ const std::vector<std::string>& EnglishItems() {
         "group is one animation (one action) in the DEF file. Number Separator shows how many separators "
         "the list has.",
         // 4: Button2
-        "ADD File: adds BMP files, one or several at once. Only 256-colour BMPs of the standard kind, "
-        "uncompressed, will do. The new files go after the selected rows, in the order the dialog lists "
+        "ADD File: adds frames, one or several at once: 256-colour BMPs and indexed PNGs, and true-colour "
+        "PNGs and BMPs (24 and 32 bits), which are put onto the DEF file's palette (see Frames and the "
+        "viewer below). The new files go after the selected rows, in the order the dialog lists "
         "them, or at the end of the list when nothing is selected. When the list holds one file, its width "
         "and height go into the X: and Y: fields of the fixed size.",
         // 5: CheckBox1
@@ -116,13 +118,13 @@ const std::vector<std::string>& EnglishItems() {
         "Create Def File: builds the DEF file from the list. The bar under the button shows how far it is; "
         "then the line at the bottom of the window names the file written, its size, its groups and frames "
         "and the time it took.",
-        // 10: Edit3
+        // 10: defFile
         "The name of the DEF file, Temp.def at first. A name without a folder is taken from the folder of "
         "the list last loaded or saved (or of the files last chosen in the creature wizard), and before "
         "that from the folder the program was started in.",
         // 11: BitBtn2
         "The button beside the name: choose where, and under which name, the DEF file is written.",
-        // 12: Edit4
+        // 12: nameMask
         "Name mask: renames the frames while building: the frame's name is the mask followed by the last "
         "two characters of the file's name before its extension (mask ab and file knight07.bmp give "
         "ab07.pcx). Left empty, the frames are named after their files.",
@@ -130,24 +132,24 @@ const std::vector<std::string>& EnglishItems() {
         "Creature Wizard: the creature wizard collects, step by step, the frames of the 22 standard "
         "animations of a creature and prepares the list and the settings for building. The list is "
         "replaced only when you press Finished; Abort Wizard leaves it as it was.",
-        // 14: CheckBox2
+        // 14: paletteCheck
         "Check For SolidColor: before building, checks that every frame has the palette of the first one; "
         "it reports each frame with another palette and asks whether to go on.",
-        // 15: ComboBox3
+        // 15: monsterType
         "Type of monster: the kind of monster, available for creature DEFs ($42). It decides the numbers "
         "of the groups (actions) in the DEF file; Custom takes the numbers of the loaded list or of the "
         "wizard.",
-        // 16: CB5, CB6
+        // 16: fixedOffsetX, fixedOffsetY
         "Absolute offsets from center, X: and Y:: absolute offsets place the picture relative to the "
         "top-left corner of the frame. While the box is not ticked the field shows Auto and the offset "
         "is worked out by itself.",
-        // 17: CB2
+        // 17: shadow
         "Generate Shadow: makes a shadow for creatures (type 1) and for objects of the map (type 3).",
-        // 18: CB4
+        // 18: fixedSize
         "Fixed Size: the fixed frame size X: by Y:. Larger frames are cut on the right and at the bottom, "
         "from the bottom-right corner; when that cuts away a part of the picture, a warning after the "
         "build names the frames.",
-        // 19: CB3
+        // 19: lightBorder
         "Create Light border (For Check only): a light border, drawn only around the files ticked in the "
         "list; it is meant for the first two animations of a creature.",
     };
@@ -172,7 +174,31 @@ const char* const kEnglishKeys =
     "them.\n"
     "- Ctrl+N New, Ctrl+O Load DefList, Ctrl+S Save (Save As DefList while the list has no file yet), F1 "
     "this help, F9 Create Def File. Enter presses the button that has the focus.\n"
-    "- The list's menu also holds the last 10 projects; the file dialogs open in the folders used last.";
+    "- The list's menu also holds the last 10 projects; the file dialogs open in the folders used last.\n"
+    "- The menu bar holds every action with its key: File, Edit, View (the viewer, thumbnails) and Help. "
+    "Load DefList, Ctrl+O and a dropped project ask whether to save unsaved changes first.\n"
+    "- A separator row's menu, or a double-click on it, names its group: for a creature DEF one of the 22 "
+    "animations, or any id. Two groups with the same id are shown in red; a DEF holds each id once.\n"
+    "- The window can be made larger: the list and the preview take the room.";
+
+// Frame pictures, the preview and the viewer.
+const char* const kEnglishFrames =
+    "Frames and the viewer\n"
+    "- A frame is a BMP or a PNG file. An indexed one keeps its colour indexes. A true-colour one is put "
+    "onto the DEF's palette: transparent pixels are index 0, black partly transparent pixels become the "
+    "game's shadow (up to alpha 96 the shadow border, more the shadow body), and every other pixel takes "
+    "the palette entry of its colour. When the first frame is true colour, the palette is built from all "
+    "the frames.\n"
+    "- Soft edges (partly transparent pixels that are not black, as a paint program leaves them) are "
+    "refused, with their count, unless Edit > Alpha threshold is set: then those below the threshold "
+    "become transparent and the rest opaque, and the build says how many.\n"
+    "- The play button beside the preview plays the selected frame's group at the frames per second "
+    "beside it; paused, the preview shows the frame selected.\n"
+    "- Viewer (the button, View > Viewer or Ctrl+Shift+P) opens the viewer beside the window: it plays a "
+    "group as the game shows it, with its shadows, follows the list as it changes, and opens DEF files "
+    "(Ctrl+Shift+O). Tab goes through its controls, Escape closes it. Export GIF... writes the group "
+    "played as an animated GIF.\n"
+    "- View > Thumbnails shows each frame of the list as a small picture beside its name.";
 
 const char* const kRussianKeys =
     "Клавиши, меню и мышь\n"
@@ -192,7 +218,30 @@ const char* const kRussianKeys =
     "- Ctrl+N — New, Ctrl+O — Load DefList, Ctrl+S — сохранить (Save As DefList, пока у списка нет "
     "файла), F1 — эта справка, F9 — Create Def File. Enter нажимает кнопку, на которой фокус.\n"
     "- В меню списка также последние 10 проектов; окна выбора файлов открываются в папках, где были в "
-    "последний раз.";
+    "последний раз.\n"
+    "- В строке меню все действия с их клавишами: File, Edit, View (просмотр, миниатюры) и Help. Load "
+    "DefList, Ctrl+O и перетащенный проект сначала спрашивают, сохранить ли несохранённые изменения.\n"
+    "- Меню строки разделителя или двойной щелчок по ней задаёт её группе анимацию (для DEF существа — "
+    "одну из 22) или любой id. Две группы с одним id показаны красным: в DEF-файле каждый id один.\n"
+    "- Окно можно растянуть: место займут список и предпросмотр.";
+
+const char* const kRussianFrames =
+    "Кадры и просмотр\n"
+    "- Кадр — файл BMP или PNG. Кадр с палитрой сохраняет свои индексы цветов. Полноцветный кадр "
+    "переводится на палитру DEF-файла: прозрачные точки — индекс 0, чёрные полупрозрачные — тень, как в "
+    "игре (до альфы 96 — край тени, больше — сама тень), остальные точки берут элемент палитры своего "
+    "цвета. Если первый кадр полноцветный, палитра строится из всех кадров.\n"
+    "- Мягкие края (полупрозрачные нечёрные точки, какие оставляет графический редактор) не "
+    "принимаются, и программа говорит, сколько их, если не задан Edit > Alpha threshold: тогда точки с "
+    "альфой ниже порога становятся прозрачными, остальные — непрозрачными, и сборка сообщает, сколько "
+    "их было.\n"
+    "- Кнопка воспроизведения рядом с предпросмотром проигрывает группу выбранного кадра с числом "
+    "кадров в секунду рядом с ней; на паузе показан выбранный кадр.\n"
+    "- Viewer (кнопка, View > Viewer или Ctrl+Shift+P) открывает окно просмотра рядом с главным: оно "
+    "проигрывает группу так, как её покажет игра, с тенями, следует за изменениями списка и открывает "
+    "DEF-файлы (Ctrl+Shift+O). Tab переходит по его элементам, Escape закрывает окно. Export GIF... "
+    "записывает проигрываемую группу в анимированный GIF.\n"
+    "- View > Thumbnails показывает каждый кадр списка маленькой картинкой рядом с именем.";
 
 }  // namespace
 
@@ -210,6 +259,10 @@ std::string HelpKeysText(HelpLanguage language) {
     return language == HelpLanguage::Russian ? kRussianKeys : kEnglishKeys;
 }
 
+std::string HelpFramesText(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? kRussianFrames : kEnglishFrames;
+}
+
 std::string PictureNote(HelpLanguage language) {
     return language == HelpLanguage::Russian ? "Номера на рисунке — это номера пунктов справки справа."
                                              : "The numbers in the picture are the numbers of the items of the "
@@ -224,6 +277,7 @@ std::string BuiltInHelpText(HelpLanguage language) {
         text += std::to_string(i + 1) + ". " + items[i];
     }
     text += "\n\n" + HelpKeysText(language);
+    text += "\n\n" + HelpFramesText(language);
     return text;
 }
 

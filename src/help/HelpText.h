@@ -28,11 +28,15 @@ const std::vector<std::string>& HelpItems(HelpLanguage language);
 // each.
 std::string HelpKeysText(HelpLanguage language);
 
+// Frame pictures (BMP, PNG, true colour, shadows from alpha, soft edges), the preview's
+// playback and the viewer with its GIF export: a heading and one "- " line each.
+std::string HelpFramesText(HelpLanguage language);
+
 // The line under the help picture that says what its numbers are.
 std::string PictureNote(HelpLanguage language);
 
 // The help window's text: the items numbered "1. " to "19. ", a blank line between them, then
-// the keys.
+// the keys, then the frames and the viewer.
 std::string BuiltInHelpText(HelpLanguage language);
 
 // The text of a help.txt file as the help window shows it, in UTF-8 with '\n' line breaks.

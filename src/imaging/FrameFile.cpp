@@ -92,6 +92,39 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
     return ReadBmpSize(path);
 }
 
+FrameHead ReadFrameHead(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    ReadOnlyFile file(path);
+    std::uint8_t bytes[kHeadBytes];
+    const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
+    FrameHead out;
+    out.fileBytes = file.size();
+    switch (KindOf(head, name)) {
+        case Kind::Png: {
+            const model::FrameSize size = PngSize(head, name);
+            out.width = size.width;
+            out.height = size.height;
+            // IHDR's colour type: 3 is a palette; grey, RGB and their alpha forms are true colour.
+            out.trueColour = head.size() > 25 && head[25] != 3;
+            return out;
+        }
+        case Kind::TrueColourBmp: {
+            const model::FrameSize size = TrueColourBmpSize(head, name);
+            out.width = size.width;
+            out.height = size.height;
+            out.trueColour = true;
+            out.fileBytes = std::min(out.fileBytes, TrueColourBmpBytes(head, name));
+            return out;
+        }
+        case Kind::IndexedBmp: break;
+    }
+    const BmpInfo info = ParseBmpHead(head, name);
+    out.width = info.width;
+    out.height = info.height;
+    out.fileBytes = std::min(out.fileBytes, BmpBytesNeeded(info));
+    return out;
+}
+
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     const std::string name = path.string();
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
@@ -104,32 +137,35 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
 }
 
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels) {
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
     if (nearestPixels) *nearestPixels = 0;
+    if (softPixels) *softPixels = 0;
     if (!picture.trueColour) return std::move(picture.indexed);
-    MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path);
+    MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path, mapping.alphaThreshold);
     if (nearestPixels) *nearestPixels = mapped.nearestPixels;
+    if (softPixels) *softPixels = mapped.softPixels;
     return std::move(mapped.image);
 }
 
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels) {
-    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels);
 }
 
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into) {
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels) {
     if (KindOf(bytes, path) == Kind::IndexedBmp) {
         if (nearestPixels) *nearestPixels = 0;
+        if (softPixels) *softPixels = 0;
         DecodeBmp(bytes, path, into);
         return;
     }
-    into = DecodeFrameImage(bytes, path, mapping, nearestPixels);
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels);
 }
 
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels) {
-    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels);
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels);
 }
 
 }  // namespace spriteloom::imaging

@@ -23,6 +23,18 @@ FramePicture ReadFramePicture(const std::filesystem::path& path);
 // The width and height of a frame file of any kind, reading only its head.
 model::FrameSize ReadFrameSize(const std::filesystem::path& path);
 
+// What the head of a frame file says about the picture it holds, before its pixels are read.
+struct FrameHead {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool trueColour = false;     // put onto the DEF's palette (24/32-bit BMP; RGB, RGBA or grey PNG)
+    std::uint64_t fileBytes = 0; // what reading the frame file takes: the file, or as far as a BMP's head says
+};
+
+// Reads the head of a frame file of any kind (its first bytes and its size). Raises ToolError
+// naming the file as the readers do for a head they refuse.
+FrameHead ReadFrameHead(const std::filesystem::path& path);
+
 // The palette of an indexed frame file (8-bit BMP, indexed PNG); nothing for a true-colour one.
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path);
 
@@ -30,21 +42,24 @@ std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path);
 struct ColourMapping {
     BmpPalette palette{};  // the DEF's palette, BMP order
     bool nearest = false;  // colours it lacks take the nearest entry of 8 to 255
+    int alphaThreshold = 0;  // partly transparent colours: 0 refused, else below it transparent (MapOntoPalette)
 };
 
 // A frame file as the encoders take it: an indexed frame as it is, a true-colour frame put onto
 // `mapping.palette` (MapOntoPalette). `nearestPixels`, when given, receives how many pixels took
-// the nearest colour.
+// the nearest colour; `softPixels`, how many partly transparent coloured pixels the alpha
+// threshold made transparent or opaque.
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr,
+                              std::uint64_t* softPixels = nullptr);
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
 // DecodeFrameImage into `into`, whose storage an 8-bit BMP reuses (a compile decodes every
 // frame of a thread into one picture).
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into);
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels = nullptr);
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
 
 // Whether a frame path names a PNG by its ending (".png" in any case).
 bool HasPngEnding(const std::string& path);

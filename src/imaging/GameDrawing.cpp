@@ -47,14 +47,21 @@ ArgbImage DrawBackground(const GameBackground& background, int width, int height
     return out;
 }
 
+std::array<Argb, 256> DrawnColours(const BmpPalette& palette, const GameDrawOptions& options) {
+    std::array<Argb, 256> colours{};
+    for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = PaletteColour(palette, static_cast<std::uint8_t>(i));
+    if (options.playerColours) std::copy(options.playerColours->begin(), options.playerColours->end(), colours.end() - 32);
+    if (!options.cycleRanges.empty()) CycleColours(colours, options.cycleRanges, options.cycleTicks);
+    return colours;
+}
+
 void DrawAsGame(const IndexedImage& frame, const GameDrawOptions& options, ArgbImage& background) {
     // One lookup per pixel: what each index does, and the colour of those that are colours.
-    std::array<Argb, 256> colours{};
+    std::array<Argb, 256> colours = DrawnColours(frame.palette, options);
     std::array<IndexDrawing, 256> drawing{};
     for (int i = 0; i < 256; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
         drawing[index] = IndexDrawingOf(index);
-        colours[index] = PaletteColour(frame.palette, index);
     }
     if (options.selectionOutline) {
         drawing[5] = IndexDrawing::PaletteColour;

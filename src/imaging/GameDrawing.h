@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "imaging/IndexedImage.h"
+#include "imaging/PaletteCycling.h"
 
 namespace spriteloom::imaging {
 
@@ -51,7 +54,18 @@ struct GameDrawOptions {
     // Index 5 marks the selection outline: transparent unless it is shown, then in this colour.
     bool selectionOutline = false;
     Argb outlineColour = OpaqueRgb(0xFF, 0xFF, 0x00);
+    // A player's colours (imaging/PlayerColours) in place of palette entries 224-255, as the
+    // game draws a player's flags; none: the DEF's own.
+    std::optional<std::array<Argb, 32>> playerColours;
+    // Palette cycling (imaging/PaletteCycling): these ranges as they stand after `cycleTicks`
+    // ticks; the player's colours are put in first.
+    std::vector<CycleRange> cycleRanges;
+    long long cycleTicks = 0;
 };
+
+// The colour of every palette index as `options` draws it (the palette's, with the player's
+// colours and the cycling); the special indices below 8 are not looked at.
+std::array<Argb, 256> DrawnColours(const BmpPalette& palette, const GameDrawOptions& options);
 
 // The palette indices below 8 the game does not draw as palette colours: 0 is transparent;
 // 1, 2 and 7 darken what lies behind by a quarter, 3, 4 and 6 by half (the shadows); 5 is the

@@ -1,5 +1,6 @@
 #include "imaging/PaletteBuilder.h"
 
+#include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::imaging {
@@ -14,11 +15,13 @@ PaletteBuilder::PaletteBuilder() {
     for (const auto& c : SpecialColours) special_.insert(Key(c[0], c[1], c[2]));
 }
 
-void PaletteBuilder::Add(const TrueColourImage& frame, const std::string& path) {
+void PaletteBuilder::Add(const TrueColourImage& frame, const std::string& path, int alphaThreshold) {
     std::uint32_t last = 0xFFFFFFFF;
     for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4) {
-        if (frame.rgba[i + 3] != 255) continue;
+        const std::uint8_t alpha = frame.rgba[i + 3];
+        if (alpha == 0) continue;
         const std::uint32_t key = Key(frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]);
+        if (alpha != 255 && !SoftPixelIsOpaque(alpha, key, alphaThreshold)) continue;
         if (key == last) continue;
         last = key;
         if (special_.count(key) || !seen_.insert(key).second) continue;

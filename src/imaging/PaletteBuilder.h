@@ -33,8 +33,10 @@ class PaletteBuilder {
 public:
     PaletteBuilder();
 
-    // Adds the opaque colours of `frame`, read from `path` (named when the palette overflows).
-    void Add(const TrueColourImage& frame, const std::string& path);
+    // Adds the opaque colours of `frame`, read from `path` (named when the palette overflows):
+    // those of its opaque pixels and, with an alpha threshold (MapOntoPalette), of the partly
+    // transparent pixels that it makes opaque.
+    void Add(const TrueColourImage& frame, const std::string& path, int alphaThreshold = 0);
 
     std::size_t DistinctColours() const { return colours_.size(); }
 

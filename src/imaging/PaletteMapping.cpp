@@ -15,6 +15,8 @@ std::string ColourText(std::uint32_t rgb) {
            std::to_string(rgb & 0xFF) + ")";
 }
 
+std::string PixelsText(std::uint64_t pixels) { return std::to_string(pixels) + (pixels == 1 ? " pixel" : " pixels"); }
+
 std::string PixelText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 // The palette's colours as a sorted table of (colour, lowest index).
@@ -57,7 +59,7 @@ int Nearest(const BmpPalette& palette, std::uint32_t rgb) {
 }  // namespace
 
 MappedFrame MapOntoPalette(const TrueColourImage& frame, const BmpPalette& palette, bool nearest,
-                           const std::string& path) {
+                           const std::string& path, int alphaThreshold) {
     MappedFrame out;
     out.image = IndexedImage(frame.width, frame.height);
     out.image.palette = palette;
@@ -66,6 +68,9 @@ MappedFrame MapOntoPalette(const TrueColourImage& frame, const BmpPalette& palet
     std::uint64_t missing = 0;
     int missX = 0, missY = 0;
     std::uint32_t missColour = 0;
+    std::uint64_t soft = 0;  // partly transparent pixels that are not black
+    int softX = 0, softY = 0, softAlpha = 0;
+    std::uint32_t softColour = 0;
     std::uint32_t lastColour = 0xFFFFFFFF;
     int lastIndex = -1;
     for (int y = 0; y < frame.height; ++y) {
@@ -79,14 +84,20 @@ MappedFrame MapOntoPalette(const TrueColourImage& frame, const BmpPalette& palet
             }
             const std::uint32_t rgb = Rgb(p);
             if (alpha != 255) {
-                if (rgb != 0)
-                    throw ToolError("The pixel at " + PixelText(x, y) + " has the colour " + ColourText(rgb) +
-                                        " with alpha " + std::to_string(alpha) +
-                                        ": only black pixels may be partly transparent (shadows); every other "
-                                        "pixel is opaque or has alpha 0",
-                                    path);
-                row[x] = alpha <= ShadowBorderAlpha ? ShadowBorderIndex : ShadowBodyIndex;
-                continue;
+                if (rgb == 0) {
+                    row[x] = alpha <= ShadowBorderAlpha ? ShadowBorderIndex : ShadowBodyIndex;
+                    continue;
+                }
+                if (soft++ == 0) {
+                    softX = x;
+                    softY = y;
+                    softAlpha = alpha;
+                    softColour = rgb;
+                }
+                if (!SoftPixelIsOpaque(alpha, rgb, alphaThreshold)) {
+                    row[x] = 0;
+                    continue;
+                }
             }
             if (rgb != lastColour) {
                 lastColour = rgb;
@@ -108,6 +119,16 @@ MappedFrame MapOntoPalette(const TrueColourImage& frame, const BmpPalette& palet
             }
         }
     }
+    if (soft > 0 && alphaThreshold <= kNoAlphaThreshold)
+        throw ToolError("The pixel at " + PixelText(softX, softY) + " has the colour " + ColourText(softColour) +
+                            " with alpha " + std::to_string(softAlpha) +
+                            ": only black pixels may be partly transparent (shadows); every other pixel is opaque "
+                            "or has alpha 0 (" + PixelsText(soft) + " of the frame " +
+                            (soft == 1 ? "is" : "are") +
+                            " partly transparent and not black; an alpha threshold makes those below it "
+                            "transparent and the rest opaque)",
+                        path);
+    out.softPixels = soft;
     if (missing > 0 && !nearest)
         throw MissingColours("The colour " + ColourText(missColour) + " of the pixel at " + PixelText(missX, missY) +
                                  " is not in the DEF's palette (" + std::to_string(missing) +

@@ -31,17 +31,32 @@ inline constexpr int FirstOrdinaryIndex = 8;
 struct MappedFrame {
     IndexedImage image;             // the frame on the palette, which it carries
     std::uint64_t nearestPixels = 0;  // pixels that took the nearest colour
+    std::uint64_t softPixels = 0;     // partly transparent coloured pixels the alpha threshold decided
 };
+
+// The alpha threshold for soft edges (partly transparent pixels that are not black, as a paint
+// program's anti-aliasing leaves them): 0 is none (such pixels are refused); 1 to 255 makes a
+// pixel of less alpha transparent and one of that alpha or more opaque.
+inline constexpr int kNoAlphaThreshold = 0;
+inline constexpr int kMaxAlphaThreshold = 255;
+
+// Whether a partly transparent pixel of alpha `alpha` (1 to 254) and colour `rgb` (0xRRGGBB) is
+// taken as an opaque colour: not black (black is a shadow), and at or above a threshold.
+inline bool SoftPixelIsOpaque(std::uint8_t alpha, std::uint32_t rgb, int alphaThreshold) {
+    return rgb != 0 && alphaThreshold > 0 && alpha >= alphaThreshold;
+}
 
 // Puts a true-colour frame onto `palette` (BMP order), pixel by pixel:
 //  - alpha 0 is index 0;
 //  - an opaque pixel is the lowest index whose entry holds exactly its colour;
 //  - a black pixel with alpha 1 to 254 is a shadow index (1 up to alpha 96, else 4);
-//  - any other partly transparent pixel is refused (ToolError naming the pixel and its alpha).
+//  - any other partly transparent pixel: with an alpha threshold, transparent (index 0) below
+//    it and an opaque pixel of its colour from it on (counted in softPixels); without one, the
+//    frame is refused (ToolError naming the first such pixel, its alpha and how many there are).
 // An opaque colour the palette lacks is refused with MissingColours, unless `nearest`: then it
 // takes the entry of 8 to 255 nearest to it (the smallest sum of squared differences of red,
 // green and blue; the lowest index among equals), and the count of such pixels is returned.
 MappedFrame MapOntoPalette(const TrueColourImage& frame, const BmpPalette& palette, bool nearest,
-                           const std::string& path);
+                           const std::string& path, int alphaThreshold = kNoAlphaThreshold);
 
 }  // namespace spriteloom::imaging

@@ -31,31 +31,31 @@ std::string SettingName(SettingControl control) {
     return std::visit(Overloaded{
                           [](Combo c) -> std::string {
                               switch (c) {
-                                  case Combo::ComboBox1: return "\"Formats\", the DEF type";
-                                  case Combo::ComboBox2: return "\"Type\", the frame encoding";
-                                  case Combo::ComboBox3: break;
+                                  case Combo::DefType: return "\"Formats\", the DEF type";
+                                  case Combo::Encoding: return "\"Type\", the frame encoding";
+                                  case Combo::MonsterType: break;
                               }
                               return "\"Type of monster\"";
                           },
                           [](Check c) -> std::string {
                               switch (c) {
-                                  case Check::CB2: return "\"Generate Shadow\"";
-                                  case Check::CB3: return "\"Create Light border (For Check only)\"";
-                                  case Check::CB4: return "\"Fixed Size:\"";
-                                  case Check::CB5: return "\"X:\", the absolute X offset's box";
-                                  case Check::CB6: return "\"Y:\", the absolute Y offset's box";
-                                  case Check::CheckBox2: break;
+                                  case Check::Shadow: return "\"Generate Shadow\"";
+                                  case Check::LightBorder: return "\"Create Light border (For Check only)\"";
+                                  case Check::FixedSize: return "\"Fixed Size:\"";
+                                  case Check::FixedOffsetX: return "\"X:\", the absolute X offset's box";
+                                  case Check::FixedOffsetY: return "\"Y:\", the absolute Y offset's box";
+                                  case Check::PaletteCheck: break;
                               }
                               return "\"Check For SolidColor\"";
                           },
                           [](Edit e) -> std::string {
                               switch (e) {
-                                  case Edit::Edit1: return "\"Fixed Size:\" X, the fixed width";
-                                  case Edit::Edit2: return "\"Fixed Size:\" Y, the fixed height";
-                                  case Edit::Edit3: return "the DEF file's name";
-                                  case Edit::Edit4: return "the frame-name mask";
-                                  case Edit::Edit5: return "\"X:\", the absolute X offset";
-                                  case Edit::Edit6: break;
+                                  case Edit::FixedWidth: return "\"Fixed Size:\" X, the fixed width";
+                                  case Edit::FixedHeight: return "\"Fixed Size:\" Y, the fixed height";
+                                  case Edit::DefFile: return "the DEF file's name";
+                                  case Edit::NameMask: return "the frame-name mask";
+                                  case Edit::OffsetX: return "\"X:\", the absolute X offset";
+                                  case Edit::OffsetY: break;
                               }
                               return "\"Y:\", the absolute Y offset";
                           },

@@ -3,71 +3,71 @@
 namespace spriteloom::model {
 
 Settings::Settings() {
-    ComboBox2 = {"Type",
+    encoding = {"Type",
                  {"1 (Buttons,backgrounds,other..)", "2 (Rivers,roads,shadows)", "3 (Map object)", "0 {Terrain}"},
                  -1,
                  true};
-    ComboBox1 = {"Formats",
+    defType = {"Formats",
                  {"$49 {Heroes On Map}", "$48 {Unknow)", "$47 (Buildings and buttons)", "$46 {Unknow)",
                   "$45 {Terrain}", "$44 (Map object)", "$43 (Map object)", "$42 (Monsters)", "$41 {Unknow}",
                   "$40 {Spells in Battle}"},
                  -1,
                  true};
-    ComboBox3 = {"Type of monster",
+    monsterType = {"Type of monster",
                  {"Zealot", "----------", "Snapshooter", "Titan", "Ghost", "Writh", "----------", "Golems", "Devil",
                   "Edinorog(Unicorn)", "Crusaider", "----------", "Green Dragon", "----------", "Custom"},
                  -1,
                  false};
-    Edit3 = {"Temp.def", true, false};
-    Edit4 = {"", true, false};
-    CB2 = {"Generate Shadow ", false};
-    CB3 = {"Create Light border (For Check only)", false};
-    CB4 = {"Fixed Size:", false};
-    Edit1 = {"0", false, false};
-    Edit2 = {"0", false, false};
-    CheckBox2 = {"Check For SolidColor", false};
-    CB5 = {"X:", false};
-    Edit5 = {"Auto", false, true};
-    CB6 = {"Y:", false};
-    Edit6 = {"Auto", false, true};
+    defFile = {"Temp.def", true, false};
+    nameMask = {"", true, false};
+    shadow = {"Generate Shadow ", false};
+    lightBorder = {"Create Light border (For Check only)", false};
+    fixedSize = {"Fixed Size:", false};
+    fixedWidth = {"0", false, false};
+    fixedHeight = {"0", false, false};
+    paletteCheck = {"Check For SolidColor", false};
+    fixedOffsetX = {"X:", false};
+    offsetX = {"Auto", false, true};
+    fixedOffsetY = {"Y:", false};
+    offsetY = {"Auto", false, true};
     // The start-up state: Type item 0 picked, which selects Formats item 2 ($47).
-    ComboBox2.itemIndex = kTypeButtons;
-    ComboBox2Change();
+    encoding.itemIndex = kTypeButtons;
+    EncodingChanged();
 }
 
 ComboSetting& Settings::combo(Combo c) {
     switch (c) {
-        case Combo::ComboBox1: return ComboBox1;
-        case Combo::ComboBox2: return ComboBox2;
-        case Combo::ComboBox3: break;
+        case Combo::DefType: return defType;
+        case Combo::Encoding: return encoding;
+        case Combo::MonsterType: break;
     }
-    return ComboBox3;
+    return monsterType;
 }
 const ComboSetting& Settings::combo(Combo c) const { return const_cast<Settings*>(this)->combo(c); }
 
 CheckSetting& Settings::check(Check c) {
     switch (c) {
-        case Check::CB2: return CB2;
-        case Check::CB3: return CB3;
-        case Check::CB4: return CB4;
-        case Check::CB5: return CB5;
-        case Check::CB6: return CB6;
-        case Check::CheckBox2: break;
+        case Check::Shadow: return shadow;
+        case Check::LightBorder: return lightBorder;
+        case Check::FixedSize: return fixedSize;
+        case Check::FixedOffsetX: return fixedOffsetX;
+        case Check::FixedOffsetY: return fixedOffsetY;
+        case Check::PaletteCheck: break;
     }
-    return CheckBox2;
+    return paletteCheck;
 }
 const CheckSetting& Settings::check(Check c) const { return const_cast<Settings*>(this)->check(c); }
 
 EditSetting& Settings::edit(Edit e) {
     switch (e) {
-        case Edit::Edit1: return Edit1;
-        case Edit::Edit2: return Edit2;
-        case Edit::Edit3: return Edit3;
-        case Edit::Edit4: return Edit4;
-        case Edit::Edit5: return Edit5;
-        case Edit::Edit6: break;
+        case Edit::FixedWidth: return fixedWidth;
+        case Edit::FixedHeight: return fixedHeight;
+        case Edit::DefFile: return defFile;
+        case Edit::NameMask: return nameMask;
+        case Edit::OffsetX: return offsetX;
+        case Edit::OffsetY: break;
     }
-    return Edit6;
+    return offsetY;
 }
 const EditSetting& Settings::edit(Edit e) const { return const_cast<Settings*>(this)->edit(e); }
 
@@ -79,9 +79,9 @@ void Settings::SetItemIndex(Combo c, int index) {
 void Settings::UserPick(Combo c, int index) {
     SetItemIndex(c, index);
     switch (c) {
-        case Combo::ComboBox1: ComboBox1Change(); break;
-        case Combo::ComboBox2: ComboBox2Change(); break;
-        case Combo::ComboBox3: break;
+        case Combo::DefType: DefTypeChanged(); break;
+        case Combo::Encoding: EncodingChanged(); break;
+        case Combo::MonsterType: break;
     }
 }
 
@@ -90,32 +90,34 @@ void Settings::SetChecked(Check c, bool checked) {
     if (box.checked == checked) return;
     box.checked = checked;
     switch (c) {
-        case Check::CB4: CB4Click(); break;
-        case Check::CB5: CB5Click(); break;
-        case Check::CB6: CB6Click(); break;
+        case Check::FixedSize: FixedSizeToggled(); break;
+        case Check::FixedOffsetX: FixedOffsetXToggled(); break;
+        case Check::FixedOffsetY: FixedOffsetYToggled(); break;
         default: break;
     }
 }
 
-void Settings::ComboBox2Change() {
+void Settings::EncodingChanged() {
     // Type item -> Formats item; set from code, so the Formats rule does not run.
     static constexpr int kFormatsFor[] = {2, 4, 6, 4};
-    int item = ComboBox2.itemIndex;
-    if (item >= 0 && item < 4) SetItemIndex(Combo::ComboBox1, kFormatsFor[item]);
+    int item = encoding.itemIndex;
+    if (item >= 0 && item < 4) SetItemIndex(Combo::DefType, kFormatsFor[item]);
 }
 
-void Settings::ComboBox1Change() {
-    if (ComboBox1.itemIndex == kFormatsMonsters) {
-        ComboBox3.enabled = true;
-        SetItemIndex(Combo::ComboBox3, 0);
+void Settings::DefTypeChanged() {
+    if (defType.itemIndex == kFormatsMonsters) {
+        monsterType.enabled = true;
+        SetItemIndex(Combo::MonsterType, 0);
     } else {
-        ComboBox3.enabled = false;
+        monsterType.enabled = false;
     }
 }
 
-void Settings::CB4Click() {
-    Edit1.enabled = CB4.checked;
-    Edit2.enabled = CB4.checked;
+void Settings::MonsterTypeFollowsDefType() { monsterType.enabled = defType.itemIndex == kFormatsMonsters; }
+
+void Settings::FixedSizeToggled() {
+    fixedWidth.enabled = fixedSize.checked;
+    fixedHeight.enabled = fixedSize.checked;
 }
 
 namespace {
@@ -126,8 +128,8 @@ void FlipOffsetEdit(EditSetting& edit) {
 }
 }  // namespace
 
-void Settings::CB5Click() { FlipOffsetEdit(Edit5); }
-void Settings::CB6Click() { FlipOffsetEdit(Edit6); }
+void Settings::FixedOffsetXToggled() { FlipOffsetEdit(offsetX); }
+void Settings::FixedOffsetYToggled() { FlipOffsetEdit(offsetY); }
 
 int DefTypeCode(int formatsItem) { return 73 - formatsItem; }
 

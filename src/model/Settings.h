@@ -27,9 +27,9 @@ struct EditSetting {
     bool operator==(const EditSetting&) const = default;
 };
 
-enum class Combo { ComboBox1, ComboBox2, ComboBox3 };
-enum class Check { CB2, CB3, CB4, CB5, CB6, CheckBox2 };
-enum class Edit { Edit1, Edit2, Edit3, Edit4, Edit5, Edit6 };
+enum class Combo { DefType, Encoding, MonsterType };
+enum class Check { Shadow, LightBorder, FixedSize, FixedOffsetX, FixedOffsetY, PaletteCheck };
+enum class Edit { FixedWidth, FixedHeight, DefFile, NameMask, OffsetX, OffsetY };
 
 // The option settings of the main window, each held as the state of its control, with the
 // couplings between them. Setting an item index from code never runs a change reaction; setting
@@ -38,11 +38,11 @@ class Settings {
 public:
     Settings();
 
-    ComboSetting ComboBox1;  // "Formats": the DEF type
-    ComboSetting ComboBox2;  // "Type": the frame encoding type
-    ComboSetting ComboBox3;  // "Type of monster": the group-id rules
-    EditSetting Edit1, Edit2, Edit3, Edit4, Edit5, Edit6;
-    CheckSetting CB2, CB3, CB4, CB5, CB6, CheckBox2;
+    ComboSetting defType;  // "Formats": the DEF type
+    ComboSetting encoding;  // "Type": the frame encoding type
+    ComboSetting monsterType;  // "Type of monster": the group-id rules
+    EditSetting fixedWidth, fixedHeight, defFile, nameMask, offsetX, offsetY;
+    CheckSetting shadow, lightBorder, fixedSize, fixedOffsetX, fixedOffsetY, paletteCheck;
 
     ComboSetting& combo(Combo c);
     const ComboSetting& combo(Combo c) const;
@@ -63,11 +63,16 @@ public:
     bool IsChecked(Check c) const { return check(c).checked; }
 
     // The change and click reactions themselves.
-    void ComboBox2Change();
-    void ComboBox1Change();
-    void CB4Click();
-    void CB5Click();
-    void CB6Click();
+    void EncodingChanged();
+    void DefTypeChanged();
+    void FixedSizeToggled();
+    void FixedOffsetXToggled();
+    void FixedOffsetYToggled();
+
+    // "Type of monster" is enabled exactly while the DEF type is "$42 (Monsters)"; its item
+    // stays. The user's pick of a Formats item does this too (DefTypeChanged); every load that
+    // sets the DEF type from code (a project, the wizard) calls it.
+    void MonsterTypeFollowsDefType();
 
     bool operator==(const Settings&) const = default;
 };

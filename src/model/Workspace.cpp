@@ -5,7 +5,7 @@
 
 namespace spriteloom::model {
 
-void Workspace::FormCreate(const std::filesystem::path& folder) {
+void Workspace::Start(const std::filesystem::path& folder) {
     settings = Settings();
     source = ProjectSource();
     startFolder = folder;
@@ -35,12 +35,12 @@ bool Workspace::HoldsWorkOf(const WorkspaceState& state) const {
     return frames.entries() == state.frames.entries() && settings == state.settings && groupIds == state.groupIds;
 }
 
-void Workspace::Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
+void Workspace::AddFiles(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
     frames.InsertAfterSelection(chosen);
     OneFileFillsFixedSize(FrameTexts(), read);
 }
 
-bool Workspace::Button3Click() {
+bool Workspace::RemoveSelected() {
     if (frames.DeleteSelected() == 0) return false;
     SeparatorRefresh();
     EmptyListResetsFixedSize(FrameTexts());
@@ -64,12 +64,18 @@ void Workspace::InsertSeparatorAfter(int index) {
     SeparatorRefresh();
 }
 
-void Workspace::Button5Click() {
+void Workspace::AddSeparator() {
     frames.AddSeparator();
+    frames.SetSelection(frames.size() - 1);
     SeparatorRefresh();
 }
 
-bool Workspace::Button6Click(Prompter& prompter) {
+void Workspace::CloseLastGroup() {
+    if (!frames.EndsWithSeparator()) frames.AddSeparator();
+    SeparatorRefresh();
+}
+
+bool Workspace::ClearList(Prompter& prompter) {
     if (frames.empty()) return false;
     if (!prompter.confirm(ClearListQuestion, ClearListCaption)) return false;
     frames.Clear();
@@ -78,7 +84,7 @@ bool Workspace::Button6Click(Prompter& prompter) {
     return true;
 }
 
-bool Workspace::ListBox1ClickCheck(int index, bool mark) {
+bool Workspace::SetMark(int index, bool mark) {
     if (index < 0 || index >= frames.size()) return false;
     frames.SetMark(index, mark);
     if (index + 1 < frames.size()) frames.SetSelection(index + 1);
@@ -102,13 +108,13 @@ std::vector<std::string> Workspace::FrameTexts() const {
 
 void Workspace::FillFixedSize(const std::string& file, const FrameSizeReader& read) {
     const FrameSize size = read(Resolve(file));
-    settings.Edit1.text = std::to_string(size.width);
-    settings.Edit2.text = std::to_string(size.height);
+    settings.fixedWidth.text = std::to_string(size.width);
+    settings.fixedHeight.text = std::to_string(size.height);
 }
 
 void Workspace::ResetFixedSize() {
-    settings.Edit1.text = "0";
-    settings.Edit2.text = "0";
+    settings.fixedWidth.text = "0";
+    settings.fixedHeight.text = "0";
 }
 
 void Workspace::SeparatorRefresh() { separatorCountText = std::to_string(frames.SeparatorCount()); }

@@ -59,9 +59,13 @@ struct Workspace {
     // The project file that "Save" writes the work to: the DefList last read whole or saved;
     // empty when the work has none (after "New", the wizard, a JSON animation, a failed read).
     std::filesystem::path projectFile;
+    // The alpha threshold of soft edges in true-colour frames (imaging::MapOntoPalette): 0 for
+    // none. A setting of the window and the command line, not of the project: a DefList does not
+    // hold it, and undo does not take it back.
+    int alphaThreshold = 0;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
-    void FormCreate(const std::filesystem::path& folder);
+    void Start(const std::filesystem::path& folder);
 
     WorkspaceState State() const;
     // Puts a state back and refreshes the separator count.
@@ -76,12 +80,12 @@ struct Workspace {
     // selection in that order and selected (FrameList::InsertAfterSelection), then the one-file
     // rule runs, whether files were chosen or not. A failed read raises ToolError; the inserted
     // entries stay.
-    void Button2Click(const std::vector<std::string>& chosen, const FrameSizeReader& read);
+    void AddFiles(const std::vector<std::string>& chosen, const FrameSizeReader& read);
 
     // "Cut File (Key: Delete)": deletes every selected entry with its mark; the entry that moved
     // up into the place of the first one is selected (none past the end); the count refreshed;
     // then the empty-list rule. Returns false, changing nothing, when nothing is selected.
-    bool Button3Click();
+    bool RemoveSelected();
 
     // Alt+Up / Alt+Down: the selected entries one place up (-1) or down (+1), the count
     // refreshed. Returns whether anything moved.
@@ -96,25 +100,31 @@ struct Workspace {
     // end with no such entry), then the count refreshed.
     void InsertSeparatorAfter(int index);
 
-    // "AddSeparator": a GroupSeparator at the end of the list, then the count refreshed.
-    void Button5Click();
+    // "AddSeparator": a GroupSeparator at the end of the list, whatever the selection, then the
+    // count refreshed. The new separator is selected, so that the files added next go after
+    // it, into the next group.
+    void AddSeparator();
+
+    // The compile's and the save's closing separator: appended when the list does not end with
+    // one (the count refreshed); the selection stays.
+    void CloseLastGroup();
 
     // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets
     // every group id to 0 and refreshes the count. No other setting changes. Returns whether the
     // list was cleared (false for an empty list, which asks nothing, and for Cancel).
-    bool Button6Click(Prompter& prompter);
+    bool ClearList(Prompter& prompter);
 
     // The user set the mark of entry `index` to `mark`: the selection moves one entry down when
     // there is an entry below. Returns false, changing nothing, for an index outside the list.
-    bool ListBox1ClickCheck(int index, bool mark);
+    bool SetMark(int index, bool mark);
 
-    // "One file fills Edit1/Edit2": when a list of files (the main list's texts, or the files of
-    // a wizard step) holds exactly one entry, that file's width and height go into Edit1 and
-    // Edit2, in decimal. A failed read raises ToolError and leaves both as they were.
+    // "One file fills fixedWidth/fixedHeight": when a list of files (the main list's texts, or the files of
+    // a wizard step) holds exactly one entry, that file's width and height go into fixedWidth and
+    // fixedHeight, in decimal. A failed read raises ToolError and leaves both as they were.
     void OneFileFillsFixedSize(const std::vector<std::string>& files, const FrameSizeReader& read);
 
     // "An empty list resets them to 0": a list of files that has been emptied puts "0" into
-    // Edit1 and Edit2.
+    // fixedWidth and fixedHeight.
     void EmptyListResetsFixedSize(const std::vector<std::string>& files);
 
     // The texts of the main list's entries, in order, as a list of files for the rules above.

@@ -3,7 +3,13 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "imaging/FrameFile.h"
@@ -19,98 +25,615 @@ namespace {
     throw ToolError("Not an animation file: " + why, path);
 }
 
-std::uint32_t GroupId(const Json::Value& value, const std::string& where, const std::string& path) {
-    // isUInt: a whole number of 0 to 0xFFFFFFFF (asLargestInt would raise for one past 64 bits).
-    if (!value.isUInt()) Refuse(where + " \"group\" is not a whole number of 0 or more", path);
-    return static_cast<std::uint32_t>(value.asUInt());
+std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
+
+// A JSON value's kind, told by its first character.
+enum class Kind { String, Number, Object, Array, Literal, None };
+
+// Reads an animation file's JSON text front to back, keeping only what an animation holds:
+// values under keys the engine does not read are checked and skipped, not kept, so the memory
+// a file costs is that of its frame names. The text is JSON with comments (// and /* */) and
+// trailing commas, as the engine reads it; it must be valid UTF-8, hold one value and no key
+// twice in one object.
+class JsonReader {
+public:
+    JsonReader(std::string_view text, const std::string& path) : text_(text), path_(path) {}
+
+    std::size_t line() const { return line_; }
+    const std::string& path() const { return path_; }
+
+    [[noreturn]] void Syntax(const std::string& what) const {
+        throw ToolError("Not a JSON file: " + LineText(line_) + ", column " + std::to_string(pos_ - lineStart_ + 1) +
+                            ": " + what,
+                        path_);
+    }
+
+    // Skips white space and comments.
+    void Space() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++pos_;
+                ++line_;
+                lineStart_ = pos_;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++pos_;
+            } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+            } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
+                const std::size_t end = text_.find("*/", pos_ + 2);
+                if (end == std::string_view::npos) Syntax("a comment is not closed");
+                for (std::size_t i = pos_; i < end; ++i)
+                    if (text_[i] == '\n') {
+                        ++line_;
+                        lineStart_ = i + 1;
+                    }
+                pos_ = end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool AtEnd() {
+        Space();
+        return pos_ >= text_.size();
+    }
+
+    Kind Peek() {
+        Space();
+        if (pos_ >= text_.size()) Syntax("the text ends where a value is expected");
+        const char c = text_[pos_];
+        if (c == '"') return Kind::String;
+        if (c == '{') return Kind::Object;
+        if (c == '[') return Kind::Array;
+        if (c == '-' || (c >= '0' && c <= '9')) return Kind::Number;
+        if (c == 't' || c == 'f' || c == 'n') return Kind::Literal;
+        return Kind::None;
+    }
+
+    void Expect(char c, const char* what) {
+        Space();
+        if (pos_ >= text_.size() || text_[pos_] != c) Syntax(std::string("expected ") + what);
+        ++pos_;
+    }
+
+    // After '{' or '[' and after each member: true while another member follows (a comma
+    // before the closing character is allowed).
+    bool More(char close, bool first) {
+        Space();
+        if (pos_ < text_.size() && text_[pos_] == close) {
+            ++pos_;
+            return false;
+        }
+        if (!first) {
+            if (pos_ >= text_.size() || text_[pos_] != ',')
+                Syntax(std::string("expected ',' or '") + close + "'");
+            ++pos_;
+            Space();
+            if (pos_ < text_.size() && text_[pos_] == close) {
+                ++pos_;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The members of an object, each key handed to `member` with the reader at its value; a key
+    // given twice is refused.
+    template <class Member>
+    void Object(Member&& member) {
+        Enter();
+        Expect('{', "'{'");
+        std::set<std::string> keys;
+        for (bool first = true; More('}', first); first = false) {
+            if (Peek() != Kind::String) Syntax("expected a key in double quotes");
+            const std::size_t keyLine = line_;
+            std::string key = String();
+            if (!keys.insert(key).second)
+                throw ToolError("Not a JSON file: " + LineText(keyLine) + ": the key \"" + Printable(key) +
+                                    "\" is given twice in one object",
+                                path_);
+            Expect(':', "':' after the key");
+            member(key);
+        }
+        --depth_;
+    }
+
+    template <class Element>
+    void Array(Element&& element) {
+        Enter();
+        Expect('[', "'['");
+        for (bool first = true; More(']', first); first = false) element();
+        --depth_;
+    }
+
+    // A string value, its escapes decoded (\u escapes to UTF-8, surrogate pairs joined).
+    std::string String() {
+        Expect('"', "'\"'");
+        std::string out;
+        while (true) {
+            if (pos_ >= text_.size()) Syntax("a text is not closed");
+            const unsigned char c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (c < 0x20) Syntax("a control character stands in a text (write it as an escape)");
+            if (c == '\\') {
+                if (pos_ + 1 >= text_.size()) Syntax("a text is not closed");
+                const char e = text_[pos_ + 1];
+                pos_ += 2;
+                switch (e) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case '/': out += '/'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    case 'u': AppendUtf8(out, CodePoint()); break;
+                    default: pos_ -= 2; Syntax(std::string("unknown escape \\") + e);
+                }
+                continue;
+            }
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+                ++pos_;
+                continue;
+            }
+            const std::size_t n = Utf8Length(text_.substr(pos_));
+            if (n == 0) Syntax("the text is not valid UTF-8 (byte " + Hex(c) + ")");
+            out.append(text_.substr(pos_, n));
+            pos_ += n;
+        }
+    }
+
+    // A number as its text, checked to be a JSON number.
+    std::string Number() {
+        Space();
+        const std::size_t start = pos_;
+        if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+        auto digits = [&] {
+            const std::size_t from = pos_;
+            while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+            return pos_ > from;
+        };
+        if (!digits()) Syntax("a number has no digits");
+        if (pos_ < text_.size() && text_[pos_] == '.') {
+            ++pos_;
+            if (!digits()) Syntax("a number has no digits after its point");
+        }
+        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+            if (!digits()) Syntax("a number has no digits in its exponent");
+        }
+        return std::string(text_.substr(start, pos_ - start));
+    }
+
+    // true, false or null; returns true for true.
+    bool Literal() {
+        Space();
+        for (const char* word : {"true", "false", "null"}) {
+            const std::string_view w(word);
+            if (text_.substr(pos_, w.size()) == w) {
+                pos_ += w.size();
+                return w == "true";
+            }
+        }
+        Syntax("expected a value");
+    }
+
+    // Checks and skips one value of any kind.
+    void Skip() {
+        switch (Peek()) {
+            case Kind::String: String(); break;
+            case Kind::Number: Number(); break;
+            case Kind::Literal: Literal(); break;
+            case Kind::Object: Object([&](const std::string&) { Skip(); }); break;
+            case Kind::Array: Array([&] { Skip(); }); break;
+            case Kind::None: Syntax("expected a value");
+        }
+    }
+
+    // A key's text for a message: control characters and bytes past ASCII as escapes.
+    static std::string Printable(const std::string& key) {
+        std::string out;
+        for (unsigned char c : key) {
+            if (c < 0x20 || c == 0x7F) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04X", c);
+                out += buffer;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
+    }
+
+private:
+    void Enter() {
+        if (++depth_ > 200) throw ToolError("Not a JSON file: its values are nested more than 200 deep", path_);
+    }
+
+    static std::string Hex(unsigned char c) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "0x%02X", c);
+        return buffer;
+    }
+
+    // The length of the UTF-8 sequence at the start of `s` (a byte of 0x80 or more), 0 when it is
+    // none: overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    static std::size_t Utf8Length(std::string_view s) {
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+        const unsigned char c = b(0);
+        std::size_t n = 0;
+        std::uint32_t min = 0, cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000, cp = c & 0x07;
+        else return 0;
+        if (s.size() < n) return 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            if ((b(i) & 0xC0) != 0x80) return 0;
+            cp = (cp << 6) | (b(i) & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+        return n;
+    }
+
+    std::uint32_t Hex4() {
+        if (pos_ + 4 > text_.size()) Syntax("a \\u escape has fewer than 4 hex digits");
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = text_[pos_ + i];
+            v <<= 4;
+            if (h >= '0' && h <= '9') v |= static_cast<std::uint32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f') v |= static_cast<std::uint32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') v |= static_cast<std::uint32_t>(h - 'A' + 10);
+            else Syntax("a \\u escape has fewer than 4 hex digits");
+        }
+        pos_ += 4;
+        return v;
+    }
+
+    std::uint32_t CodePoint() {
+        const std::uint32_t high = Hex4();
+        if (high >= 0xDC00 && high <= 0xDFFF) Syntax("a \\u escape is a lone low surrogate");
+        if (high < 0xD800 || high > 0xDBFF) return high;
+        if (text_.substr(pos_, 2) != "\\u") Syntax("a \\u escape is a high surrogate without its low one");
+        pos_ += 2;
+        const std::uint32_t low = Hex4();
+        if (low < 0xDC00 || low > 0xDFFF) Syntax("a \\u escape is a high surrogate without its low one");
+        return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    }
+
+    static void AppendUtf8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::string_view text_;
+    const std::string& path_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+    std::size_t lineStart_ = 0;
+    int depth_ = 0;
+};
+
+// A whole number of 0 to `max` from a number's text ("12", "12.0", "1.2e1"), or nothing.
+std::optional<std::uint64_t> WholeNumber(const std::string& number, std::uint64_t max) {
+    if (number.find_first_of(".eE") == std::string::npos) {
+        if (number[0] == '-') return number == "-0" ? std::optional<std::uint64_t>(0) : std::nullopt;
+        const std::size_t significant = number.find_first_not_of('0');
+        if (significant == std::string::npos) return 0;
+        if (number.size() - significant > 20) return std::nullopt;
+        std::uint64_t v = 0;
+        for (std::size_t i = significant; i < number.size(); ++i) {
+            const std::uint64_t digit = static_cast<std::uint64_t>(number[i] - '0');
+            if (v > (max - digit) / 10) return std::nullopt;
+            v = v * 10 + digit;
+        }
+        return v;
+    }
+    const double d = std::strtod(number.c_str(), nullptr);
+    if (!(d >= 0) || d > static_cast<double>(max) || d != std::floor(d)) return std::nullopt;
+    return static_cast<std::uint64_t>(d);
 }
 
-AnimationGroup& GroupNamed(Animation& animation, std::uint32_t id) {
-    for (AnimationGroup& g : animation.groups)
-        if (g.id == id) return g;
-    animation.groups.push_back({id, {}});
-    return animation.groups.back();
+// "sequence 2: " before a message, nothing for the file as a whole.
+std::string Before(const std::string& where) { return where.empty() ? where : where + " "; }
+
+// One frame as a sequence or an image gives it, before the groups are put together.
+struct FrameText {
+    std::string file;
+    std::size_t line = 0;
+};
+
+struct ImageEntry {
+    std::uint32_t group = 0;
+    std::uint64_t frame = 0;
+    FrameText file;
+    std::size_t index = 0;  // counted from 1
+};
+
+// The groups as the engine builds them: a sequence sets its group's frames (a later sequence of
+// the same group replaces them), then each image sets frame N of group G, growing the group as
+// needed. Groups keep the place where they first appear.
+class GroupsBuilder {
+public:
+    GroupsBuilder(const std::string& path) : path_(path) {}
+
+    std::vector<FrameText>& Group(std::uint32_t id) {
+        const auto [at, fresh] = index_.emplace(id, groups_.size());
+        if (fresh) groups_.push_back({id, {}});
+        return groups_[at->second].frames;
+    }
+
+    // Counts `delta` more frames held (slots included), refusing the animation as soon as it
+    // holds more than an animation may.
+    void Hold(std::int64_t delta, const std::string& where) {
+        held_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(held_) + delta);
+        if (held_ > kMaxAnimationFrames)
+            Refuse(Before(where) + "the animation holds more than " + std::to_string(kMaxAnimationFrames) +
+                       " frames, more than an animation may",
+                   path_);
+    }
+
+    struct Pending {
+        std::uint32_t id;
+        std::vector<FrameText> frames;
+    };
+    std::vector<Pending> groups_;
+
+private:
+    const std::string& path_;
+    std::map<std::uint32_t, std::size_t> index_;
+    std::uint64_t held_ = 0;
+};
+
+std::uint32_t GroupId(JsonReader& in, const std::string& where) {
+    const Kind kind = in.Peek();
+    const std::optional<std::uint64_t> id =
+        kind == Kind::Number ? WholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
+    if (kind != Kind::Number || !id) {
+        if (kind != Kind::Number) in.Skip();
+        Refuse(where + " \"group\" is not a whole number of 0 or more", in.path());
+    }
+    if (*id > kMaxAnimationGroupId)
+        Refuse(where + " the group id " + std::to_string(*id) + " is more than a group id may be (0 to " +
+                   std::to_string(kMaxAnimationGroupId) + ")",
+               in.path());
+    return static_cast<std::uint32_t>(*id);
+}
+
+bool IsPictureEnding(std::string ending) {
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".bmp" || ending == ".png" || ending == ".pcx" || ending == ".jpg" || ending == ".gif" ||
+           ending == ".tga";
+}
+
+}  // namespace
+
+std::string EnginePictureKey(std::string_view name) {
+    std::string key(name);
+    const std::size_t dot = key.rfind('.');
+    const std::size_t slash = key.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && IsPictureEnding(key.substr(dot)))
+        key.resize(dot);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+namespace {
+
+std::string Text(JsonReader& in, const std::string& what, const std::string& where) {
+    if (in.Peek() != Kind::String) {
+        in.Skip();
+        Refuse(Before(where) + what + " is not a text", in.path());
+    }
+    std::string text = in.String();
+    if (text.find('\0') != std::string::npos)
+        Refuse(Before(where) + what + " holds a NUL character (\\u0000), which no file name can hold", in.path());
+    return text;
 }
 
 }  // namespace
 
 Animation ParseAnimationJson(std::string_view text, const std::string& path) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["allowTrailingCommas"] = true;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 200;
-    Json::Value root;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool parsed = false;
-    try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const std::exception& e) {
-        // The parser stops values nested deeper than its stack limit by an exception.
-        throw ToolError(std::string("Not a JSON file: ") +
-                            (std::string(e.what()).find("stackLimit") != std::string::npos
-                                 ? "its values are nested more than 200 deep"
-                                 : e.what()),
+    if (text.size() > kMaxAnimationJsonBytes)
+        throw ToolError("The animation file is larger than " + std::to_string(kMaxAnimationJsonBytes >> 20) +
+                            " MiB, more than an animation file may be",
                         path);
+    JsonReader in(text, path);
+    if (in.Peek() != Kind::Object) {
+        in.Skip();
+        if (!in.AtEnd()) in.Syntax("text follows the JSON value");
+        Refuse("the JSON text is not an object", path);
     }
-    if (!parsed) {
-        // The first of the parser's findings, "* Line L, Column C\n  what", as one line.
-        std::string first = errors.substr(0, errors.find("\n* ", 1));
-        if (first.starts_with("* ")) first.erase(0, 2);
-        for (std::size_t at; (at = first.find("\n")) != std::string::npos;) {
-            std::size_t end = first.find_first_not_of(' ', at + 1);
-            first.replace(at, (end == std::string::npos ? first.size() : end) - at, end == std::string::npos ? "" : ": ");
+    GroupsBuilder builder(path);
+    std::string basepath;
+    std::vector<ImageEntry> images;
+    std::size_t sequenceCount = 0;
+    std::string generatedNote;
+    // The engine makes these at run time, from the picture; a DEF holds only the pictures.
+    auto generated = [&](const std::string& key, const std::string& where) {
+        if (generatedNote.empty())
+            generatedNote = "The animation asks the engine to make a shadow or outline as it draws (\"" + key +
+                            "\", first in " + where.substr(0, where.size() - 1) +
+                            "); a DEF holds only pictures, so it carries no generated shadow or outline unless "
+                            "--shadow is given";
+    };
+
+    auto sequences = [&] {
+        if (in.Peek() != Kind::Array) {
+            in.Skip();
+            Refuse("\"sequences\" is not a list", path);
         }
-        throw ToolError("Not a JSON file: " + first, path);
+        in.Array([&] {
+            const std::string where = "sequence " + std::to_string(++sequenceCount) + ":";
+            if (in.Peek() != Kind::Object) {
+                in.Skip();
+                Refuse(where + " not an object", path);
+            }
+            std::uint32_t id = 0;  // the engine's group when "group" is left out
+            std::vector<FrameText> frames;
+            in.Object([&](const std::string& key) {
+                if (key == "group") {
+                    id = GroupId(in, where);
+                } else if (key == "frames") {
+                    if (in.Peek() != Kind::Array) {
+                        in.Skip();
+                        Refuse(where + " \"frames\" is not a list", path);
+                    }
+                    in.Array([&] {
+                        const std::size_t line = in.line();
+                        frames.push_back({Text(in, "frame " + std::to_string(frames.size() + 1), where), line});
+                        builder.Hold(1, where);
+                    });
+                } else {
+                    if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
+                    in.Skip();
+                }
+            });
+            std::vector<FrameText>& group = builder.Group(id);
+            builder.Hold(-static_cast<std::int64_t>(group.size()), where);
+            group = std::move(frames);
+        });
+    };
+    auto imageList = [&] {
+        if (in.Peek() != Kind::Array) {
+            in.Skip();
+            Refuse("\"images\" is not a list", path);
+        }
+        in.Array([&] {
+            ImageEntry image;
+            image.index = images.size() + 1;
+            const std::string where = "image " + std::to_string(image.index) + ":";
+            if (in.Peek() != Kind::Object) {
+                in.Skip();
+                Refuse(where + " not an object", path);
+            }
+            bool hasFile = false;
+            image.file.line = in.line();
+            in.Object([&](const std::string& key) {
+                if (key == "group") {
+                    image.group = GroupId(in, where);
+                } else if (key == "frame") {
+                    const Kind kind = in.Peek();
+                    const std::optional<std::uint64_t> frame =
+                        kind == Kind::Number ? WholeNumber(in.Number(), ~std::uint64_t{0}) : std::nullopt;
+                    if (!frame) {
+                        if (kind != Kind::Number) in.Skip();
+                        Refuse(where + " \"frame\" is not a whole number of 0 or more", path);
+                    }
+                    if (*frame >= kMaxAnimationFrames)
+                        Refuse(where + " frame " + std::to_string(*frame) + " is past the " +
+                                   std::to_string(kMaxAnimationFrames) + " frames an animation may hold",
+                               path);
+                    image.frame = *frame;
+                } else if (key == "file") {
+                    image.file.file = Text(in, "\"file\"", where);
+                    hasFile = true;
+                } else if (key == "defFile" || key == "defGroup" || key == "defFrame") {
+                    in.Skip();
+                    Refuse(where + " it takes its picture from a frame of another DEF (\"" + key +
+                               "\"), which this tool cannot read into an animation",
+                           path);
+                } else if (key == "verticalFlip" || key == "horizontalFlip") {
+                    const Kind kind = in.Peek();
+                    const bool on = kind == Kind::Literal && in.Literal();
+                    if (kind != Kind::Literal) in.Skip();
+                    if (on)
+                        Refuse(where + " \"" + key + "\" asks for a flipped picture, which this tool cannot make "
+                                   "of a frame file; flip the picture itself",
+                               path);
+                } else {
+                    if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
+                    in.Skip();
+                }
+            });
+            if (!hasFile) Refuse(where + " it names no \"file\"", path);
+            images.push_back(std::move(image));
+            builder.Hold(1, where);
+        });
+    };
+
+    in.Object([&](const std::string& key) {
+        if (key == "basepath") {
+            basepath = Text(in, "\"basepath\"", "");
+        } else if (key == "sequences") {
+            sequences();
+        } else if (key == "images") {
+            imageList();
+        } else {
+            in.Skip();
+        }
+    });
+    if (!in.AtEnd())
+        throw ToolError("Not a JSON file: " + LineText(in.line()) +
+                            ": text follows the JSON value, which ends before it (one animation per file)",
+                        path);
+
+    // The images after every sequence, as the engine applies them.
+    builder.Hold(-static_cast<std::int64_t>(images.size()), "");
+    for (ImageEntry& image : images) {
+        std::vector<FrameText>& group = builder.Group(image.group);
+        const std::string where = "image " + std::to_string(image.index) + ":";
+        if (image.frame >= group.size()) {
+            builder.Hold(static_cast<std::int64_t>(image.frame + 1 - group.size()), where);
+            group.resize(static_cast<std::size_t>(image.frame + 1));
+        }
+        group[static_cast<std::size_t>(image.frame)] = std::move(image.file);
     }
-    if (!root.isObject()) Refuse("the JSON text is not an object", path);
 
     Animation animation;
-    if (root.isMember("basepath")) {
-        if (!root["basepath"].isString()) Refuse("\"basepath\" is not a text", path);
-        animation.basepath = root["basepath"].asString();
-    }
-    const Json::Value& sequences = root["sequences"];
-    if (!sequences.isNull() && !sequences.isArray()) Refuse("\"sequences\" is not a list", path);
-    for (Json::ArrayIndex i = 0; i < sequences.size(); ++i) {
-        const std::string where = "sequence " + std::to_string(i + 1) + ":";
-        const Json::Value& sequence = sequences[i];
-        if (!sequence.isObject()) Refuse(where + " not an object", path);
-        const Json::Value& frames = sequence["frames"];
-        if (!frames.isNull() && !frames.isArray()) Refuse(where + " \"frames\" is not a list", path);
-        AnimationGroup& group = GroupNamed(animation, GroupId(sequence["group"], where, path));
-        for (Json::ArrayIndex f = 0; f < frames.size(); ++f) {
-            if (!frames[f].isString()) Refuse(where + " frame " + std::to_string(f + 1) + " is not a text", path);
-            group.frames.push_back(frames[f].asString());
+    animation.basepath = basepath;
+    if (!generatedNote.empty()) animation.notes.push_back(generatedNote);
+    // The engine finds a picture by its name without regard to case or to its ending: two names
+    // that differ only so are one picture to it.
+    std::map<std::string, std::pair<std::string, std::string>> pictures;  // key -> name, where
+    for (const GroupsBuilder::Pending& g : builder.groups_)
+        for (std::size_t f = 0; f < g.frames.size(); ++f) {
+            const std::string& name = g.frames[f].file;
+            const std::string where = "group " + std::to_string(g.id) + ", frame " + std::to_string(f);
+            const auto [at, fresh] = pictures.emplace(EnginePictureKey(name), std::pair{name, where});
+            if (!fresh && at->second.first != name)
+                Refuse("the frames \"" + JsonReader::Printable(at->second.first) + "\" (" + at->second.second +
+                           ") and \"" + JsonReader::Printable(name) + "\" (" + where +
+                           ") are one picture to the engine, which finds a frame's file without regard to case "
+                           "or ending; give them names that differ otherwise",
+                       path);
         }
-    }
-    const Json::Value& images = root["images"];
-    if (!images.isNull() && !images.isArray()) Refuse("\"images\" is not a list", path);
-    for (Json::ArrayIndex i = 0; i < images.size(); ++i) {
-        const std::string where = "image " + std::to_string(i + 1) + ":";
-        const Json::Value& image = images[i];
-        if (!image.isObject()) Refuse(where + " not an object", path);
-        const Json::Value& frame = image["frame"];
-        const Json::Value& file = image["file"];
-        if (!file.isString()) Refuse(where + " \"file\" is not a text", path);
-        if (!frame.isIntegral() || !frame.isUInt64()) Refuse(where + " \"frame\" is not a whole number of 0 or more", path);
-        const std::uint32_t id = image.isMember("group") ? GroupId(image["group"], where, path) : 0;
-        AnimationGroup& group = GroupNamed(animation, id);
-        const std::uint64_t at = frame.asLargestUInt();
-        if (at < group.frames.size()) {
-            group.frames[at] = file.asString();
-        } else if (at == group.frames.size()) {
-            group.frames.push_back(file.asString());
-        } else {
-            Refuse(where + " frame " + std::to_string(at) + " of group " + std::to_string(id) + " comes after " +
-                       std::to_string(group.frames.size()) + (group.frames.size() == 1 ? " frame" : " frames") +
-                       " (frames are counted from 0, without gaps)",
-                   path);
-        }
-    }
-    for (const AnimationGroup& g : animation.groups)
+    for (GroupsBuilder::Pending& g : builder.groups_) {
         if (g.frames.empty()) Refuse("group " + std::to_string(g.id) + " has no frames", path);
+        AnimationGroup group{g.id, {}};
+        group.frames.reserve(g.frames.size());
+        for (std::size_t f = 0; f < g.frames.size(); ++f) {
+            if (g.frames[f].line == 0)
+                Refuse("frame " + std::to_string(f) + " of group " + std::to_string(g.id) +
+                           " is given by no sequence and no image, while later frames of the group are (frames are "
+                           "counted from 0, without gaps)",
+                       path);
+            group.frames.push_back(std::move(g.frames[f].file));
+        }
+        animation.groups.push_back(std::move(group));
+    }
     if (animation.groups.empty()) Refuse("it lists no frames", path);
     return animation;
 }
@@ -132,40 +655,186 @@ std::string AnimationJsonText(const Animation& animation) {
     return Json::writeString(writer, root) + "\n";
 }
 
-void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The bytes of an animation file, refused as too large from its size and again while read.
+std::vector<std::uint8_t> ReadAnimationBytes(const fs::path& file) {
+    const std::string tooLarge = "The animation file is larger than " + std::to_string(kMaxAnimationJsonBytes >> 20) +
+                                 " MiB, more than an animation file may be";
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > kMaxAnimationJsonBytes) throw ToolError(tooLarge, file.string());
+    std::vector<std::uint8_t> bytes = ReadFilePrefix(file, kMaxAnimationJsonBytes + 1);
+    if (bytes.size() > kMaxAnimationJsonBytes) throw ToolError(tooLarge, file.string());
+    return bytes;
+}
+
+// The entry of `folder` named `name` without regard to case: the exact name when it is there,
+// else the one entry whose name differs only in case; nothing when none is, and a refusal when
+// two are.
+std::optional<fs::path> EntryIgnoringCase(const fs::path& folder, const std::string& name, const std::string& frame,
+                                          const fs::path& json) {
+    std::error_code ec;
+    if (fs::exists(folder / name, ec)) return folder / name;
+    std::optional<fs::path> found;
+    const std::string wanted = Lower(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (Lower(entry) != wanted) continue;
+        if (found)
+            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + it->path().string() +
+                                ", which the engine cannot tell apart (it finds files without regard to case)",
+                            json.string());
+        found = it->path();
+    }
+    return found;
+}
+
+// The picture file `frame` names under `folder` as the engine finds it: each folder of the
+// name without regard to case, the file's name without regard to case or to its ending (a BMP
+// or PNG file).
+std::optional<fs::path> FindPicture(const fs::path& folder, const std::string& frame, const fs::path& json) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / frame, ec)) return folder / frame;  // as written
+    fs::path at = folder;
+    const fs::path relative(frame);
+    std::vector<std::string> parts;
+    for (const fs::path& part : relative) parts.push_back(part.string());
+    if (parts.empty()) return std::nullopt;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] == "." || parts[i].empty()) continue;
+        if (parts[i] == "..") {
+            at /= "..";
+            continue;
+        }
+        const std::optional<fs::path> next = EntryIgnoringCase(at, parts[i], frame, json);
+        if (!next || !fs::is_directory(*next, ec)) return std::nullopt;
+        at = *next;
+    }
+    const std::string key = EnginePictureKey(parts.back());
+    std::optional<fs::path> found;
+    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path entry = it->path();
+        const std::string ending = Lower(entry.extension().string());
+        if (ending != ".bmp" && ending != ".png") continue;
+        if (EnginePictureKey(entry.filename().string()) != key || !fs::is_regular_file(entry, ec)) continue;
+        if (found)
+            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + entry.string() +
+                                ", which the engine cannot tell apart (it finds files without regard to case or "
+                                "ending)",
+                            json.string());
+        found = entry;
+    }
+    return found;
+}
+
+// The folders the engine looks in for a frame of the JSON in `jsonFolder`: in a mod's content
+// folder, the one that holds the last folder named Sprites (in any case) on the path, its
+// Sprites/, its Data/ and itself; else the JSON's folder alone.
+std::vector<fs::path> AnimationFrameFolders(const fs::path& jsonFolder) {
+    // The mod's content folder: the one that holds the last folder named Sprites on the path.
+    fs::path root, sprites;
+    fs::path walked;
+    for (const fs::path& part : jsonFolder) {
+        if (Lower(part.string()) == "sprites" && !walked.empty()) {
+            root = walked;
+            sprites = walked / part;
+        }
+        walked /= part;
+    }
+    if (sprites.empty()) return {jsonFolder};
+    std::vector<fs::path> folders = {sprites};
+    std::error_code ec;
+    fs::path data = root / "Data";
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        if (Lower(it->path().filename().string()) == "data") data = it->path();
+    folders.push_back(data);
+    folders.push_back(root);
+    return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
     const std::filesystem::path file = workspace.Resolve(json);
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+    const std::vector<std::uint8_t> bytes = ReadAnimationBytes(file);
     const Animation animation =
         ParseAnimationJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
 
     std::vector<std::uint32_t> ids;
     for (const AnimationGroup& g : animation.groups) ids.push_back(g.id);
-    const bool counted = ids.front() <= 255 && CountedIds(ids.size(), ids.front()) == ids;
-    if (!counted) {
-        if (ids.size() > model::GroupIdTableSize)
-            throw ToolError("The animation's group ids do not count up as the tool counts them, and \"Custom\" holds "
-                            "the ids of 22 groups; this file has " + std::to_string(ids.size()),
-                            file.string());
-        for (std::uint32_t id : ids)
-            if (id > 255)
-                throw ToolError("The group id " + std::to_string(id) + " is more than a project holds (0 to 255)",
+    const bool counted = CountedIds(ids.size(), ids.front()) == ids;
+    if (!counted && ids.size() > model::GroupIdTableSize)
+        throw ToolError("The animation's group ids do not count up as the tool counts them, and \"Custom\" holds "
+                        "the ids of 22 groups; this file has " + std::to_string(ids.size()),
+                        file.string());
+    CheckInputGroupIds(ids, "the animation's groups", file.string());
+
+    // Each frame's file, found as the engine finds it; the list names it relative to the JSON.
+    const fs::path jsonFolder = file.parent_path();
+    const std::vector<fs::path> folders = AnimationFrameFolders(jsonFolder);
+    std::map<std::string, std::string> listed;  // frame as written -> list entry
+    auto entryOf = [&](const std::string& frame) -> const std::string& {
+        auto known = listed.find(frame);
+        if (known != listed.end()) return known->second;
+        const std::string name = animation.basepath + frame;
+        std::string entry;
+        std::error_code ec;
+        if (folders.size() == 1 && folders.front() == jsonFolder) {
+            // Beside the JSON: the name as written when it is there.
+            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(frame, name).first->second;
+            const std::optional<fs::path> found = FindPicture(jsonFolder, name, file);
+            if (!found)
+                throw ToolError("The frame \"" + name + "\" is no file beside the animation (looked for " +
+                                    (jsonFolder / name).string() + ", without regard to case or ending)",
                                 file.string());
+            entry = found->lexically_relative(jsonFolder).generic_string();
+        } else {
+            std::optional<fs::path> found;
+            std::string looked;
+            for (const fs::path& folder : folders) {
+                found = FindPicture(folder, name, file);
+                if (found) break;
+                looked += (looked.empty() ? "" : ", ") + (folder / name).string();
+            }
+            if (!found)
+                throw ToolError("The frame \"" + name + "\" is in none of the folders the engine looks in: " + looked +
+                                    " (without regard to case or ending; the mod's content folder is the one that "
+                                    "holds " + folders.front().filename().string() + ")",
+                                file.string());
+            entry = found->lexically_relative(jsonFolder).generic_string();
+            if (entry.empty()) entry = found->string();
+        }
+        return listed.emplace(frame, entry).first->second;
+    };
+    std::vector<std::vector<std::string>> entries;
+    for (const AnimationGroup& g : animation.groups) {
+        entries.emplace_back();
+        for (const std::string& frame : g.frames) entries.back().push_back(entryOf(frame));
     }
 
     const std::filesystem::path startFolder = workspace.startFolder;
-    workspace.FormCreate(startFolder);
-    workspace.workingFolder = file.parent_path();
+    workspace.Start(startFolder);
+    workspace.workingFolder = jsonFolder;
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
-    for (const AnimationGroup& g : animation.groups) {
-        for (const std::string& frame : g.frames) workspace.frames.Append(animation.basepath + frame);
+    for (const std::vector<std::string>& group : entries) {
+        for (const std::string& frame : group) workspace.frames.Append(frame);
         workspace.frames.AddSeparator();
     }
-    workspace.settings.Edit3.text = file.stem().string() + ".def";
+    workspace.settings.defFile.text = file.stem().string() + ".def";
     const model::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(workspace.frames.at(0).text));
-    workspace.settings.Edit1.text = std::to_string(size.width);
-    workspace.settings.Edit2.text = std::to_string(size.height);
+    workspace.settings.fixedWidth.text = std::to_string(size.width);
+    workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
+    return animation.notes;
 }
 
 Animation AnimationOf(const model::FrameList& frames, const std::string& basepath, const std::vector<std::uint32_t>& ids) {

@@ -16,12 +16,21 @@ namespace spriteloom::projects {
 //    "sequences": [{"group": 0, "frames": ["a.png", "b.png"]}, ...],
 //    "images": [{"group": 0, "frame": 1, "file": "c.png"}, ...]}
 //
-// Every key may be left out. A frame's file is "basepath" and the frame's name written one after
-// the other (as the engine joins them), relative to the JSON's folder. "sequences" give the
-// groups in file order, each with its frames (a group named twice gets the frames of both);
-// "images" then put single frames at their place: frame N of group G replaces the frame there,
-// or adds one at the end of the group (a new group comes after the others). The text is read as
-// the engine reads it: comments and trailing commas are allowed.
+// It is read as the engine reads it. Every key may be left out; a "group" or "frame" left out
+// is 0. A frame's file is "basepath" and the frame's name written one after the other. The
+// sequences come first, in file order: each sets its group's frames, a later sequence of the
+// same group replacing them. Then the images, in file order, set frame N of group G, growing the
+// group as needed, so that they may come in any order; a frame that no entry gives is refused
+// (naming its group and number). Groups keep the place where they first appear. Keys the engine
+// does not read ("margins", "width", "height", ...) are skipped.
+//
+// The text is JSON with comments and trailing commas; it must be valid UTF-8 and one JSON value
+// (text after it is refused, naming the line), an object gives no key twice (refused, naming
+// the key and the line), and a name holds no NUL.
+inline constexpr std::size_t kMaxAnimationJsonBytes = std::size_t{64} << 20;
+inline constexpr std::uint64_t kMaxAnimationFrames = 1'000'000;
+inline constexpr std::uint32_t kMaxAnimationGroupId = 255;
+
 struct AnimationGroup {
     std::uint32_t id = 0;
     std::vector<std::string> frames;  // as written, without the basepath
@@ -31,16 +40,26 @@ struct AnimationGroup {
 struct Animation {
     std::string basepath;
     std::vector<AnimationGroup> groups;
+    // What a DEF of it cannot hold as the engine would draw it, said to the person.
+    std::vector<std::string> notes;
     bool operator==(const Animation&) const = default;
 };
+
+// How the engine tells pictures apart: the name lower-cased, less a picture file's ending
+// (".png", ".bmp", ...). Two frames of one key are one picture to it.
+std::string EnginePictureKey(std::string_view name);
 
 // Whether a path names an animation JSON by its ending (".json" in any case).
 bool HasJsonEnding(const std::filesystem::path& path);
 
 // Reads the text of an animation file. Raises ToolError with `path` as the detail for text that
-// is no JSON (the parser's message, with its line and column) or a shape that is not an
-// animation (a key of the wrong kind, a frame beyond the end of its group, a group without
-// frames, no frames at all).
+// is no JSON (with its line and column) or a shape that is not an animation (a key of the wrong
+// kind, a frame that no entry gives, a group without frames, no frames at all, two frames the
+// engine cannot tell apart, a group id past kMaxAnimationGroupId), and as soon as the text holds
+// more than kMaxAnimationFrames frames or is larger than kMaxAnimationJsonBytes.
+//
+// Not read into an animation (refused, saying so): an image that takes its picture from a frame
+// of another DEF ("defFile", "defGroup", "defFrame"), or asks for a flipped picture.
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
 
 // The text of an animation file: basepath and the groups as sequences, two-space indents.
@@ -53,7 +72,8 @@ std::string AnimationJsonText(const Animation& animation);
 // the fixed-size fields, as a DefList load shows it. Raises ToolError naming the JSON for a file
 // that cannot be read or parsed, and for ids a project cannot hold (ids of 0 to 255; "Custom"
 // holds 22), and ToolError naming the frame when the first frame's size cannot be read.
-void LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json);
+// Returns the animation's notes.
+std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json);
 
 // The animation a frame list stands for: each group its frames' paths as listed, less
 // `basepath` where they start with it, and its id from `ids` (in group order).

@@ -7,7 +7,7 @@
 namespace spriteloom::projects {
 
 // The state of the BMP folder dialog (TForm4) that a DefList load shows: the folders offered in
-// its ComboBox1 and the one selected. Item 0, "Default", keeps the paths as the project stores
+// its defType and the one selected. Item 0, "Default", keeps the paths as the project stores
 // them; every later item is a folder ending in a path separator. One choice serves one load.
 class BmpFolderChoice {
 public:

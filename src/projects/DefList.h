@@ -13,10 +13,10 @@ namespace spriteloom::projects {
 
 // A DefList (.h3l) is a text file of byte lines, each ended by CR LF (LF alone is read too):
 //
-//   15 header lines (current variant only), in this order: the item indexes of ComboBox2 and
-//   ComboBox1, the text of Edit3, CB2, CB3 and CB4 as "TRUE"/"FALSE", the texts of Edit1, Edit2
-//   and Edit4, the item index of ComboBox3, CheckBox2, CB5 and CB6 as flags, the texts of Edit5
-//   and Edit6. Item indexes are decimal, -1 for no item.
+//   15 header lines (current variant only), in this order: the item indexes of encoding and
+//   defType, the text of defFile, shadow, lightBorder and fixedSize as "TRUE"/"FALSE", the texts of fixedWidth, fixedHeight
+//   and nameMask, the item index of monsterType, paletteCheck, fixedOffsetX and fixedOffsetY as flags, the texts of offsetX
+//   and offsetY. Item indexes are decimal, -1 for no item.
 //
 //   Then one line per frame, its path ending in "bmp" ("png" for a PNG frame). The last frame of a group carries the
 //   group's id on its line: "<path>  <id>+". A separator that follows no frame (the top of the
@@ -36,7 +36,7 @@ namespace spriteloom::projects {
 std::filesystem::path H3lFileName(const std::filesystem::path& chosen);
 
 // The text of a DefList holding `workspace`: the header, then the frame lines, as above. A text
-// of Edit1 to Edit6 or a frame path holding a line break, which the file cannot hold, is refused
+// of fixedWidth to offsetY or a frame path holding a line break, which the file cannot hold, is refused
 // (ToolError, the offending text as the detail). Nothing is written.
 std::string DefListText(const model::Workspace& workspace);
 
@@ -76,8 +76,8 @@ struct DefListLoadResult {
 // after the header has been read, for the BMP folder (empty: paths as stored; otherwise each
 // line's folder part is replaced by it, so it should end in a path separator). Load failures
 // are reported through `prompter` ("Error read from H3l file", caption "Error", the project as
-// the detail) and keep what was read so far; then, in every case, Edit3 becomes "Temp.def",
-// Edit1/Edit2 show the size of the list's first frame and the separator count is refreshed. A
+// the detail) and keep what was read so far; then, in every case, defFile becomes "Temp.def",
+// fixedWidth/fixedHeight show the size of the list's first frame and the separator count is refreshed. A
 // confirmed dialog first moves the working folder to the project's folder, so relative frame
 // paths resolve there. Reading the first frame's size may raise ToolError (the count is then not
 // refreshed).

@@ -84,21 +84,21 @@ void ReadHeader(LineReader& lines, model::Workspace& workspace) {
         read(field);
     };
 
-    index(Combo::ComboBox2);
-    index(Combo::ComboBox1);
+    index(Combo::Encoding);
+    index(Combo::DefType);
     lines.Next();  // the DEF name; a load always starts over with "Temp.def"
-    flag(Check::CB2);
-    flag(Check::CB3);
-    flag(Check::CB4);
-    text(Edit::Edit1);
-    text(Edit::Edit2);
-    text(Edit::Edit4);
-    index(Combo::ComboBox3);
-    flag(Check::CheckBox2);
-    flag(Check::CB5);
-    flag(Check::CB6);
-    text(Edit::Edit5);
-    text(Edit::Edit6);
+    flag(Check::Shadow);
+    flag(Check::LightBorder);
+    flag(Check::FixedSize);
+    text(Edit::FixedWidth);
+    text(Edit::FixedHeight);
+    text(Edit::NameMask);
+    index(Combo::MonsterType);
+    flag(Check::PaletteCheck);
+    flag(Check::FixedOffsetX);
+    flag(Check::FixedOffsetY);
+    text(Edit::OffsetX);
+    text(Edit::OffsetY);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -327,12 +327,13 @@ DefListLoadResult LoadDefList(model::Workspace& workspace, Prompter& prompter,
         }
     }
 
-    workspace.settings.edit(model::Edit::Edit3).text = "Temp.def";
+    workspace.settings.edit(model::Edit::DefFile).text = "Temp.def";
+    workspace.settings.MonsterTypeFollowsDefType();
     for (const auto& entry : workspace.frames.entries()) {
         if (entry.IsSeparator()) continue;
         imaging::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(entry.text));
-        workspace.settings.edit(model::Edit::Edit1).text = std::to_string(size.width);
-        workspace.settings.edit(model::Edit::Edit2).text = std::to_string(size.height);
+        workspace.settings.edit(model::Edit::FixedWidth).text = std::to_string(size.width);
+        workspace.settings.edit(model::Edit::FixedHeight).text = std::to_string(size.height);
         break;
     }
     workspace.SeparatorRefresh();

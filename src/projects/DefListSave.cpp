@@ -4,6 +4,7 @@
 
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/ProjectSource.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
 
@@ -45,10 +46,8 @@ std::string DefListText(const model::Workspace& workspace) {
     using model::Combo;
     using model::Edit;
 
-    const std::pair<Edit, const char*> texts[] = {{Edit::Edit3, "Edit3"}, {Edit::Edit1, "Edit1"},
-                                                  {Edit::Edit2, "Edit2"}, {Edit::Edit4, "Edit4"},
-                                                  {Edit::Edit5, "Edit5"}, {Edit::Edit6, "Edit6"}};
-    for (const auto& [edit, name] : texts) RefuseLineBreak(s.edit(edit).text, std::string("the text of ") + name);
+    for (Edit edit : {Edit::DefFile, Edit::FixedWidth, Edit::FixedHeight, Edit::NameMask, Edit::OffsetX, Edit::OffsetY})
+        RefuseLineBreak(s.edit(edit).text, model::SettingName(edit));
     for (const auto& entry : workspace.frames.entries()) RefuseLineBreak(entry.text, "a frame path");
 
     std::string out;
@@ -56,21 +55,21 @@ std::string DefListText(const model::Workspace& workspace) {
         out += text;
         out += "\r\n";
     };
-    line(std::to_string(s.combo(Combo::ComboBox2).itemIndex));
-    line(std::to_string(s.combo(Combo::ComboBox1).itemIndex));
-    line(s.edit(Edit::Edit3).text);
-    line(Flag(s.IsChecked(Check::CB2)));
-    line(Flag(s.IsChecked(Check::CB3)));
-    line(Flag(s.IsChecked(Check::CB4)));
-    line(s.edit(Edit::Edit1).text);
-    line(s.edit(Edit::Edit2).text);
-    line(s.edit(Edit::Edit4).text);
-    line(std::to_string(s.combo(Combo::ComboBox3).itemIndex));
-    line(Flag(s.IsChecked(Check::CheckBox2)));
-    line(Flag(s.IsChecked(Check::CB5)));
-    line(Flag(s.IsChecked(Check::CB6)));
-    line(s.edit(Edit::Edit5).text);
-    line(s.edit(Edit::Edit6).text);
+    line(std::to_string(s.combo(Combo::Encoding).itemIndex));
+    line(std::to_string(s.combo(Combo::DefType).itemIndex));
+    line(s.edit(Edit::DefFile).text);
+    line(Flag(s.IsChecked(Check::Shadow)));
+    line(Flag(s.IsChecked(Check::LightBorder)));
+    line(Flag(s.IsChecked(Check::FixedSize)));
+    line(s.edit(Edit::FixedWidth).text);
+    line(s.edit(Edit::FixedHeight).text);
+    line(s.edit(Edit::NameMask).text);
+    line(std::to_string(s.combo(Combo::MonsterType).itemIndex));
+    line(Flag(s.IsChecked(Check::PaletteCheck)));
+    line(Flag(s.IsChecked(Check::FixedOffsetX)));
+    line(Flag(s.IsChecked(Check::FixedOffsetY)));
+    line(s.edit(Edit::OffsetX).text);
+    line(s.edit(Edit::OffsetY).text);
 
     // A frame followed by a separator carries that separator's id on its own line; a separator
     // that follows no frame gets a line of its own.
@@ -99,7 +98,7 @@ std::optional<std::filesystem::path> SaveDefList(model::Workspace& workspace, co
     if (workspace.frames.empty()) return std::nullopt;
     std::filesystem::path target = H3lFileName(workspace.Resolve(chosen));
     workspace.workingFolder = target.parent_path();
-    if (!workspace.frames.EndsWithSeparator()) workspace.Button5Click();
+    workspace.CloseLastGroup();
 
     std::string text = DefListText(workspace);
     AtomicFileWriter writer(target);

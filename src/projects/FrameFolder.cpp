@@ -132,8 +132,10 @@ FrameFolder LoadFrameFolder(model::Workspace& workspace, const fs::path& given) 
         throw ToolError("The group folders' numbers do not count up as the tool counts them, and \"Custom\" holds "
                         "the ids of 22 groups; this folder has " + std::to_string(ids.size()),
                         folder.string());
+    CheckInputGroupIds(ids, numbered ? "the folder (numbered group folders)" : "the folder (group folders counted from 0)",
+                       folder.string());
 
-    workspace.FormCreate(workspace.startFolder);
+    workspace.Start(workspace.startFolder);
     workspace.workingFolder = folder.parent_path();
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
@@ -141,10 +143,10 @@ FrameFolder LoadFrameFolder(model::Workspace& workspace, const fs::path& given) 
         for (const fs::path& frame : group.frames) workspace.frames.Append(frame.string());
         workspace.frames.AddSeparator();
     }
-    workspace.settings.Edit3.text = folder.filename().string() + ".def";
+    workspace.settings.defFile.text = folder.filename().string() + ".def";
     const model::FrameSize size = imaging::ReadFrameSize(listing.groups.front().frames.front());
-    workspace.settings.Edit1.text = std::to_string(size.width);
-    workspace.settings.Edit2.text = std::to_string(size.height);
+    workspace.settings.fixedWidth.text = std::to_string(size.width);
+    workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();
     return listing;
 }

@@ -117,18 +117,22 @@ void CreatureWizard::Finish() {
         frames.AddSeparator();
     }
 
-    // The options of a creature DEF: monster type "Custom", encoding type 1, DEF type $42,
-    // shadow, light border and a fixed size of 450 x 400. The item indexes are set without
-    // their change reactions; the check boxes run their click reactions.
+    // The options of a creature DEF: monster type "Custom", encoding type 1, DEF type $42, and
+    // as the last page says: shadow, light border and a fixed size of 450 x 400. The item
+    // indexes are set without their change reactions ("Type of monster" is enabled, as for
+    // $42); the check boxes run their click reactions.
     model::Settings& settings = scratch_.settings;
-    settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
-    settings.SetItemIndex(model::Combo::ComboBox2, model::kTypeButtons);
-    settings.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
-    settings.Edit1.text = "450";
-    settings.Edit2.text = "400";
-    settings.SetChecked(model::Check::CB2, true);
-    settings.SetChecked(model::Check::CB3, true);
-    settings.SetChecked(model::Check::CB4, true);
+    settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
+    settings.SetItemIndex(model::Combo::Encoding, model::kTypeButtons);
+    settings.SetItemIndex(model::Combo::DefType, model::kFormatsMonsters);
+    settings.MonsterTypeFollowsDefType();
+    if (options_.fixedSize) {
+        settings.fixedWidth.text = std::to_string(CreatureFixedWidth);
+        settings.fixedHeight.text = std::to_string(CreatureFixedHeight);
+    }
+    settings.SetChecked(model::Check::Shadow, options_.shadow);
+    settings.SetChecked(model::Check::LightBorder, options_.lightBorder);
+    settings.SetChecked(model::Check::FixedSize, options_.fixedSize);
 
     // The main workspace takes the result in one go.
     workspace_.frames = scratch_.frames;

@@ -41,6 +41,21 @@ inline constexpr const char* QuestionCaption = "?";
 // the 22. The group rows of the main window and the viewer both show it.
 std::string CreatureAnimationName(std::uint32_t groupId);
 
+// What "Finished" sets besides the list and the creature's DEF type, as its last page lists
+// them, each with its own check box: a ticked one is switched on ("Generate Shadow " with
+// shadow, "Create Light border (For Check only)" with lightBorder, "Fixed Size:" 450 x 400 with
+// fixedSize), an unticked one switched off. All ticked by default.
+struct CreatureOptions {
+    bool shadow = true;
+    bool lightBorder = true;
+    bool fixedSize = true;
+    bool operator==(const CreatureOptions&) const = default;
+};
+
+// The fixed size a creature DEF gets from the wizard.
+inline constexpr int CreatureFixedWidth = 450;
+inline constexpr int CreatureFixedHeight = 400;
+
 // The creature wizard: 22 steps, each collecting the BMP frames of one animation. The list of
 // the step on screen (the wizard window's ListBox1) lives here too, so that the window only
 // draws it. The wizard works on a copy of the workspace of its own: the main workspace does not
@@ -56,6 +71,10 @@ public:
 
     // "Next step" / "Finished": keeps the step's list, goes on one step; on step 21 finishes.
     void Next();
+    // The options "Finished" sets (the last page's check boxes).
+    void SetOptions(const CreatureOptions& options) { options_ = options; }
+    const CreatureOptions& Options() const { return options_; }
+
     // "Previous step": keeps the step's list and goes back one step (nothing on step 0).
     void Previous();
 
@@ -70,7 +89,7 @@ public:
     // list. `caretRow` is the row holding the caret (-1 for none). Returns nothing when no row
     // is selected (and changes nothing); otherwise the row the caret moves to, the row before
     // the old caret or the last row, -1 once the list is empty. An emptied list puts "0" into
-    // the copy's Edit1 and Edit2 (Workspace::EmptyListResetsFixedSize).
+    // the copy's fixedWidth and fixedHeight (Workspace::EmptyListResetsFixedSize).
     std::optional<int> DeleteFiles(const std::vector<int>& selectedRows, int caretRow);
 
     // "Abort Wizard": asks, and closes on OK. Returns whether the wizard closed.
@@ -106,6 +125,7 @@ private:
     StepTextTable stepTexts_{};
     StepFileTable stepFiles_{};
     std::vector<std::string> listBox1_;
+    CreatureOptions options_{};
     std::uint16_t stepIndex_ = 0;
     bool finished_ = false;
     bool closed_ = false;

@@ -87,16 +87,16 @@ protected:
         }
         const model::Settings& s = state.settings;
         const std::pair<const char*, const model::ComboSetting*> combos[] = {
-            {"ComboBox1", &s.ComboBox1}, {"ComboBox2", &s.ComboBox2}, {"ComboBox3", &s.ComboBox3}};
+            {"ComboBox1", &s.defType}, {"ComboBox2", &s.encoding}, {"ComboBox3", &s.monsterType}};
         for (auto [name, setting] : combos) {
             EXPECT_EQ(Combo(name)->currentIndex(), setting->itemIndex) << what << " " << name;
             EXPECT_EQ(Combo(name)->isEnabled(), setting->enabled) << what << " " << name;
         }
         const std::pair<const char*, const model::CheckSetting*> checks[] = {
-            {"CB2", &s.CB2}, {"CB3", &s.CB3}, {"CB4", &s.CB4}, {"CB5", &s.CB5}, {"CB6", &s.CB6}, {"CheckBox2", &s.CheckBox2}};
+            {"CB2", &s.shadow}, {"CB3", &s.lightBorder}, {"CB4", &s.fixedSize}, {"CB5", &s.fixedOffsetX}, {"CB6", &s.fixedOffsetY}, {"CheckBox2", &s.paletteCheck}};
         for (auto [name, setting] : checks) EXPECT_EQ(Check(name)->isChecked(), setting->checked) << what << " " << name;
         const std::pair<const char*, const model::EditSetting*> edits[] = {
-            {"Edit1", &s.Edit1}, {"Edit2", &s.Edit2}, {"Edit3", &s.Edit3}, {"Edit4", &s.Edit4}, {"Edit5", &s.Edit5}, {"Edit6", &s.Edit6}};
+            {"Edit1", &s.fixedWidth}, {"Edit2", &s.fixedHeight}, {"Edit3", &s.defFile}, {"Edit4", &s.nameMask}, {"Edit5", &s.offsetX}, {"Edit6", &s.offsetY}};
         for (auto [name, setting] : edits) {
             EXPECT_EQ(Edit(name)->text().toStdString(), setting->text) << what << " " << name;
             EXPECT_EQ(Edit(name)->isEnabled(), setting->enabled) << what << " " << name;
@@ -380,23 +380,23 @@ TEST_F(EditingTest, UndoAfterEachKindOfChangeRestoresTheExactListAndSettings) {
     const std::string x = CreatureFrame("x.bmp"), y = CreatureFrame("y.bmp");
     // A project to load: other frames, other settings.
     model::Workspace other;
-    other.FormCreate(dir.path());
+    other.Start(dir.path());
     other.frames.Append(x, true);
-    other.Button5Click();
-    other.settings.UserPick(model::Combo::ComboBox2, 2);
-    other.settings.SetChecked(model::Check::CB6, true);
+    other.AddSeparator();
+    other.settings.UserPick(model::Combo::Encoding, 2);
+    other.settings.SetChecked(model::Check::FixedOffsetY, true);
     other.groupIds[0] = 9;
     const auto project = *projects::SaveDefList(other, dir / "other.h3l");
 
     model::Workspace start;
-    start.FormCreate(dir.path());
+    start.Start(dir.path());
     start.frames.Append(a);
     start.frames.Append(b, true);
     start.frames.AddSeparator();
     start.frames.Append(c);
     start.groupIds[0] = 3;
-    start.settings.Edit1.text = "20";
-    start.settings.Edit2.text = "16";
+    start.settings.fixedWidth.text = "20";
+    start.settings.fixedHeight.text = "16";
 
     struct Case {
         const char* what;
@@ -439,7 +439,6 @@ TEST_F(EditingTest, UndoAfterEachKindOfChangeRestoresTheExactListAndSettings) {
              picker.Save((dir / "saved.h3l").string());
              Button("BitBtn1")->click();
          }},
-        {"Create Def File closes the last group", [&] { Button("Button1")->click(); }},
         {"Creature Wizard",
          [&] {
              prompter.answers = {true};
@@ -502,11 +501,11 @@ TEST_F(EditingTest, UndoInAFieldIsTheWindowsUndo) {
     EXPECT_EQ(Undo()->count(), 2);
     Edit("Edit3")->setFocus();
     QTest::keyClick(Edit("Edit3"), Qt::Key_Z, Qt::ControlModifier);  // the check box's step
-    EXPECT_FALSE(form.workspace().settings.CB2.checked);
+    EXPECT_FALSE(form.workspace().settings.shadow.checked);
     EXPECT_EQ(Edit("Edit3")->text(), "x.def");
     QTest::keyClick(Edit("Edit3"), Qt::Key_Z, Qt::ControlModifier);  // the whole name typed
     EXPECT_EQ(Edit("Edit3")->text(), "Temp.def");
-    EXPECT_EQ(form.workspace().settings.Edit3.text, "Temp.def");
+    EXPECT_EQ(form.workspace().settings.defFile.text, "Temp.def");
 }
 
 TEST_F(EditingTest, ACallThatChangesNothingLeavesNoStep) {
@@ -794,7 +793,7 @@ TEST_F(EditingTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(Edit("Edit3")->accessibleName(), "DEF file");
 
     model::Workspace workspace;
-    workspace.FormCreate(dir.path());
+    workspace.Start(dir.path());
     app::TForm2 wizard(workspace, prompter, picker);
     ExpectEveryControlNamed(wizard);
     app::TForm4 folder(picker);

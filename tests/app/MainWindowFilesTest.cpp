@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/MainWindowFixture.h"
+#include "app/Remembered.h"
 #include "app/Unit4.h"
 #include "compiler/DefReader.h"
 
@@ -39,6 +40,7 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     std::string a = CreatureFrame("a.bmp", 20, 16), b = CreatureFrame("b.bmp", 20, 16);
     std::string c = CreatureFrame("c.bmp", 20, 16);
     Add({a, b, c});
+    const int undoSteps = form.UndoStack()->count();
     auto* gauge = Child<QProgressBar>("Gauge1");
     std::vector<int> shown;
     std::vector<bool> inputTaken;
@@ -56,8 +58,11 @@ TEST_F(MainWindowFilesTest, CreateDefFileWritesTheDefWhileTheWindowTakesNoInput)
     EXPECT_EQ(def.defType, 0x47u);
     ASSERT_EQ(def.groups.size(), 1u);
     EXPECT_EQ(def.groups[0].frames.size(), 3u);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, c, Sep}));
-    EXPECT_EQ(Text("Label8"), "1");
+    // The compile closes the last group in its plan: the list, its count and the undo stack
+    // stay as they were.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(Text("Label8"), "0");
+    EXPECT_EQ(form.UndoStack()->count(), undoSteps);
 
     ASSERT_FALSE(prompter.gauge.empty());
     EXPECT_EQ(prompter.gauge.back(), 0);
@@ -182,7 +187,7 @@ TEST_F(MainWindowFilesTest, CancellingTheLoadStillResetsTheNameAndTheFixedSize) 
     Add({CreatureFrame("a.bmp", 33, 12)});
     Edit("Edit3")->setText("x.def");
     emit Edit("Edit3")->textEdited("x.def");
-    form.workspace().settings.Edit1.text = "5";
+    form.workspace().settings.fixedWidth.text = "5";
     form.Redraw();
 
     picker.CancelOpen();
@@ -247,6 +252,25 @@ TEST_F(MainWindowFilesTest, TheDefNeverReplacesTheProjectOfTheList) {
     EXPECT_EQ(prompter.calls[0].text, "The DEF file would replace the project; give the DEF another name");
     EXPECT_EQ(prompter.calls[0].detail, project.string());
     EXPECT_EQ(ReadText(project), saved);
+}
+
+// The settings are kept under the program's own organisation; a store still empty takes once
+// what an earlier version kept under Qt's "Unknown Organization".
+TEST(RememberedStore, IsNamedAndTakesOverTheUnnamedOnceOnly) {
+    App();
+    const QString organisation = QCoreApplication::organizationName(), application = QCoreApplication::applicationName();
+    QSettings("Unknown Organization", "Spriteloom").setValue("folders/projects", "/old/projects");
+    QSettings(app::remembered::OrganisationName, "Spriteloom").clear();
+    app::remembered::NameTheStore();
+    EXPECT_EQ(QCoreApplication::organizationName(), "Spriteloom");
+    EXPECT_EQ(QSettings().value("folders/projects").toString(), "/old/projects");
+    QSettings().setValue("folders/projects", "/new/projects");
+    app::remembered::NameTheStore();
+    EXPECT_EQ(QSettings().value("folders/projects").toString(), "/new/projects") << "taken over once only";
+    QSettings().clear();
+    QSettings("Unknown Organization", "Spriteloom").clear();
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
 }
 
 }  // namespace

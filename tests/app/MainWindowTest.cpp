@@ -193,8 +193,8 @@ TEST_F(MainWindowTest, AddingTheOnlyFileFillsTheFixedSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         form.workspace().frames.Clear();
-        form.workspace().settings.Edit1.text = "7";
-        form.workspace().settings.Edit2.text = "9";
+        form.workspace().settings.fixedWidth.text = "7";
+        form.workspace().settings.fixedHeight.text = "9";
         for (int i = 0; i < c.before; ++i) form.workspace().frames.Append(Frame("before.bmp", 31, 17));
         form.Redraw();
         std::vector<std::string> files;
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, AddingTheOnlyFileFillsTheFixedSize) {
 }
 
 TEST_F(MainWindowTest, AnUnreadableOnlyEntryKeepsTheFixedSizeAndReportsThePath) {
-    form.workspace().Button5Click();  // a separator alone names no file
+    form.workspace().AddSeparator();  // a separator alone names no file
     form.Redraw();
     picker.CancelOpen();
     Button("Button2")->click();
@@ -233,13 +233,15 @@ TEST_F(MainWindowTest, AnUnreadableOnlyEntryKeepsTheFixedSizeAndReportsThePath) 
 TEST_F(MainWindowTest, CutRemovesTheSelectedEntryAndFollowsWithThePreview) {
     std::string a = Frame("a.bmp", 11, 5), b = Frame("b.bmp", 12, 5), c = Frame("c.bmp", 13, 5);
     Add({a, b});
-    form.workspace().Button5Click();
+    form.workspace().AddSeparator();
     form.Redraw();
     Add({c});
     ASSERT_EQ(Entries(), (std::vector<std::string>{a, b, Sep, c}));
     EXPECT_EQ(Text("Label8"), "1");
 
     // Nothing selected: nothing happens.
+    form.workspace().frames.SetSelection(-1);
+    form.Redraw();
     Button("Button3")->click();
     EXPECT_EQ(Entries().size(), 4u);
 
@@ -265,8 +267,8 @@ TEST_F(MainWindowTest, CutRemovesTheSelectedEntryAndFollowsWithThePreview) {
     // The only entry: the fixed size goes back to 0.
     ClickRow(0);
     Button("Button3")->click();
-    form.workspace().settings.Edit1.text = "12";
-    form.workspace().settings.Edit2.text = "5";
+    form.workspace().settings.fixedWidth.text = "12";
+    form.workspace().settings.fixedHeight.text = "5";
     form.Redraw();
     ClickRow(0);
     Button("Button3")->click();
@@ -283,7 +285,7 @@ TEST_F(MainWindowTest, NewAsksAndClearsOnlyTheListAndTheGroupIds) {
 
     std::string a = Frame("a.bmp", 21, 4);
     Add({a});
-    form.workspace().Button5Click();
+    form.workspace().AddSeparator();
     form.workspace().groupIds.fill(9);
     form.Redraw();
     ClickRow(0);
@@ -356,7 +358,7 @@ TEST_F(MainWindowTest, CouplingsShowInTheWidgets) {
     EXPECT_TRUE(monster->isEnabled());
     EXPECT_EQ(monster->currentText(), "Zealot");
     emit monster->activated(14);
-    EXPECT_EQ(form.workspace().settings.ComboBox3.itemIndex, 14);
+    EXPECT_EQ(form.workspace().settings.monsterType.itemIndex, 14);
 
     emit type->activated(2);  // Formats set by the coupling: the monster box is left alone
     EXPECT_EQ(formats->currentIndex(), 6);
@@ -378,7 +380,7 @@ TEST_F(MainWindowTest, CouplingsShowInTheWidgets) {
     EXPECT_FALSE(x->isReadOnly());
     x->selectAll();
     QTest::keyClicks(x, "-12");
-    EXPECT_EQ(form.workspace().settings.Edit5.text, "-12");
+    EXPECT_EQ(form.workspace().settings.offsetX.text, "-12");
     Check("CB5")->click();
     EXPECT_EQ(x->text(), "Auto");
     EXPECT_FALSE(x->isEnabled());
@@ -386,18 +388,18 @@ TEST_F(MainWindowTest, CouplingsShowInTheWidgets) {
     EXPECT_EQ(Edit("Edit6")->text(), "Auto");
 
     for (const char* name : {"CB2", "CB3", "CheckBox2"}) Check(name)->click();
-    EXPECT_TRUE(form.workspace().settings.CB2.checked);
-    EXPECT_TRUE(form.workspace().settings.CB3.checked);
-    EXPECT_TRUE(form.workspace().settings.CheckBox2.checked);
+    EXPECT_TRUE(form.workspace().settings.shadow.checked);
+    EXPECT_TRUE(form.workspace().settings.lightBorder.checked);
+    EXPECT_TRUE(form.workspace().settings.paletteCheck.checked);
 
     QTest::keyClicks(Edit("Edit4"), "zl");
-    EXPECT_EQ(form.workspace().settings.Edit4.text, "zl");
+    EXPECT_EQ(form.workspace().settings.nameMask.text, "zl");
 }
 
 TEST_F(MainWindowTest, PreviewFollowsTheSelectionByItsRules) {
     std::string a = Frame("a.bmp", 11, 7), b = Frame("b.bmp", 12, 7);
     Add({a, b});
-    form.workspace().Button5Click();
+    form.workspace().AddSeparator();
     form.Redraw();
     ClickRow(0);
     EXPECT_EQ(Picture(), QSize(11, 7));
@@ -467,7 +469,7 @@ TEST_F(MainWindowTest, TheDefButtonPutsTheChosenNameIntoEdit3) {
     picker.Save(chosen);
     Button("BitBtn2")->click();
     EXPECT_EQ(Edit("Edit3")->text().toStdString(), chosen);
-    EXPECT_EQ(form.workspace().settings.Edit3.text, chosen);
+    EXPECT_EQ(form.workspace().settings.defFile.text, chosen);
 
     ASSERT_EQ(picker.saveRequests.size(), 2u);
     const app::SaveFileRequest& request = picker.saveRequests[0];

@@ -13,7 +13,7 @@ TEST_F(PngWindowTest, PreviewShowsIndexedAndTrueColourPng) {
     const std::string indexed = dir.Write("a.png", IndexedPngBytes(RandomImage(11, 7, 1), {.bitDepth = 8})).string();
     const std::string rgba = dir.Write("b.PNG", TrueColourPngBytes(InTrueColour(RandomImage(13, 9, 2)))).string();
     Add({indexed, rgba});
-    EXPECT_EQ(form.workspace().settings.Edit1.text, "0") << "two files: the fixed size stays";
+    EXPECT_EQ(form.workspace().settings.fixedWidth.text, "0") << "two files: the fixed size stays";
     ClickRow(0);
     EXPECT_EQ(Picture(), QSize(11, 7));
     ClickRow(1);

@@ -80,7 +80,7 @@ protected:
 
     // Compiles the list as "Create Def File" does, into `name` in the folder.
     std::filesystem::path Compile(const std::string& name) {
-        form.workspace().settings.Edit3.text = name;
+        form.workspace().settings.defFile.text = name;
         FakePrompter quiet;
         const compiler::CompileResult result = compiler::CompileDef(form.workspace(), quiet);
         EXPECT_TRUE(result.written);

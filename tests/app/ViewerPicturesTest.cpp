@@ -24,7 +24,7 @@ TEST(ViewerPictures, ACreatureGroupPlayingAt2x) {
     viewer.FollowFrameList(form);
     form.LoadDefListFile(std::filesystem::path(SPRITELOOM_SOURCE_DIR) / "examples/creature/creature.h3l");
     ASSERT_TRUE(prompter.calls.empty());
-    ASSERT_TRUE(form.workspace().settings.IsChecked(model::Check::CB2)) << "the example has its shadows on";
+    ASSERT_TRUE(form.workspace().settings.IsChecked(model::Check::Shadow)) << "the example has its shadows on";
     form.findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
     QApplication::processEvents();
     viewer.SetZoom(2);
@@ -47,7 +47,7 @@ TEST(ViewerPictures, ADefFile) {
     FakePlaybackClock clock;
     app::TForm1 form(prompter, picker, SPRITELOOM_SOURCE_DIR);
     form.LoadDefListFile(std::filesystem::path(SPRITELOOM_SOURCE_DIR) / "examples/creature/creature.h3l");
-    form.workspace().settings.Edit3.text = (dir / "creature.def").string();
+    form.workspace().settings.defFile.text = (dir / "creature.def").string();
     FakePrompter quiet;
     const compiler::CompileResult result = compiler::CompileDef(form.workspace(), quiet);
     ASSERT_TRUE(result.written);

@@ -96,7 +96,7 @@ TEST_F(ViewerTest, FollowsTheListAndTheSettingsAndMakesTheFramesOncePerChange) {
     EXPECT_LE(viewer.frames()[0].head.width, 20u);
 
     // A list the compile refuses is said so, in the status line.
-    form.workspace().settings.Edit1.text = "abc";
+    form.workspace().settings.fixedWidth.text = "abc";
     form.Redraw();
     QApplication::processEvents();
     EXPECT_TRUE(viewer.frames().empty());
@@ -222,7 +222,7 @@ TEST_F(ViewerTest, TheLookChangesTheDrawingNotTheFrames) {
 
 TEST_F(ViewerTest, OpensADefWithItsGroupsHeaderAndFrames) {
     MakeList({3, 2});
-    form.workspace().settings.UserPick(model::Combo::ComboBox1, model::kFormatsMonsters);
+    form.workspace().settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
     const std::filesystem::path def = Compile("creature.def");
     ASSERT_TRUE(viewer.OpenDef(def));
     EXPECT_FALSE(viewer.ShowingFrameList());

@@ -49,7 +49,7 @@ class WizardWindowTest : public ::testing::Test {
 protected:
     WizardWindowTest() {
         App();
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         workspace.groupIds.fill(77);
         workspace.frames.Append("/earlier/frame.bmp");
         before = workspace.State();
@@ -138,9 +138,9 @@ TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
     EXPECT_EQ(Text(form, "General"), "Creature animation. When mouse go on the creature");
     EXPECT_EQ(Text(form, "General2"), "The behemot open and close the mouth");
     Add(form, {c});
-    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "6");
-    EXPECT_EQ(form.steps().Scratch().settings.Edit2.text, "5");
-    EXPECT_EQ(workspace.settings.Edit1.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.fixedWidth.text, "6");
+    EXPECT_EQ(form.steps().Scratch().settings.fixedHeight.text, "5");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "0");
     Next(form);
     Next(form);
     Next(form);
@@ -166,8 +166,8 @@ TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
     EXPECT_EQ(workspace.frames.entries(), expected);
     EXPECT_EQ(std::vector<int>(workspace.groupIds.begin(), workspace.groupIds.begin() + 4),
               (std::vector<int>{0, 2, 5, 77}));
-    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, 7);
-    EXPECT_EQ(workspace.settings.Edit1.text, "450");
+    EXPECT_EQ(workspace.settings.defType.itemIndex, 7);
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "450");
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
 }
 
@@ -220,8 +220,8 @@ TEST_F(WizardWindowTest, DeleteKeyRemovesEverySelectedEntry) {
     list->selectAll();
     Button(form, "Button4")->click();
     EXPECT_TRUE(Rows(form).isEmpty());
-    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "0");
-    EXPECT_EQ(form.steps().Scratch().settings.Edit2.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.fixedWidth.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.fixedHeight.text, "0");
 }
 
 TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
@@ -231,7 +231,7 @@ TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
 
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", "File not found", "Error", missing}));
     EXPECT_EQ(Rows(form), Q({missing}));
-    EXPECT_EQ(form.steps().Scratch().settings.Edit1.text, "0");
+    EXPECT_EQ(form.steps().Scratch().settings.fixedWidth.text, "0");
 }
 
 TEST_F(WizardWindowTest, EnterGoesToTheNextStepWhereverTheFocusIs) {

@@ -34,7 +34,7 @@ class CompileCommand : public ::testing::Test {
 protected:
     // A project of two groups (3 and 2 frames, ids 4 and 9) saved by the tool's own saver.
     CompileCommand() {
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         for (int i = 0; i < 5; ++i) {
             frames.push_back(dir.Write("art/f" + std::to_string(i) + ".bmp",
                                        testing::BmpBytes(testing::CreatureLikeImage(24, 20, i + 1)))
@@ -44,7 +44,7 @@ protected:
         }
         workspace.groupIds[0] = 4;
         workspace.groupIds[1] = 9;
-        workspace.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+        workspace.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
     }
 
     std::string Save() { return projects::SaveDefList(workspace, dir / "proj.h3l")->string(); }
@@ -199,7 +199,7 @@ TEST_F(CompileCommand, PaletteQuestionIsCancelledUnlessYes) {
     auto odd = testing::CreatureLikeImage(24, 20, 7);
     odd.palette.fill(0);
     dir.Write("art/f3.bmp", testing::BmpBytes(odd));
-    workspace.settings.SetChecked(model::Check::CheckBox2, true);
+    workspace.settings.SetChecked(model::Check::PaletteCheck, true);
     Save();
 
     ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
@@ -216,7 +216,7 @@ TEST_F(CompileCommand, PaletteQuestionIsCancelledUnlessYes) {
 }
 
 TEST_F(CompileCommand, ProjectWithoutTypeIsNotASilentSuccess) {
-    workspace.settings.SetItemIndex(model::Combo::ComboBox1, -1);
+    workspace.settings.SetItemIndex(model::Combo::DefType, -1);
     Save();
     ProgramRun run = RunCli({"compile", "proj.h3l"}, dir.path());
     EXPECT_EQ(run.exitCode, 1);

@@ -35,8 +35,8 @@ TEST(ExtractPngJson, BothFormsRebuildTheDefForEveryEncoding) {
         TempDir dir;
         const auto compiled = CompileFrames(dir / "src", {Frames("stand", 3, c.size, c.size, 1), Frames("walk", 2, c.size, c.size, 9)},
                                             "knight.def", [&](model::Workspace& ws) {
-                                                ws.settings.UserPick(Combo::ComboBox2, c.typeItem);
-                                                ws.settings.SetItemIndex(Combo::ComboBox3, c.monsterType);
+                                                ws.settings.UserPick(Combo::Encoding, c.typeItem);
+                                                ws.settings.SetItemIndex(Combo::MonsterType, c.monsterType);
                                                 ws.groupIds[0] = 4, ws.groupIds[1] = 2;
                                             });
         ASSERT_TRUE(compiled.written);
@@ -128,7 +128,7 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
     dir.WriteText("mod/broken.json", "{\"sequences\": [{\"group\": 0, \"frames\": [\"walk0.png\"]}");
     run = RunCli({"compile", (dir / "mod" / "broken.json").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Not a JSON file: Line 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Not a JSON file: line 1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((dir / "mod" / "broken.json").string()), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "mod" / "broken.def"));
 }

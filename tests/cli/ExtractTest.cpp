@@ -33,17 +33,17 @@ std::vector<SourceFrame> Creatures(const std::string& stem, int count, int w, in
 std::vector<std::uint8_t> Rebuild(const fs::path& project, const fs::path& out,
                                   std::optional<std::pair<int, int>> fixedSize = std::nullopt) {
     model::Workspace ws;
-    ws.FormCreate(project.parent_path());
+    ws.Start(project.parent_path());
     FakePrompter prompter;
     projects::LoadDefList(ws, prompter, projects::DefListChoice{project, projects::DefListVariant::Current},
                           [] { return std::string(); });
     EXPECT_TRUE(prompter.calls.empty()) << prompter.calls.front().text;
     if (fixedSize) {
-        EXPECT_TRUE(ws.settings.IsChecked(Check::CB4));
-        ws.settings.Edit1.text = std::to_string(fixedSize->first);
-        ws.settings.Edit2.text = std::to_string(fixedSize->second);
+        EXPECT_TRUE(ws.settings.IsChecked(Check::FixedSize));
+        ws.settings.fixedWidth.text = std::to_string(fixedSize->first);
+        ws.settings.fixedHeight.text = std::to_string(fixedSize->second);
     }
-    ws.settings.Edit3.text = out.string();
+    ws.settings.defFile.text = out.string();
     compiler::CompileResult result = compiler::CompileDef(ws, prompter);
     EXPECT_TRUE(result.written);
     return ReadBytes(out);
@@ -58,11 +58,11 @@ struct Case {
     std::optional<std::pair<int, int>> fixedSizeAgain;
 };
 
-void Type(model::Workspace& ws, int typeItem) { ws.settings.UserPick(Combo::ComboBox2, typeItem); }
+void Type(model::Workspace& ws, int typeItem) { ws.settings.UserPick(Combo::Encoding, typeItem); }
 void Fixed(model::Workspace& ws, int w, int h) {
-    ws.settings.SetChecked(Check::CB4, true);
-    ws.settings.Edit1.text = std::to_string(w);
-    ws.settings.Edit2.text = std::to_string(h);
+    ws.settings.SetChecked(Check::FixedSize, true);
+    ws.settings.fixedWidth.text = std::to_string(w);
+    ws.settings.fixedHeight.text = std::to_string(h);
 }
 
 std::vector<Case> Cases() {
@@ -88,19 +88,19 @@ std::vector<Case> Cases() {
     Groups creatures = {Creatures("stand", 3, 90, 70, 1), Creatures("walk", 2, 90, 70, 7)};
     add("type 1", creatures, [](model::Workspace& ws) { Type(ws, 0); });
     add("type 1 with shadow", creatures,
-                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::CB2, true); });
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::Shadow, true); });
     add("type 1 with shadow and light border",
                      {withMarks(Creatures("stand", 3, 90, 70, 1)), withMarks(Creatures("walk", 2, 90, 70, 7))},
                      [](model::Workspace& ws) {
                          Type(ws, 0);
-                         ws.settings.SetChecked(Check::CB2, true);
-                         ws.settings.SetChecked(Check::CB3, true);
+                         ws.settings.SetChecked(Check::Shadow, true);
+                         ws.settings.SetChecked(Check::LightBorder, true);
                      });
     add("type 1 with the light border alone", {withMarks(Creatures("stand", 3, 90, 70, 1))},
-                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::CB3, true); });
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.SetChecked(Check::LightBorder, true); });
     add("type 1 with a fixed size and shadow",
                      {Creatures("stand", 3, 92, 72, 1), Creatures("walk", 2, 92, 72, 7)},
-                     [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 60), ws.settings.SetChecked(Check::CB2, true); },
+                     [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 60), ws.settings.SetChecked(Check::Shadow, true); },
                      std::pair{90, 60});
     add("type 1 with a fixed size equal to the frames'", creatures,
                      [](model::Workspace& ws) { Type(ws, 0), Fixed(ws, 90, 70); });
@@ -124,19 +124,19 @@ std::vector<Case> Cases() {
                      [](model::Workspace& ws) { Type(ws, 1); });
     add("type 2 with frames of other sizes and options that do not apply",
                      {{{"a1.bmp", CreatureLikeImage(64, 40, 1)}, {"a2.bmp", RandomImage(96, 20, 2, 30)}}},
-                     [](model::Workspace& ws) { Type(ws, 1), ws.settings.SetChecked(Check::CB2, true); });
+                     [](model::Workspace& ws) { Type(ws, 1), ws.settings.SetChecked(Check::Shadow, true); });
     add("type 2 with a fixed size", {Creatures("river", 2, 64, 40, 1)},
                      [](model::Workspace& ws) { Type(ws, 1), Fixed(ws, 60, 30); }, std::pair{60, 30});
     // Type 3: map objects.
     Groups objects = {Creatures("tree", 3, 64, 48, 1), Creatures("rock", 2, 64, 48, 9)};
     add("type 3", objects, [](model::Workspace& ws) { Type(ws, 2); });
     add("type 3 with shadow", objects,
-                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::CB2, true); });
+                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::Shadow, true); });
     add("type 3 with a fixed size and shadow", objects,
-                     [](model::Workspace& ws) { Type(ws, 2), Fixed(ws, 64, 32), ws.settings.SetChecked(Check::CB2, true); });
+                     [](model::Workspace& ws) { Type(ws, 2), Fixed(ws, 64, 32), ws.settings.SetChecked(Check::Shadow, true); });
     add("type 3 with shadow and frames of other sizes",
                      {{{"o1.bmp", CreatureLikeImage(64, 48, 1)}, {"o2.bmp", CreatureLikeImage(96, 32, 2)}}},
-                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::CB2, true); });
+                     [](model::Workspace& ws) { Type(ws, 2), ws.settings.SetChecked(Check::Shadow, true); });
     // Names: 8 characters shared by several files, 9 to 11 character names, short names, the
     // same name from two folders, one file listed twice.
     {
@@ -153,13 +153,13 @@ std::vector<Case> Cases() {
                          [](model::Workspace& ws) { Type(ws, 0); });
     }
     add("a name mask", {Creatures("knight", 3, 40, 30, 1), Creatures("mage", 2, 40, 30, 4)},
-                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.Edit4.text = "ab"; });
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.nameMask.text = "ab"; });
     // Group ids and DEF types.
     add("custom group ids", {Creatures("a", 2, 40, 30, 1), Creatures("b", 1, 40, 30, 3)},
                      [](model::Workspace& ws) {
                          Type(ws, 0);
-                         ws.settings.UserPick(Combo::ComboBox1, 7);
-                         ws.settings.SetItemIndex(Combo::ComboBox3, model::MonsterTypeCustom);
+                         ws.settings.UserPick(Combo::DefType, 7);
+                         ws.settings.SetItemIndex(Combo::MonsterType, model::MonsterTypeCustom);
                          ws.groupIds[0] = 5;
                          ws.groupIds[1] = 9;
                      });
@@ -168,12 +168,12 @@ std::vector<Case> Cases() {
         for (int g = 0; g < 18; ++g) many.push_back({{"g" + std::to_string(g) + ".bmp", CreatureLikeImage(20, 20, g + 1)}});
         add("the ids of \"Titan\"", many, [](model::Workspace& ws) {
                              Type(ws, 0);
-                             ws.settings.UserPick(Combo::ComboBox1, 7);
-                             ws.settings.SetItemIndex(Combo::ComboBox3, 3);
+                             ws.settings.UserPick(Combo::DefType, 7);
+                             ws.settings.SetItemIndex(Combo::MonsterType, 3);
                          });
     }
     add("DEF type $40", {Creatures("spell", 2, 40, 30, 1)},
-                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.UserPick(Combo::ComboBox1, 9); });
+                     [](model::Workspace& ws) { Type(ws, 0), ws.settings.UserPick(Combo::DefType, 9); });
     return cases;
 }
 
@@ -319,7 +319,7 @@ TEST(Extract, ADefNameTheProjectCannotHoldWritesNothing) {
     fs::copy_file(compiled.path, def);
     ProgramRun run = RunCli({"extract", def.string(), (dir / "out").string()}, dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "spriteloom-cli extract: A DefList cannot hold a line break in the text of Edit3: two\\x0alines.def\n");
+    EXPECT_EQ(run.err, "spriteloom-cli extract: A DefList cannot hold a line break in the DEF file's name: two\\x0alines.def\n");
     EXPECT_FALSE(fs::exists(dir / "out")) << "no picture written before the project fails";
 }
 

@@ -34,7 +34,7 @@ template <typename Configure>
 compiler::CompileResult CompileFrames(const std::filesystem::path& folder, const std::vector<std::vector<SourceFrame>>& groups,
                                       const std::string& defName, Configure&& configure) {
     model::Workspace ws;
-    ws.FormCreate(folder);
+    ws.Start(folder);
     for (const auto& group : groups) {
         for (const SourceFrame& f : group) {
             const std::filesystem::path path = folder / f.file;
@@ -47,7 +47,7 @@ compiler::CompileResult CompileFrames(const std::filesystem::path& folder, const
         ws.frames.AddSeparator();
     }
     configure(ws);
-    ws.settings.Edit3.text = defName;
+    ws.settings.defFile.text = defName;
     FakePrompter prompter;
     return compiler::CompileDef(ws, prompter);
 }

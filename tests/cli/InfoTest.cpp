@@ -17,8 +17,8 @@ compiler::CompileResult CompileSample(const TempDir& dir) {
                          {{{"walk1.bmp", CreatureLikeImage(60, 40, 1)}, {"knight07.bmp", CreatureLikeImage(60, 40, 2)}},
                           {{"attackframe01.bmp", CreatureLikeImage(60, 40, 3)}}},
                          "sample.def", [](model::Workspace& ws) {
-                             ws.settings.UserPick(model::Combo::ComboBox1, 7);
-                             ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+                             ws.settings.UserPick(model::Combo::DefType, 7);
+                             ws.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
                              ws.groupIds[0] = 5;
                              ws.groupIds[1] = 9;
                          });

@@ -48,14 +48,14 @@ protected:
     ModCompile() {
         fs::create_directories(mod);
         model::Workspace ws;
-        ws.FormCreate(mod);
+        ws.Start(mod);
         for (int i = 0; i < 5; ++i) {
             ws.frames.Append(dir.Write("mod/knight/walk" + std::to_string(i + 1) + ".bmp",
                                        testing::BmpBytes(testing::CreatureLikeImage(40, 30, i + 1)))
                                  .string());
             if (i == 2) ws.frames.AddSeparator();
         }
-        ws.settings.SetChecked(model::Check::CB2, true);
+        ws.settings.SetChecked(model::Check::Shadow, true);
         projects::SaveDefList(ws, mod / "knight/knight.h3l");
 
         for (int i = 1; i <= 3; ++i)
@@ -190,7 +190,7 @@ TEST_F(ModCompile, HelpNamesTheWindowsControlForEachSetting) {
 
 // A DEF compiled in this process from a workspace as the window would have it.
 std::vector<std::uint8_t> CompiledInProcess(model::Workspace& ws, const fs::path& def) {
-    ws.settings.Edit3.text = def.string();
+    ws.settings.defFile.text = def.string();
     testing::FakePrompter prompter;
     EXPECT_TRUE(compiler::CompileDef(ws, prompter).written);
     return ReadBytes(def);
@@ -199,7 +199,7 @@ std::vector<std::uint8_t> CompiledInProcess(model::Workspace& ws, const fs::path
 TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
     // Frames of 452 x 400: loading shows that size in the fixed-size fields.
     model::Workspace ws;
-    ws.FormCreate(mod);
+    ws.Start(mod);
     for (int i = 0; i < 3; ++i)
         ws.frames.Append(dir.Write("mod/big/b" + std::to_string(i) + ".bmp",
                                    testing::BmpBytes(testing::CreatureLikeImage(452, 400, i + 1)))
@@ -216,9 +216,9 @@ TEST_F(ModCompile, AGivenFixedSizeStandsOnALoadedProject) {
     EXPECT_EQ(def.height, 400u);
 
     // The same as ticking "Fixed Size:" and typing 450 and 400 after loading.
-    ws.settings.SetChecked(model::Check::CB4, true);
-    ws.settings.Edit1.text = "450";
-    ws.settings.Edit2.text = "400";
+    ws.settings.SetChecked(model::Check::FixedSize, true);
+    ws.settings.fixedWidth.text = "450";
+    ws.settings.fixedHeight.text = "400";
     EXPECT_EQ(ReadBytes(mod / "big.def"), CompiledInProcess(ws, dir / "window.def"));
 }
 
@@ -249,12 +249,12 @@ TEST_F(ModCompile, BorderMarksExactlyTheFramesNamed) {
     // The window: the project loaded, "Create Light border" ticked, frames 1 and 3 marked.
     for (const auto& [marks, same] : std::vector<std::pair<std::vector<int>, bool>>{{{0, 2}, true}, {{0, 3}, false}}) {
         model::Workspace ws;
-        ws.FormCreate(mod);
+        ws.Start(mod);
         testing::FakePrompter prompter;
         ASSERT_TRUE(projects::LoadDefList(ws, prompter, projects::DefListChoice{mod / "knight/knight.h3l"},
                                           [] { return std::string(); })
                         .complete);
-        ws.settings.SetChecked(model::Check::CB3, true);
+        ws.settings.SetChecked(model::Check::LightBorder, true);
         for (int entry : marks) ws.frames.SetMark(entry, true);  // entries 0, 2: frames 1, 3; entry 3 a separator
         EXPECT_EQ(ReadBytes(mod / "border.def") == CompiledInProcess(ws, dir / "window.def"), same);
     }

@@ -31,14 +31,15 @@ const std::string kGerman = "Kreatur \xC3\xA4";                                 
 // `project` (relative to the test folder); the lines hold the frames' paths as UTF-8 text.
 void SaveProject(const TempDir& dir, const std::string& folder, const std::string& name, const std::string& project) {
     model::Workspace workspace;
-    workspace.FormCreate(dir.path());
+    workspace.Start(dir.path());
     for (int i = 0; i < 3; ++i) {
         const std::string file = folder + "/" + name + " " + std::to_string(i) + ".bmp";
         dir.Write(file, testing::BmpBytes(testing::CreatureLikeImage(16, 12, i + 1)));
         workspace.frames.Append(PathText(dir / file));
         if (i == 1) workspace.frames.AddSeparator();
     }
-    workspace.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    workspace.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
+    workspace.groupIds[1] = 1;  // "Custom" ids of their own: 0 and 1
     ASSERT_TRUE(projects::SaveDefList(workspace, dir / project));
 }
 

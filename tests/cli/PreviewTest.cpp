@@ -18,9 +18,9 @@ compiler::CompileResult CompileCreature(const TempDir& dir) {
                            {"walk3.bmp", CreatureLikeImage(60, 40, 3)}},
                           {{"stand1.bmp", CreatureLikeImage(60, 40, 4), true}, {"stand2.bmp", CreatureLikeImage(60, 40, 5)}}},
                          "creature.def", [](model::Workspace& ws) {
-                             ws.settings.UserPick(model::Combo::ComboBox1, model::kFormatsMonsters);
-                             ws.settings.SetChecked(model::Check::CB2, true);
-                             ws.settings.SetChecked(model::Check::CB3, true);
+                             ws.settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
+                             ws.settings.SetChecked(model::Check::Shadow, true);
+                             ws.settings.SetChecked(model::Check::LightBorder, true);
                          });
 }
 

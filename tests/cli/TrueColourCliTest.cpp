@@ -26,7 +26,7 @@ imaging::IndexedImage Frame(std::uint32_t seed) {
 // are written as art/one.png and art/TWO.PNG, the third is art/three.bmp.
 std::string SaveProject(TempDir& dir, const std::vector<std::uint8_t>& first, const std::vector<std::uint8_t>& second) {
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     ws.frames.Append(dir.Write("art/one.png", first).string());
     ws.frames.Append(dir.Write("art/TWO.PNG", second).string());
     ws.frames.AddSeparator();
@@ -47,7 +47,7 @@ TEST(TrueColourCli, PngFramesCompileAsTheirBmpTwins) {
 
     // The same pictures as 8-bit BMP under names that give the same frame names.
     model::Workspace ws;
-    ws.FormCreate(dir.path());
+    ws.Start(dir.path());
     imaging::IndexedImage second = Frame(2);
     ws.frames.Append(dir.Write("bmp/one.bmp", testing::BmpBytes(Frame(1))).string());
     ws.frames.Append(dir.Write("bmp/TWO.BMP", testing::BmpBytes(second)).string());
@@ -126,6 +126,46 @@ TEST(TrueColourCli, NearestMapsAndCountsWhatItChanged) {
               std::string::npos)
         << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "Temp.def"));
+}
+
+// Soft edges: refused with their count without a threshold; with --alpha-threshold the DEF is
+// the one of the same frames with those pixels made transparent or opaque beforehand, and the
+// run says how many pixels it decided.
+TEST(TrueColourCli, AlphaThresholdDecidesSoftEdgesAndCountsThem) {
+    TempDir dir;
+    const imaging::TrueColourImage whole = testing::InTrueColour(Frame(1));
+    imaging::TrueColourImage soft = whole, decided = whole;
+    const struct {
+        int x, y, alpha;
+    } edges[] = {{3, 4, 40}, {4, 4, 127}, {5, 4, 128}, {6, 4, 250}, {7, 5, 200}};
+    for (const auto& e : edges) {
+        std::uint8_t* px = soft.at(e.x, e.y);
+        px[0] = 250, px[1] = 1, px[2] = 2;  // a colour found nowhere else: it must enter the palette
+        px[3] = static_cast<std::uint8_t>(e.alpha);
+        std::copy_n(px, 3, decided.at(e.x, e.y));
+        decided.at(e.x, e.y)[3] = e.alpha >= 128 ? 255 : 0;
+    }
+    SaveProject(dir, testing::TrueColourPngBytes(soft), testing::IndexedPngBytes(Frame(2)));
+    ProgramRun run = RunCli({"compile", "proj.h3l", "-o", "soft.def"}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("(5 pixels of the frame are partly transparent and not black;"), std::string::npos) << run.err;
+    run = RunCli({"compile", "proj.h3l", "-o", "soft.def", "--alpha-threshold", "128"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("5 partly transparent pixels of 1 frame became transparent below the alpha threshold 128 "
+                           "and opaque from it"),
+              std::string::npos)
+        << run.err;
+
+    TempDir twin;
+    SaveProject(twin, testing::TrueColourPngBytes(decided), testing::IndexedPngBytes(Frame(2)));
+    run = RunCli({"compile", "proj.h3l", "-o", "soft.def"}, twin.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(testing::ReadBytes(dir / "soft.def") == testing::ReadBytes(twin / "soft.def"));
+
+    for (const char* bad : {"256", "-1", "x"}) {
+        run = RunCli({"compile", "proj.h3l", "--alpha-threshold", bad}, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << bad;
+    }
 }
 
 }  // namespace

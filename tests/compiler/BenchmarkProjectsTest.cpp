@@ -31,7 +31,7 @@ TEST(BenchmarkProjects, OneThreadAndEightWriteTheSameBytes) {
                                    Project{"terrain", 0, 10, 500}}) {
         SCOPED_TRACE(project.name);
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         testing::FakePrompter prompter;
         auto loaded = projects::LoadDefList(
             ws, prompter, projects::DefListChoice{dir / project.name / (project.name + ".h3l")}, [] { return ""; });
@@ -39,7 +39,7 @@ TEST(BenchmarkProjects, OneThreadAndEightWriteTheSameBytes) {
 
         std::vector<std::vector<std::uint8_t>> files;
         for (int jobs : {1, 8}) {
-            ws.settings.Edit3.text = project.name + "-" + std::to_string(jobs) + ".def";
+            ws.settings.defFile.text = project.name + "-" + std::to_string(jobs) + ".def";
             CompileResult result = CompileDef(ws, prompter, {.jobs = jobs});
             ASSERT_TRUE(result.written);
             files.push_back(testing::ReadBytes(result.path));

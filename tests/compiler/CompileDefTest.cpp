@@ -123,7 +123,7 @@ struct Project {
     FakePrompter prompter;
     int frameNumber = 0;
 
-    Project() { ws.FormCreate(dir.path()); }
+    Project() { ws.Start(dir.path()); }
 
     std::filesystem::path Frame(const std::string& name, const imaging::IndexedImage& image) {
         auto path = dir.Write(name, imaging::EncodeBmp(image));
@@ -142,7 +142,7 @@ struct Project {
         }
     }
     CompileResult Compile(int jobs = 0) { return CompileDef(ws, prompter, {.jobs = jobs}, encoder); }
-    std::filesystem::path Def() const { return ws.Resolve(ws.settings.Edit3.text); }
+    std::filesystem::path Def() const { return ws.Resolve(ws.settings.defFile.text); }
     ParsedDef Read() const { return Parse(testing::ReadBytes(Def())); }
 };
 
@@ -168,7 +168,7 @@ TEST(CompileDef, AnEmptyListIsAnsweredWithTheNoticeAlone) {
 }
 
 TEST(CompileDef, NoFormatsOrTypeItemStopsSilently) {
-    for (auto combo : {model::Combo::ComboBox1, model::Combo::ComboBox2}) {
+    for (auto combo : {model::Combo::DefType, model::Combo::Encoding}) {
         Project p;
         p.List("ff");
         auto before = p.dir.Snapshot();
@@ -187,7 +187,7 @@ TEST(CompileDef, PaletteCheckReportsThenAsksAndCancelStops) {
     imaging::IndexedImage other = testing::RandomImage(8, 6, 3);
     other.palette.fill(255);
     p.Frame("other.bmp", other);
-    p.ws.settings.SetChecked(model::Check::CheckBox2, true);
+    p.ws.settings.SetChecked(model::Check::PaletteCheck, true);
     p.prompter.answers = {false};
     auto before = p.dir.Snapshot();
     EXPECT_FALSE(p.Compile().written);
@@ -275,9 +275,10 @@ TEST(CompileDef, RecordsOfMixedSizesStayInListOrder) {
     }
 }
 
-TEST(CompileDef, ASeparatorIsAppendedAndKept) {
+TEST(CompileDef, AListWithoutItsClosingSeparatorIsClosedByThePlanNotInTheList) {
     Project p;
     p.List("fff");
+    const model::WorkspaceState before = p.ws.State();
     p.Compile();
     ParsedDef d = Parse(testing::ReadBytes(p.Def()));
     EXPECT_EQ(d.groupCount, 1u);
@@ -285,9 +286,14 @@ TEST(CompileDef, ASeparatorIsAppendedAndKept) {
     ASSERT_EQ(d.groups.size(), 1u);
     EXPECT_EQ(d.groups[0].offsets[0], 851u);
     EXPECT_EQ(d.groups[0].offsets[1], 851u + d.records[0].size());
-    EXPECT_EQ(p.ws.frames.size(), 4);
-    EXPECT_TRUE(p.ws.frames.at(3).IsSeparator());
-    EXPECT_EQ(p.ws.separatorCountText, "1");
+    EXPECT_TRUE(p.ws.Holds(before)) << "the compile only reads the workspace";
+    EXPECT_EQ(p.ws.frames.size(), 3);
+
+    // The same list closed by hand gives the same bytes.
+    const std::vector<std::uint8_t> open = testing::ReadBytes(p.Def());
+    p.ws.frames.AddSeparator();
+    p.Compile();
+    EXPECT_EQ(testing::ReadBytes(p.Def()), open);
 }
 
 TEST(CompileDef, HeaderTypeSizeAndPaletteComeFromTheSettingsAndTheFirstFrame) {
@@ -296,7 +302,7 @@ TEST(CompileDef, HeaderTypeSizeAndPaletteComeFromTheSettingsAndTheFirstFrame) {
     first.palette[0] = 1, first.palette[1] = 2, first.palette[2] = 3, first.palette[3] = 4;
     p.Frame("first.bmp", first);
     p.Frame(30, 20);
-    p.ws.settings.UserPick(model::Combo::ComboBox1, 7);  // $42
+    p.ws.settings.UserPick(model::Combo::DefType, 7);  // $42
     ParsedDef plain = (p.Compile(), p.Read());
     EXPECT_EQ(plain.defType, 0x42u);
     EXPECT_EQ(plain.width, 452u);
@@ -306,9 +312,9 @@ TEST(CompileDef, HeaderTypeSizeAndPaletteComeFromTheSettingsAndTheFirstFrame) {
     const DefPalette expected = DefPaletteFromBmp(first.palette);
     EXPECT_EQ(plain.palette, std::vector<std::uint8_t>(expected.begin(), expected.end()));
 
-    p.ws.settings.SetChecked(model::Check::CB4, true);
-    p.ws.settings.Edit1.text = "450";
-    p.ws.settings.Edit2.text = "400";
+    p.ws.settings.SetChecked(model::Check::FixedSize, true);
+    p.ws.settings.fixedWidth.text = "450";
+    p.ws.settings.fixedHeight.text = "400";
     p.encoder.seen->clear();
     CompileResult result = p.Compile();
     ParsedDef fixed = p.Read();
@@ -332,13 +338,13 @@ TEST(CompileDef, EachFrameIsReadWithItsOwnSizeAndItsOwnOptions) {
     p.Frame(16, 2);
     p.ws.frames.SetMark(3, true);
     auto& s = p.ws.settings;
-    s.UserPick(model::Combo::ComboBox2, 2);  // type 3
-    s.SetChecked(model::Check::CB2, true);
-    s.SetChecked(model::Check::CB3, true);
-    s.SetChecked(model::Check::CB5, true);
-    s.SetChecked(model::Check::CB6, true);
-    s.Edit5.text = "-175";
-    s.Edit6.text = "+12";
+    s.UserPick(model::Combo::Encoding, 2);  // type 3
+    s.SetChecked(model::Check::Shadow, true);
+    s.SetChecked(model::Check::LightBorder, true);
+    s.SetChecked(model::Check::FixedOffsetX, true);
+    s.SetChecked(model::Check::FixedOffsetY, true);
+    s.offsetX.text = "-175";
+    s.offsetY.text = "+12";
     p.Compile();
     const auto seen = p.encoder.InListOrder();
     ASSERT_EQ(seen.size(), 3u);
@@ -363,7 +369,7 @@ TEST(CompileDef, TheTypeItemChoosesTheEncoding) {
     for (int item : {0, 1, 2, 3}) {
         Project p;
         p.List("f-");
-        p.ws.settings.UserPick(model::Combo::ComboBox2, item);
+        p.ws.settings.UserPick(model::Combo::Encoding, item);
         p.Compile();
         ASSERT_EQ(p.encoder.seen->size(), 1u);
         EXPECT_EQ(p.encoder.seen->front().encodingType, std::vector<int>({1, 2, 3, 0})[static_cast<std::size_t>(item)]);
@@ -380,8 +386,8 @@ TEST(CompileDef, GroupIdsAndNamesInTheFile) {
     p.Frame("attackframe03.bmp", testing::RandomImage(8, 6, 4));
     p.Frame("a.bmp", testing::RandomImage(8, 6, 5));
     p.ws.frames.AddSeparator();
-    p.ws.settings.UserPick(model::Combo::ComboBox1, 7);
-    p.ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    p.ws.settings.UserPick(model::Combo::DefType, 7);
+    p.ws.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
     p.ws.groupIds[0] = 5;
     p.ws.groupIds[1] = 9;
     CompileResult result = p.Compile();
@@ -397,8 +403,8 @@ TEST(CompileDef, GroupIdsAndNamesInTheFile) {
     EXPECT_EQ(d.groups[1].names, (std::vector<std::string>{std::string("attackfr.pcx") + '\0',
                                                            std::string("a.bmp.pcx") + std::string(4, '\0')}));
 
-    p.ws.settings.Edit4.text = "ab";
-    p.ws.settings.SetItemIndex(model::Combo::ComboBox3, 3);  // "Titan"
+    p.ws.settings.nameMask.text = "ab";
+    p.ws.settings.SetItemIndex(model::Combo::MonsterType, 3);  // "Titan"
     p.Compile();
     d = p.Read();
     EXPECT_EQ(d.groups[0].names[0], std::string("ab07.pcx") + std::string(5, '\0'));
@@ -429,8 +435,8 @@ TEST(CompileDef, GaugeValuesInOrder) {
         Project p;
         p.Frame();
         for (int i = 1; i < entries - 1; ++i) p.ws.frames.Append(p.ws.frames.at(0).text);
-        p.Compile();  // appends the 79th / 80th entry
-        ASSERT_EQ(p.ws.frames.size(), entries);
+        p.Compile();  // the plan closes the list: the 79th / 80th entry
+        ASSERT_EQ(p.ws.frames.size(), entries - 1);
         EXPECT_EQ(p.prompter.gauge, ExpectedGauge(entries)) << entries << " entries";
     }
     std::vector<int> g80 = ExpectedGauge(80);
@@ -456,7 +462,7 @@ TEST(CompileDef, RelativeDefPathResolvesAgainstTheWorkingFolder) {
     p.List("f-");
     std::filesystem::create_directory(p.dir / "out");
     p.ws.workingFolder = p.dir / "out";
-    p.ws.settings.Edit3.text = "sprites.def";
+    p.ws.settings.defFile.text = "sprites.def";
     CompileResult result = p.Compile();
     EXPECT_EQ(result.path, p.dir / "out" / "sprites.def");
     EXPECT_TRUE(std::filesystem::exists(p.dir / "out" / "sprites.def"));
@@ -465,7 +471,7 @@ TEST(CompileDef, RelativeDefPathResolvesAgainstTheWorkingFolder) {
     Project rel;
     rel.Frame();
     rel.ws.frames.Append("frame1.bmp");
-    rel.ws.settings.Edit3.text = (rel.dir / "abs.def").string();
+    rel.ws.settings.defFile.text = (rel.dir / "abs.def").string();
     EXPECT_EQ(rel.Compile().path, rel.dir / "abs.def");
     EXPECT_EQ(rel.Read().records.size(), 2u);
 }
@@ -487,27 +493,27 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
          [](Project& p) { std::filesystem::remove(p.dir / "frame1.bmp"); }, "File not found", "frame1.bmp"},
         {"fixed size not an integer",
          [](Project& p) {
-             p.ws.settings.SetChecked(model::Check::CB4, true);
-             p.ws.settings.Edit1.text = "45O";
+             p.ws.settings.SetChecked(model::Check::FixedSize, true);
+             p.ws.settings.fixedWidth.text = "45O";
          },
          "'45O' is not a valid integer value (\"Fixed Size:\" X, the fixed width)", ""},
         {"fixed height not an integer",
          [](Project& p) {
-             p.ws.settings.SetChecked(model::Check::CB4, true);
-             p.ws.settings.Edit1.text = "8";
-             p.ws.settings.Edit2.text = "";
+             p.ws.settings.SetChecked(model::Check::FixedSize, true);
+             p.ws.settings.fixedWidth.text = "8";
+             p.ws.settings.fixedHeight.text = "";
          },
          "'' is not a valid integer value (\"Fixed Size:\" Y, the fixed height)", ""},
         {"absolute X offset not an integer",
          [](Project& p) {
-             p.ws.settings.SetChecked(model::Check::CB5, true);
-             p.ws.settings.Edit5.text = "abc";
+             p.ws.settings.SetChecked(model::Check::FixedOffsetX, true);
+             p.ws.settings.offsetX.text = "abc";
          },
          "'abc' is not a valid integer value (\"X:\", the absolute X offset)", ""},
         {"absolute Y offset not an integer",
          [](Project& p) {
-             p.ws.settings.SetChecked(model::Check::CB6, true);
-             p.ws.settings.Edit6.text = "1.5";
+             p.ws.settings.SetChecked(model::Check::FixedOffsetY, true);
+             p.ws.settings.offsetY.text = "1.5";
          },
          "'1.5' is not a valid integer value (\"Y:\", the absolute Y offset)", ""},
         {"a frame the encoding refuses",
@@ -522,14 +528,14 @@ TEST(CompileDef, AFailedRunLeavesEverythingAsItWas) {
                  p.ws.frames.Append(p.ws.frames.at(0).text);
                  p.ws.frames.AddSeparator();
              }
-             p.ws.settings.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+             p.ws.settings.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
          },
          "The monster type \"Custom\" takes its group ids from a table of 22, but the list has 23 groups (\"Type of monster\")", ""},
         {"DEF named like a frame",
-         [](Project& p) { p.ws.settings.Edit3.text = "frame4.bmp"; },
+         [](Project& p) { p.ws.settings.defFile.text = "frame4.bmp"; },
          "The DEF file would replace frame 5 of the list; give the DEF another name", "frame4.bmp"},
         {"DEF folder missing",
-         [](Project& p) { p.ws.settings.Edit3.text = "no-such-folder/x.def"; },
+         [](Project& p) { p.ws.settings.defFile.text = "no-such-folder/x.def"; },
          "The folder of the DEF file does not exist", "no-such-folder"},
     };
     for (const auto& c : cases) {
@@ -563,7 +569,7 @@ TEST(CompileDef, TheFirstFailingFrameInListOrderIsReported) {
         EXPECT_EQ(detail, (p.dir / "frame3.bmp").string());
         // The gauge moved for the failing entry, then went back to 0.
         EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12, 15, 17, 19, 21, 0}));
-        EXPECT_EQ(p.ws.frames.size(), 46) << "the appended separator stays";
+        EXPECT_EQ(p.ws.frames.size(), 45) << "the list is as it was";
     }
 }
 
@@ -593,9 +599,9 @@ TEST(CompileDef, FixedSizeBelowOneOrBeyondAFrameIsRefused) {
     for (const auto& c : cases) {
         Project p;
         p.List("f-");
-        p.ws.settings.SetChecked(model::Check::CB4, true);
-        p.ws.settings.Edit1.text = c.x;
-        p.ws.settings.Edit2.text = c.y;
+        p.ws.settings.SetChecked(model::Check::FixedSize, true);
+        p.ws.settings.fixedWidth.text = c.x;
+        p.ws.settings.fixedHeight.text = c.y;
         std::string text = Failure(p);
         EXPECT_EQ(!text.empty(), c.refused) << c.x << " x " << c.y << ": " << text;
         if (c.refused) {
@@ -606,16 +612,16 @@ TEST(CompileDef, FixedSizeBelowOneOrBeyondAFrameIsRefused) {
     // Unticked, the texts are not read.
     Project p;
     p.List("f-");
-    p.ws.settings.Edit1.text = "none";
+    p.ws.settings.fixedWidth.text = "none";
     EXPECT_TRUE(p.Compile().written);
 }
 
 TEST(CompileDef, TypeZeroNeverReadsTheAbsoluteOffsets) {
     Project p;
     p.List("f-");
-    p.ws.settings.UserPick(model::Combo::ComboBox2, 3);
-    p.ws.settings.SetChecked(model::Check::CB5, true);
-    p.ws.settings.Edit5.text = "Auto";
+    p.ws.settings.UserPick(model::Combo::Encoding, 3);
+    p.ws.settings.SetChecked(model::Check::FixedOffsetX, true);
+    p.ws.settings.offsetX.text = "Auto";
     EXPECT_TRUE(p.Compile().written);
     EXPECT_EQ(p.encoder.seen->front().options.offsetX, 0);
 }
@@ -624,7 +630,7 @@ TEST(CompileDef, MalformedListsAreRefusedBeforeAnythingChanges) {
     for (std::string pattern : {"-ff-", "ff--f-", "ff-f--"}) {
         Project p;
         p.List(pattern);
-        p.ws.settings.SetChecked(model::Check::CheckBox2, true);
+        p.ws.settings.SetChecked(model::Check::PaletteCheck, true);
         auto list = p.ws.frames;
         std::string text = Failure(p);
         EXPECT_NE(text.find("(entr"), std::string::npos) << pattern << ": " << text;
@@ -642,7 +648,7 @@ TEST(CompileDef, AReadOnlyFolderFailsWithTheToolsText) {
     p.List("f-");
     std::filesystem::create_directory(p.dir / "locked");
     std::filesystem::permissions(p.dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    p.ws.settings.Edit3.text = (p.dir / "locked" / "x.def").string();
+    p.ws.settings.defFile.text = (p.dir / "locked" / "x.def").string();
     std::string detail;
     EXPECT_EQ(Failure(p, &detail), "File access denied");
     EXPECT_EQ(detail, (p.dir / "locked" / "x.def").string());
@@ -662,23 +668,23 @@ TEST(CompilePlan, HoldsEveryGroupFrameAndSettingOfTheRun) {
     p.List("ff-f");
     p.ws.frames.SetMark(1, true);
     model::Settings& s = p.ws.settings;
-    s.SetItemIndex(model::Combo::ComboBox2, model::TypeItemOf(3));
-    s.SetItemIndex(model::Combo::ComboBox1, model::kFormatsMonsters);
-    s.SetItemIndex(model::Combo::ComboBox3, model::MonsterTypeCustom);
+    s.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(3));
+    s.SetItemIndex(model::Combo::DefType, model::kFormatsMonsters);
+    s.SetItemIndex(model::Combo::MonsterType, model::MonsterTypeCustom);
     p.ws.groupIds = {9, 4};
-    s.SetChecked(model::Check::CB2, true);
-    s.SetChecked(model::Check::CB4, true);
-    s.Edit1.text = "32";
-    s.Edit2.text = "5";
-    s.SetChecked(model::Check::CB5, true);
-    s.Edit5.text = "-7";
-    s.Edit4.text = "ab";
-    s.Edit3.text = "out.def";
+    s.SetChecked(model::Check::Shadow, true);
+    s.SetChecked(model::Check::FixedSize, true);
+    s.fixedWidth.text = "32";
+    s.fixedHeight.text = "5";
+    s.SetChecked(model::Check::FixedOffsetX, true);
+    s.offsetX.text = "-7";
+    s.nameMask.text = "ab";
+    s.defFile.text = "out.def";
 
     CompileGauge gauge(p.prompter);
     const CompilePlan plan = PlanCompile(p.ws, gauge);
     EXPECT_EQ(p.prompter.gauge, (std::vector<int>{1, 5, 10, 12}));
-    EXPECT_EQ(p.ws.frames.size(), 5) << "the closing separator was appended";
+    EXPECT_EQ(p.ws.frames.size(), 4) << "the plan closes the list; the list stays as it is";
     EXPECT_EQ(plan.listEntries, 5);
     EXPECT_EQ(plan.output, p.dir / "out.def");
     EXPECT_EQ(plan.encodingType, 3);
@@ -703,7 +709,7 @@ TEST(CompilePlan, HoldsEveryGroupFrameAndSettingOfTheRun) {
     EXPECT_TRUE(second.options.shadow);
     EXPECT_TRUE(second.options.fixedSize);
     EXPECT_EQ(second.options.offsetX, -7);
-    EXPECT_EQ(second.options.offsetY, 0) << "CB6 is not ticked";
+    EXPECT_EQ(second.options.offsetY, 0) << "fixedOffsetY is not ticked";
     EXPECT_EQ(second.options.firstFrameWidth, 8);
     EXPECT_EQ(second.options.firstFrameHeight, 6);
 }

@@ -59,7 +59,7 @@ TEST(CompileReport, TheCropWarningNamesTheSizeAndTheFirstFrames) {
 // A creature-like frame of `width` x `height`: a figure in the middle, transparent around it.
 class CropWarning : public ::testing::Test {
 protected:
-    CropWarning() { ws.FormCreate(dir.path()); }
+    CropWarning() { ws.Start(dir.path()); }
     std::string Frame(const std::string& name, int width, int height, bool edge = false) {
         imaging::IndexedImage image = testing::CreatureLikeImage(width, height);
         // A figure kept clear of the last columns and rows, so that only `edge` reaches them.
@@ -72,10 +72,10 @@ protected:
         return path.string();
     }
     void FixedSize(int width, int height, int typeItem = model::kTypeButtons) {
-        ws.settings.UserPick(model::Combo::ComboBox2, typeItem);
-        ws.settings.SetChecked(model::Check::CB4, true);
-        ws.settings.Edit1.text = std::to_string(width);
-        ws.settings.Edit2.text = std::to_string(height);
+        ws.settings.UserPick(model::Combo::Encoding, typeItem);
+        ws.settings.SetChecked(model::Check::FixedSize, true);
+        ws.settings.fixedWidth.text = std::to_string(width);
+        ws.settings.fixedHeight.text = std::to_string(height);
     }
     std::vector<FakePrompter::Call> Notices() const {
         std::vector<FakePrompter::Call> notices;
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(CropWarning, AnOldFixedSizeThatCutsTheFiguresIsToldAfterTheDefIsWritten) {
     const std::string a = Frame("a.bmp", 90, 80), b = Frame("b.bmp", 90, 80);
-    ws.Button5Click();
+    ws.AddSeparator();
     FixedSize(32, 32);
     const CompileResult result = CompileDef(ws, prompter);
     ASSERT_TRUE(result.written);
@@ -124,7 +124,7 @@ TEST_F(CropWarning, ACropOfATransparentEdgeOrWithoutACropSaysNothing) {
         ws.frames.Clear();
         prompter.calls.clear();
         Frame("f.bmp", c.frameWidth, 80, c.edge);
-        ws.Button5Click();
+        ws.AddSeparator();
         FixedSize(c.width, c.height, c.typeItem);
         const CompileResult result = CompileDef(ws, prompter);
         ASSERT_TRUE(result.written) << c.what;

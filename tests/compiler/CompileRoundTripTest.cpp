@@ -38,18 +38,18 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
         SCOPED_TRACE("encoding type " + std::to_string(c.encodingType));
         testing::TempDir dir;
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, c.typeItem);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, c.typeItem);
         for (std::size_t i = 0; i < c.frames.size(); ++i) {
             ws.frames.Append(dir.Write("f" + std::to_string(i) + ".bmp", imaging::EncodeBmp(c.frames[i])).string());
             if (i == 1) ws.frames.AddSeparator();
         }
         for (bool offsets : {false, true}) {
-            ws.settings.SetChecked(model::Check::CB5, offsets);
-            ws.settings.SetChecked(model::Check::CB6, offsets);
+            ws.settings.SetChecked(model::Check::FixedOffsetX, offsets);
+            ws.settings.SetChecked(model::Check::FixedOffsetY, offsets);
             if (offsets) {
-                ws.settings.Edit5.text = "-175";
-                ws.settings.Edit6.text = "3";
+                ws.settings.offsetX.text = "-175";
+                ws.settings.offsetY.text = "3";
             }
             testing::FakePrompter prompter;
             CompileResult result = CompileDef(ws, prompter);
@@ -91,8 +91,8 @@ TEST(CompileRoundTrip, EveryFrameDecodesToItsSourceInEachEncoding) {
 TEST(CompileRoundTrip, AFrameTheEncodingCannotHoldIsNamedByPositionAndFile) {
     testing::TempDir dir;
     model::Workspace ws;
-    ws.FormCreate(dir.path());
-    ws.settings.UserPick(model::Combo::ComboBox2, 3);  // type 0: 32 x 32 tiles only
+    ws.Start(dir.path());
+    ws.settings.UserPick(model::Combo::Encoding, 3);  // type 0: 32 x 32 tiles only
     ws.frames.Append(dir.Write("grass.bmp", imaging::EncodeBmp(testing::RandomImage(32, 32, 1))).string());
     ws.frames.AddSeparator();
     auto odd = dir.Write("odd.bmp", imaging::EncodeBmp(testing::RandomImage(32, 31, 2)));
@@ -117,30 +117,39 @@ imaging::IndexedImage Figure(int width, int height, int w, int h) {
     return image;
 }
 
-// A type-1 frame larger than the first frame is written only where the part beyond the first
-// frame's size is transparent: the game reads a record that reaches past its canvas as one of an
-// older layout and draws past its surface.
+// A type-1 frame larger than the first frame is written only where the game draws it right:
+// no opaque pixel beyond the DEF's canvas, and a stored area not both wider and taller than the
+// record's frame size (which the game reads as a record of an older layout).
 TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
     struct Case {
         std::string name;
         imaging::IndexedImage second;
         std::string fixedSize;  // "W H" when "Fixed Size:" is ticked
-        std::string offsetX;    // CB5's offset when ticked
+        std::string offsetX;    // fixedOffsetX's offset when ticked
         std::string refusal;    // the text after "Frame 2 (second.bmp): "; "" when it compiles
     };
     const std::string tick = ", or tick \"Fixed Size:\" with 8 x 8 or less";
     auto beyond = [](const std::string& picture, const std::string& help) {
         return "the picture is " + picture +
-               " and reaches beyond the DEF's frame size 8 x 8; the game cannot draw it (the first frame sets "
-               "that size): crop the picture to 8 x 8" + help;
+               " and has opaque pixels beyond the DEF's frame size 8 x 8; the game cannot draw them (the first "
+               "frame sets that size): crop the picture to 8 x 8" + help + ")";
+    };
+    auto older = [](const std::string& picture, const std::string& stored) {
+        return "the picture is " + picture + " and its stored area, " + stored +
+               ", is wider and taller than the frame size its record carries, 8 x 8 (the first frame's); the game "
+               "reads such a record in an older layout and misdraws it: crop the picture to no more than 8 x 8 in "
+               "width or in height, or make the first frame larger";
     };
     const Case cases[] = {
-        {"larger on both sides", testing::RandomImage(16, 16, 5, 200), "", "", beyond("16 x 16", tick)},
+        {"larger on both sides", testing::RandomImage(16, 16, 5, 200), "", "", older("16 x 16", "16 x 16")},
         {"wider, a pixel in column 8", Figure(12, 8, 9, 3), "", "", beyond("12 x 8", tick)},
         {"taller, a pixel in row 8", Figure(8, 12, 2, 9), "", "", beyond("8 x 12", tick)},
         {"wider, with absolute offsets", Figure(12, 8, 9, 3), "", "-40", beyond("12 x 8", tick)},
-        {"a fixed size larger than the first frame", Figure(16, 16, 10, 10), "12 12", "",
-         beyond("12 x 12", ", or set \"Fixed Size:\" to 8 x 8 or less")},
+        {"a fixed size larger than the first frame", Figure(16, 16, 10, 10), "12 12", "", older("12 x 12", "10 x 11")},
+        {"a fixed size larger than the first frame, the figure within the first frame's height",
+         Figure(16, 16, 10, 7), "12 12", "", ""},
+        {"wider, the figure in column 0 alone (the stored area takes in the whole width)", Figure(16, 8, 1, 5), "", "",
+         ""},
         {"larger, the figure filling the first frame's size", Figure(16, 16, 8, 8), "", "", ""},
         {"larger, the figure filling it, with absolute offsets", Figure(16, 16, 8, 8), "", "-40", ""},
         {"taller by one row, the figure on the last row", Figure(8, 9, 8, 8), "", "", ""},
@@ -150,20 +159,20 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, 0);  // type 1
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, 0);  // type 1
         const imaging::IndexedImage first = Figure(8, 8, 5, 6);
         ws.frames.Append(dir.Write("first.bmp", imaging::EncodeBmp(first)).string());
         const auto second = dir.Write("second.bmp", imaging::EncodeBmp(c.second));
         ws.frames.Append(second.string());
         if (!c.fixedSize.empty()) {
-            ws.settings.SetChecked(model::Check::CB4, true);
-            ws.settings.Edit1.text = c.fixedSize.substr(0, c.fixedSize.find(' '));
-            ws.settings.Edit2.text = c.fixedSize.substr(c.fixedSize.find(' ') + 1);
+            ws.settings.SetChecked(model::Check::FixedSize, true);
+            ws.settings.fixedWidth.text = c.fixedSize.substr(0, c.fixedSize.find(' '));
+            ws.settings.fixedHeight.text = c.fixedSize.substr(c.fixedSize.find(' ') + 1);
         }
         if (!c.offsetX.empty()) {
-            ws.settings.SetChecked(model::Check::CB5, true);
-            ws.settings.Edit5.text = c.offsetX;
+            ws.settings.SetChecked(model::Check::FixedOffsetX, true);
+            ws.settings.offsetX.text = c.offsetX;
         }
         dir.WriteText("Temp.def", "the DEF of an earlier run");
         const auto before = dir.Snapshot();
@@ -189,12 +198,22 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         ASSERT_EQ(def.groups[0].frames.size(), 2u);
         encoders::DecodedFrame decoded = reader.Decode(def.groups[0].frames[1]);
         const encoders::FrameRecordHead& head = decoded.head;
-        EXPECT_LE(head.leftMargin + (c.offsetX.empty() ? 0 : std::stoi(c.offsetX)) + static_cast<int>(head.width), 8);
-        EXPECT_LE(head.topMargin + static_cast<int>(head.height), 8);
-        // On its canvas the frame is the first 8 x 8 of its picture.
-        if (!c.offsetX.empty()) decoded.head.leftMargin += std::stoi(c.offsetX);
+        // The DEF's canvas: the fixed size where it is set, else the first frame's.
+        const int canvasWidth = c.fixedSize.empty() ? 8 : std::stoi(c.fixedSize);
+        const int canvasHeight = c.fixedSize.empty() ? 8 : std::stoi(c.fixedSize.substr(c.fixedSize.find(' ')));
+        EXPECT_EQ(def.width, static_cast<std::uint32_t>(canvasWidth));
+        // Every opaque pixel lies on it.
+        const encoders::StoredPixels opaque = reader.StoredPixelsOf(def.groups[0].frames[1]);
+        const int left = head.leftMargin + (c.offsetX.empty() ? 0 : std::stoi(c.offsetX));
+        EXPECT_LE(left + static_cast<int>(opaque.right), canvasWidth);
+        EXPECT_LE(head.topMargin + static_cast<int>(opaque.bottom), canvasHeight);
+        EXPECT_FALSE(head.width > head.fullWidth && head.height > head.fullHeight);
+        // On it the frame is the part of its picture that the canvas holds.
+        decoded.head.leftMargin = left;
+        decoded.head.fullWidth = static_cast<std::uint32_t>(canvasWidth);
+        decoded.head.fullHeight = static_cast<std::uint32_t>(canvasHeight);
         imaging::IndexedImage expected = c.second;
-        imaging::SizePicture(expected, 8, 8);
+        imaging::SizePicture(expected, canvasWidth, canvasHeight);
         EXPECT_EQ(encoders::CanvasOf(decoded).pixels, expected.pixels);
     }
 }

@@ -280,8 +280,8 @@ TEST(DefReader, ReadsBackWhatTheCompileWroteInEveryEncoding) {
         SCOPED_TRACE("Type item " + std::to_string(c.typeItem));
         testing::TempDir dir;
         model::Workspace ws;
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, c.typeItem);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, c.typeItem);
         std::vector<imaging::IndexedImage> pictures;
         const char* files[] = {"knight07.bmp", "walk1.bmp", "attackframe01.bmp"};
         for (int i = 0; i < 3; ++i) {

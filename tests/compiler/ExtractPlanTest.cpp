@@ -69,7 +69,7 @@ std::vector<std::string> ListedPaths(const ExtractPlan& plan) {
 std::vector<std::string> NamesBack(const ExtractPlan& plan) {
     std::vector<std::string> out;
     for (const std::string& path : ListedPaths(plan)) {
-        const FrameName bytes = MakeFrameName(path, plan.workspace.settings.Edit4.text);
+        const FrameName bytes = MakeFrameName(path, plan.workspace.settings.nameMask.text);
         out.emplace_back(reinterpret_cast<const char*>(bytes.data()),
                          std::find(bytes.begin(), bytes.end(), 0) - bytes.begin());
     }
@@ -124,7 +124,7 @@ TEST(ExtractPlan, FileNamesGiveTheFrameNamesBack) {
         const ExtractPlan plan = def->Plan("/defs/c.def");
         EXPECT_EQ(ListedPaths(plan), c.listed);
         EXPECT_EQ(Relatives(plan), c.files);
-        EXPECT_EQ(plan.workspace.settings.Edit4.text, c.mask);
+        EXPECT_EQ(plan.workspace.settings.nameMask.text, c.mask);
         EXPECT_EQ(NamesBack(plan), NamesOf(def->def()));
         EXPECT_TRUE(plan.warnings.empty()) << plan.warnings.front();
     }
@@ -196,8 +196,8 @@ TEST(ExtractPlan, GroupIdsAreCountedOrCustom) {
         for (std::size_t g = 0; g < c.ids.size(); ++g)
             groups.push_back(Group(c.ids[g], {Frame("group" + std::to_string(100 + g) + ".pcx", static_cast<std::uint32_t>(g + 1))}));
         const ExtractPlan plan = Def(groups)->Plan("/defs/ids.def");
-        EXPECT_EQ(plan.workspace.settings.ComboBox3.itemIndex, c.monsterType);
-        EXPECT_TRUE(plan.workspace.settings.ComboBox3.enabled) << "a $42 DEF";
+        EXPECT_EQ(plan.workspace.settings.monsterType.itemIndex, c.monsterType);
+        EXPECT_TRUE(plan.workspace.settings.monsterType.enabled) << "a $42 DEF";
         EXPECT_EQ(plan.warnings.size(), c.warned ? 1u : 0u);
         if (c.monsterType != model::MonsterTypeCustom) continue;
         for (std::size_t g = 0; g < c.ids.size() && g < static_cast<std::size_t>(model::GroupIdTableSize); ++g)
@@ -211,9 +211,9 @@ TEST(ExtractPlan, AHeaderSizeOtherThanTheFirstFramesIsAFixedSize) {
         auto def = Def({Group(0, {Frame("frameone.pcx", 1), Frame("frametwo.pcx", 2)})}, 0x42, w, h);
         const ExtractPlan plan = def->Plan("/defs/f.def");
         EXPECT_EQ(plan.fixedSize, fixed);
-        EXPECT_EQ(plan.workspace.settings.IsChecked(Check::CB4), fixed);
-        EXPECT_EQ(plan.workspace.settings.Edit1.text, std::to_string(w));
-        EXPECT_EQ(plan.workspace.settings.Edit2.text, std::to_string(h));
+        EXPECT_EQ(plan.workspace.settings.IsChecked(Check::FixedSize), fixed);
+        EXPECT_EQ(plan.workspace.settings.fixedWidth.text, std::to_string(w));
+        EXPECT_EQ(plan.workspace.settings.fixedHeight.text, std::to_string(h));
         EXPECT_EQ(plan.fixedWidth, w);
         EXPECT_EQ(plan.fixedHeight, h);
     }
@@ -244,8 +244,8 @@ TEST(ExtractPlan, WhatTheProjectCannotKeepIsAWarning) {
         EXPECT_EQ(plan.warnings, std::vector<std::string>{c.warning});
     }
     const ExtractPlan other = cases[0].def->Plan("/defs/w.def");
-    EXPECT_EQ(other.workspace.settings.ComboBox1.itemIndex, model::kFormatsBuildingsAndButtons);
-    EXPECT_FALSE(other.workspace.settings.ComboBox3.enabled);
+    EXPECT_EQ(other.workspace.settings.defType.itemIndex, model::kFormatsBuildingsAndButtons);
+    EXPECT_FALSE(other.workspace.settings.monsterType.enabled);
     // A name no file can hold is made one that every system holds ('/' becomes '_').
     const ExtractPlan unnamed = cases[3].def->Plan("/defs/w.def");
     EXPECT_EQ(Relatives(unnamed), (std::vector<std::string>{"CABEHE10.bmp", "a_b.bmp"}));
@@ -276,7 +276,7 @@ TEST(ExtractPlan, RefusalsComeBeforeAnyFile) {
         {"empty groups only", Def({Group(0, {}), Group(1, {})}), "/defs/none.def",
          "The DEF file holds no frames; there is nothing to extract"},
         {"a DEF name with a line break", Def({Group(0, {Frame("frameone.pcx", 1)})}), "/defs/two\nlines.def",
-         "A DefList cannot hold a line break in the text of Edit3"},
+         "A DefList cannot hold a line break in the DEF file's name"},
         {"a 0 x 0 canvas", Def({Group(0, {EmptyCanvas("empty.pcx", 0, 0)})}, 0x42, 0, 0), "/defs/c.def",
          "Group 1, frame 1: its picture would be 0 x 0 pixels, which no BMP frame can be (1 x 1 to 65532 x 65535 "
          "pixels, at most 256 MiB)"},
@@ -322,9 +322,9 @@ TEST(ExtractCheck, TheWrittenProjectRebuildsTheDef) {
         {"type 1", [](model::Workspace&) {}, true, "Compiling the project rebuilds c.def byte for byte.", ""},
         {"a fixed size, typed in again after loading",
          [](model::Workspace& ws) {
-             ws.settings.SetChecked(Check::CB4, true);
-             ws.settings.Edit1.text = "30";
-             ws.settings.Edit2.text = "20";
+             ws.settings.SetChecked(Check::FixedSize, true);
+             ws.settings.fixedWidth.text = "30";
+             ws.settings.fixedHeight.text = "20";
          },
          true, "Compiling the project rebuilds c.def byte for byte once \"Fixed Size:\" is set to 30 x 20 again.",
          "Loading a project sets the \"Fixed Size:\" fields to the first frame's size (40 x 30); this DEF was made "

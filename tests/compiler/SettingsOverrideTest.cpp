@@ -59,13 +59,13 @@ class ApplyOverride : public ::testing::Test {
 protected:
     // Two groups of three and two frames, the list not closed at its end.
     ApplyOverride() {
-        workspace.FormCreate("/work");
+        workspace.Start("/work");
         for (int i = 0; i < 5; ++i) {
             workspace.frames.Append("f" + std::to_string(i) + ".bmp");
             if (i == 2) workspace.frames.AddSeparator();
         }
-        workspace.settings.Edit1.text = "452";  // as a load shows the first frame's size
-        workspace.settings.Edit2.text = "400";
+        workspace.settings.fixedWidth.text = "452";  // as a load shows the first frame's size
+        workspace.settings.fixedHeight.text = "400";
     }
 
     std::vector<bool> Marks() const {
@@ -76,6 +76,33 @@ protected:
 
     model::Workspace workspace;
 };
+
+// The flags a printed compile command carries, read back as the command line reads them (the
+// rebuild check of an animation file compiles with exactly those).
+TEST(SettingsOverrideFlags, ReadsTheWordsOfACompileCommand) {
+    const SettingsOverride read = SettingsOverrideFromFlags(
+        {"--def-type", "$42", "--encoding", "3", "--no-shadow", "--fixed-size", "20x30", "--offset-x", "auto",
+         "--mask", "", "--monster-type", "custom", "--group-ids", "4,5", "--palette-check", "--border", "1-2"});
+    EXPECT_EQ(read.defType, 0x42u);
+    EXPECT_EQ(read.encoding, 3);
+    EXPECT_EQ(read.shadow, false);
+    ASSERT_TRUE(read.fixedSize);
+    EXPECT_EQ(read.fixedSize->width, 20);
+    EXPECT_EQ(read.fixedSize->height, 30);
+    ASSERT_TRUE(read.offsetX);
+    EXPECT_FALSE(read.offsetX->absolute);
+    EXPECT_EQ(read.mask, "");
+    EXPECT_EQ(read.monsterType, 14);
+    EXPECT_EQ(read.groupIds, (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(read.paletteCheck, true);
+    ASSERT_TRUE(read.border);
+    EXPECT_TRUE(read.border->Contains(2));
+    EXPECT_TRUE(SettingsOverrideFromFlags({}).empty());
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--encoding", "4"}, {"--encoding"}, {"--def-type", "$50"}, {"--jobs", "2"}, {"-o", "x.def"}};
+    for (const auto& words : refused) EXPECT_THROW(SettingsOverrideFromFlags(words), ToolError) << words.front();
+}
 
 TEST_F(ApplyOverride, NothingGivenChangesNothing) {
     const model::Workspace before = workspace;
@@ -98,23 +125,23 @@ TEST_F(ApplyOverride, SetsEachControlAsTheWindowHoldsIt) {
     o.paletteCheck = true;
     ApplySettingsOverride(workspace, o, "in.h3l");
     const model::Settings& s = workspace.settings;
-    EXPECT_EQ(s.ComboBox1.itemIndex, 7);
-    EXPECT_EQ(s.ComboBox2.itemIndex, 2);
+    EXPECT_EQ(s.defType.itemIndex, 7);
+    EXPECT_EQ(s.encoding.itemIndex, 2);
     // No change reaction of the combo boxes: "Type of monster" stays disabled.
-    EXPECT_FALSE(s.ComboBox3.enabled);
-    EXPECT_EQ(s.ComboBox3.itemIndex, 3);
-    EXPECT_TRUE(s.IsChecked(Check::CB2));
-    EXPECT_TRUE(s.IsChecked(Check::CB4));
-    EXPECT_TRUE(s.Edit1.enabled);
-    EXPECT_EQ(s.Edit1.text, "450");  // the given size stands, not the first frame's
-    EXPECT_EQ(s.Edit2.text, "399");
-    EXPECT_TRUE(s.IsChecked(Check::CB5));
-    EXPECT_EQ(s.Edit5.text, "-7");
-    EXPECT_TRUE(s.Edit5.enabled);
-    EXPECT_FALSE(s.Edit5.readOnly);
-    EXPECT_EQ(s.Edit6.text, "0");
-    EXPECT_EQ(s.Edit4.text, "ab");
-    EXPECT_TRUE(s.IsChecked(Check::CheckBox2));
+    EXPECT_FALSE(s.monsterType.enabled);
+    EXPECT_EQ(s.monsterType.itemIndex, 3);
+    EXPECT_TRUE(s.IsChecked(Check::Shadow));
+    EXPECT_TRUE(s.IsChecked(Check::FixedSize));
+    EXPECT_TRUE(s.fixedWidth.enabled);
+    EXPECT_EQ(s.fixedWidth.text, "450");  // the given size stands, not the first frame's
+    EXPECT_EQ(s.fixedHeight.text, "399");
+    EXPECT_TRUE(s.IsChecked(Check::FixedOffsetX));
+    EXPECT_EQ(s.offsetX.text, "-7");
+    EXPECT_TRUE(s.offsetX.enabled);
+    EXPECT_FALSE(s.offsetX.readOnly);
+    EXPECT_EQ(s.offsetY.text, "0");
+    EXPECT_EQ(s.nameMask.text, "ab");
+    EXPECT_TRUE(s.IsChecked(Check::PaletteCheck));
 
     // And back off: offsets "Auto", no fixed size, no shadow, no palette check.
     SettingsOverride off;
@@ -123,12 +150,12 @@ TEST_F(ApplyOverride, SetsEachControlAsTheWindowHoldsIt) {
     off.offsetX = OffsetSetting{};
     off.paletteCheck = false;
     ApplySettingsOverride(workspace, off, "in.h3l");
-    EXPECT_FALSE(s.IsChecked(Check::CB2));
-    EXPECT_FALSE(s.IsChecked(Check::CB4));
-    EXPECT_FALSE(s.Edit1.enabled);
-    EXPECT_FALSE(s.IsChecked(Check::CB5));
-    EXPECT_EQ(s.Edit5.text, "Auto");
-    EXPECT_FALSE(s.IsChecked(Check::CheckBox2));
+    EXPECT_FALSE(s.IsChecked(Check::Shadow));
+    EXPECT_FALSE(s.IsChecked(Check::FixedSize));
+    EXPECT_FALSE(s.fixedWidth.enabled);
+    EXPECT_FALSE(s.IsChecked(Check::FixedOffsetX));
+    EXPECT_EQ(s.offsetX.text, "Auto");
+    EXPECT_FALSE(s.IsChecked(Check::PaletteCheck));
 }
 
 TEST_F(ApplyOverride, BorderMarksExactlyTheFramesNamedCountingFramesOnly) {
@@ -138,12 +165,12 @@ TEST_F(ApplyOverride, BorderMarksExactlyTheFramesNamedCountingFramesOnly) {
     ApplySettingsOverride(workspace, o, "in.h3l");
     // Entries: f0 f1 f2 | f3 f4; frames 1, 3 and 4 are f0, f2 and f3.
     EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true, false, true, false}));
-    EXPECT_TRUE(workspace.settings.IsChecked(Check::CB3));
+    EXPECT_TRUE(workspace.settings.IsChecked(Check::LightBorder));
 
     o.border = *ParseFrameSelection("none");
     ApplySettingsOverride(workspace, o, "in.h3l");
     EXPECT_EQ(Marks(), std::vector<bool>(6, false));
-    EXPECT_FALSE(workspace.settings.IsChecked(Check::CB3));
+    EXPECT_FALSE(workspace.settings.IsChecked(Check::LightBorder));
 
     o.border = *ParseFrameSelection("6");
     try {
@@ -159,7 +186,7 @@ TEST_F(ApplyOverride, GroupIdsSelectCustomAndMustGiveEveryGroupAnId) {
     SettingsOverride o;
     o.groupIds = std::vector<std::uint8_t>{5, 9};
     ApplySettingsOverride(workspace, o, "in.h3l");
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, model::MonsterTypeCustom);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, model::MonsterTypeCustom);
     EXPECT_EQ(workspace.groupIds[0], 5);
     EXPECT_EQ(workspace.groupIds[1], 9);
 
@@ -170,7 +197,7 @@ TEST_F(ApplyOverride, GroupIdsSelectCustomAndMustGiveEveryGroupAnId) {
     o.monsterType = 3;
     o.groupIds = std::vector<std::uint8_t>{2};
     ApplySettingsOverride(workspace, o, "in.h3l");
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, 3);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, 3);
     EXPECT_EQ(workspace.groupIds[0], 2);
 }
 

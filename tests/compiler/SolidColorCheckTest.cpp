@@ -35,7 +35,7 @@ IndexedImage FrameWithPaletteSum(std::int64_t delta) {
 struct Project {
     TempDir dir;
     model::Workspace ws;
-    Project() { ws.FormCreate(dir.path()); }
+    Project() { ws.Start(dir.path()); }
     void Frame(const std::string& name, std::int64_t delta) {
         ws.frames.Append(dir.Write(name, EncodeBmp(FrameWithPaletteSum(delta))).string());
     }
@@ -129,7 +129,7 @@ TEST(SolidColorCheck, RelativePathsResolveAgainstTheWorkingFolder) {
     p.Frame("a.bmp", 0);
     p.Frame("b.bmp", 2000);
     model::Workspace ws;
-    ws.FormCreate(p.dir.path());
+    ws.Start(p.dir.path());
     ws.frames.Append("a.bmp");
     ws.frames.Append("b.bmp");
     FakePrompter prompter;

@@ -37,9 +37,9 @@ struct Project {
     model::Workspace ws;
 
     explicit Project(const Options& o) {
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, o.typeItem);
-        ws.settings.UserPick(model::Combo::ComboBox1, model::kFormatsMonsters);
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, o.typeItem);
+        ws.settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
         const bool blocks = o.typeItem == 1 || o.typeItem == 2;  // types 2 and 3: widths of 32
         const int width = o.typeItem == 3 ? 32 : blocks ? 64 : 90;
         const int height = o.typeItem == 3 ? 32 : 70;
@@ -58,16 +58,16 @@ struct Project {
             ws.frames.Append(dir.Write(name, bytes).string(), i == 1 || i == 3);
             if (i == 2) ws.frames.AddSeparator();
         }
-        ws.settings.SetChecked(model::Check::CB2, o.shadow);
-        ws.settings.SetChecked(model::Check::CB3, o.border);
-        ws.settings.SetChecked(model::Check::CB4, o.fixedSize);
-        ws.settings.Edit1.text = std::to_string(blocks ? width - 32 : width - 6);
-        ws.settings.Edit2.text = std::to_string(height - 3);
-        ws.settings.SetChecked(model::Check::CB5, o.offsets);
-        ws.settings.SetChecked(model::Check::CB6, o.offsets);
-        ws.settings.Edit5.text = "-175";
-        ws.settings.Edit6.text = "9";
-        ws.settings.Edit3.text = "out.def";
+        ws.settings.SetChecked(model::Check::Shadow, o.shadow);
+        ws.settings.SetChecked(model::Check::LightBorder, o.border);
+        ws.settings.SetChecked(model::Check::FixedSize, o.fixedSize);
+        ws.settings.fixedWidth.text = std::to_string(blocks ? width - 32 : width - 6);
+        ws.settings.fixedHeight.text = std::to_string(height - 3);
+        ws.settings.SetChecked(model::Check::FixedOffsetX, o.offsets);
+        ws.settings.SetChecked(model::Check::FixedOffsetY, o.offsets);
+        ws.settings.offsetX.text = "-175";
+        ws.settings.offsetY.text = "9";
+        ws.settings.defFile.text = "out.def";
     }
 };
 
@@ -131,7 +131,7 @@ TEST(SpritePreview, WhatTheCompileMakesIsTheDefFrameForFrame) {
 TEST(SpritePreview, TheSettingsShowInTheFrames) {
     Project p({"type 1", 0});
     const auto plain = CompilePreview(p.ws).GroupFrames(1);
-    p.ws.settings.SetChecked(model::Check::CB3, true);
+    p.ws.settings.SetChecked(model::Check::LightBorder, true);
     const auto bordered = CompilePreview(p.ws).GroupFrames(1);
     // Frame 1 of group 2 (list entry 4) is marked: the light border (index 5) shows on it alone.
     const auto fives = [](const imaging::IndexedImage& image) {
@@ -149,7 +149,7 @@ TEST(SpritePreview, WhatCannotBeCompiledIsRefused) {
     }
     {
         Project p({"type 1", 0});
-        p.ws.settings.SetItemIndex(model::Combo::ComboBox2, -1);
+        p.ws.settings.SetItemIndex(model::Combo::Encoding, -1);
         EXPECT_THROW(CompilePreview{p.ws}, ToolError) << "no Type item";
     }
     {
@@ -160,8 +160,8 @@ TEST(SpritePreview, WhatCannotBeCompiledIsRefused) {
     }
     {
         Project p({"type 1", 0});
-        p.ws.settings.SetChecked(model::Check::CB4, true);
-        p.ws.settings.Edit1.text = "abc";
+        p.ws.settings.SetChecked(model::Check::FixedSize, true);
+        p.ws.settings.fixedWidth.text = "abc";
         try {
             CompilePreview{p.ws};
             ADD_FAILURE() << "a fixed size that is no number";

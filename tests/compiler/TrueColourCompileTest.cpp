@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/CompileDef.h"
+#include "compiler/CompilePlan.h"
 #include "compiler/DefReader.h"
 #include "compiler/SolidColorCheck.h"
 #include "imaging/PaletteBuilder.h"
@@ -34,9 +35,9 @@ struct Project {
     TempDir dir;
     model::Workspace ws;
     Project(int encodingType = 1) {
-        ws.FormCreate(dir.path());
-        ws.settings.UserPick(model::Combo::ComboBox2, model::TypeItemOf(encodingType));
-        ws.settings.Edit3.text = "out.def";
+        ws.Start(dir.path());
+        ws.settings.UserPick(model::Combo::Encoding, model::TypeItemOf(encodingType));
+        ws.settings.defFile.text = "out.def";
     }
     void Add(const std::string& name, const std::vector<std::uint8_t>& bytes) { ws.frames.Append(dir.Write(name, bytes).string()); }
     std::vector<std::uint8_t> Compile(FakePrompter& prompter, const CompileOptions& options = {}) {
@@ -228,6 +229,80 @@ TEST(TrueColourCompile, NearestMapsMissingColoursWhenAskedOrAnsweredOk) {
     EXPECT_TRUE(CompileDef(p.ws, ok, {.missingColours = MissingColours::Ask}).written);
     EXPECT_EQ(ok.calls.back(), (FakePrompter::Call{"message", report, "!", ""}));
     EXPECT_EQ(testing::ReadBytes(p.dir / "out.def"), mapped);
+}
+
+// The question comes once, from the plan, before any frame is encoded; OK goes on with the
+// nearest colours and encodes every frame once, Cancel encodes none. Frames missing colours are
+// named by their list positions.
+TEST(TrueColourCompile, TheNearestQuestionComesOnceBeforeAnyFrameIsEncoded) {
+    const auto frames = Frames();
+    imaging::TrueColourImage stray = testing::InTrueColour(frames[1]);
+    for (int x = 0; x < 32; ++x)
+        if (stray.at(x, 16)[3] == 255) stray.at(x, 16)[1] ^= 1;
+    Project p(1);
+    p.Add("a.bmp", testing::BmpBytes(frames[0]));
+    p.Add("b.png", testing::TrueColourPngBytes(testing::InTrueColour(frames[1])));  // in the palette
+    p.ws.frames.AddSeparator();
+    p.Add("c.png", testing::TrueColourPngBytes(stray));
+    p.Add("d.png", testing::TrueColourPngBytes(stray));
+
+    int encoded = 0;
+    const FrameEncoder counting = [&](int type, imaging::IndexedImage& frame, const encoders::FrameOptions& options,
+                                      PageBuffer& record) {
+        ++encoded;
+        EncodeFrame(type, frame, options, record);
+    };
+    // Counts the frames encoded by the time the question comes.
+    struct Asking : FakePrompter {
+        const int* encoded = nullptr;
+        std::vector<int> encodedAtQuestion;
+        bool confirm(const std::string& text, const std::string& caption) override {
+            encodedAtQuestion.push_back(*encoded);
+            return FakePrompter::confirm(text, caption);
+        }
+    };
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "OK" : "Cancel");
+        std::filesystem::remove(p.dir / "out.def");
+        encoded = 0;
+        Asking prompter;
+        prompter.encoded = &encoded;
+        prompter.answers = {answer};
+        const CompileResult result = CompileDef(p.ws, prompter, {.jobs = 4, .missingColours = MissingColours::Ask}, counting);
+        EXPECT_EQ(prompter.encodedAtQuestion, std::vector<int>{0}) << "one question, before any frame";
+        EXPECT_EQ(result.written, answer);
+        EXPECT_EQ(encoded, answer ? 4 : 0) << "every frame encoded once";
+        EXPECT_EQ(std::filesystem::exists(p.dir / "out.def"), answer);
+        if (answer) EXPECT_EQ(result.nearestFrames, 2);
+        ASSERT_FALSE(prompter.gauge.empty());
+        EXPECT_EQ(prompter.gauge.back(), 0);
+    }
+
+    FakePrompter silent;
+    CompileGauge quiet(silent);
+    const CompilePlan plan = PlanCompile(p.ws, quiet, {.findMissingColours = true});
+    EXPECT_EQ(plan.missingColourFrames, (std::vector<int>{4, 5}));
+    ASSERT_TRUE(plan.missingColours.has_value());
+    EXPECT_EQ(plan.missingColours->detail(), (p.dir / "c.png").string());
+    EXPECT_TRUE(PlanCompile(p.ws, quiet).missingColourFrames.empty()) << "only looked for when asked";
+}
+
+// The palette check compares with the palette the plan takes over (one reading of the frames
+// for both), and with a true-colour first frame that is the palette built from the list.
+TEST(TrueColourCompile, ThePaletteCheckAndThePlanShareTheRunsPalette) {
+    const auto frames = Frames();
+    Project p(1);
+    p.Add("a.png", testing::TrueColourPngBytes(testing::InTrueColour(frames[0])));
+    p.Add("b.png", testing::TrueColourPngBytes(testing::InTrueColour(frames[1])));
+    const RunPalette palette = ReadRunPalette(p.ws);
+    EXPECT_TRUE(palette.builtFromTrueColour);
+    FakePrompter silent;
+    CompileGauge gauge(silent);
+    const CompilePlan plan = PlanCompile(p.ws, gauge, {}, palette);
+    EXPECT_EQ(plan.colours.palette, palette.palette);
+    EXPECT_EQ(plan.firstFrame, palette.firstFrame) << "the first frame is not read again";
+    FakePrompter checked;
+    EXPECT_EQ(SolidColorCheck(p.ws, palette.palette, checked), SolidColorCheck(p.ws, silent));
 }
 
 TEST(TrueColourCompile, PaletteCheckReadsPngAndSkipsTrueColourFrames) {

@@ -86,23 +86,36 @@ imaging::IndexedImage PlacedCanvas(const Bytes& record, std::uint32_t w, std::ui
     return CanvasOf(frame);
 }
 
-TEST(FrameDecoder, Type0IsThe1024BytesAs32x32WhateverTheHeadSize) {
+// Type 0 is the stored area's rows one after the other, as the game's engine reads it: a tile
+// of 32 x 32 as this tool writes it, or a smaller area of another tool's.
+TEST(FrameDecoder, Type0StoresItsAreaRowAfterRow) {
     Bytes data(1024);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
-    // The head carries the first frame's size, not 32 x 32.
-    DecodedFrame frame = DecodeFrameRecord(Record(Head(0, 40, 20, 40, 20), data));
-    EXPECT_EQ(frame.head.dataSize, 1024u);
-    EXPECT_EQ(frame.head.fullWidth, 40u);
-    ASSERT_EQ(frame.stored.width, 32);
-    ASSERT_EQ(frame.stored.height, 32);
-    EXPECT_EQ(frame.stored.pixels, data);
+    DecodedFrame tile = DecodeFrameRecord(Record(Head(0, 32, 32, 32, 32), data));
+    ASSERT_EQ(tile.stored.width, 32);
+    ASSERT_EQ(tile.stored.height, 32);
+    EXPECT_EQ(tile.stored.pixels, data);
 
-    // On a 40 x 20 canvas the tile is cut to 20 rows and padded with 8 columns of index 0.
+    // 10 x 10 at (5, 6) on a 32 x 32 canvas, 100 data bytes.
+    Bytes small(100);
+    for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(i + 1);
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(0, 32, 32, 10, 10, 5, 6), small));
+    ASSERT_EQ(frame.stored.width, 10);
+    ASSERT_EQ(frame.stored.height, 10);
+    EXPECT_EQ(frame.stored.pixels, small);
     imaging::IndexedImage canvas = CanvasOf(frame);
-    ASSERT_EQ(canvas.width, 40);
-    ASSERT_EQ(canvas.height, 20);
-    EXPECT_EQ(canvas.at(31, 19), data[19 * 32 + 31]);
-    EXPECT_EQ(canvas.at(32, 0), 0);
+    ASSERT_EQ(canvas.width, 32);
+    EXPECT_EQ(canvas.at(5, 6), 1);
+    EXPECT_EQ(canvas.at(14, 15), 100);
+    EXPECT_EQ(canvas.at(4, 6), 0);
+    EXPECT_EQ(canvas.at(15, 15), 0);
+    EXPECT_EQ(DecodeOntoCanvas(Record(Head(0, 32, 32, 10, 10, 5, 6), small), 32, 32), canvas);
+
+    // A head of 40 x 20 over 1024 bytes draws the first 800 of them as its 20 rows of 40.
+    DecodedFrame wide = DecodeFrameRecord(Record(Head(0, 40, 20, 40, 20), data));
+    ASSERT_EQ(wide.stored.width, 40);
+    ASSERT_EQ(wide.stored.height, 20);
+    EXPECT_EQ(wide.stored.pixels, Bytes(data.begin(), data.begin() + 800));
 }
 
 TEST(FrameDecoder, Type1RunsAndRawSegmentsFillEachRowExactly) {
@@ -154,23 +167,42 @@ TEST(FrameDecoder, Types2And3DecodeTheirBlockCodings) {
     }
 }
 
-TEST(FrameDecoder, BlocksPastAWidthNotAMultipleOf32AreDropped) {
-    // Width 40: two blocks per row; the second covers columns 32 to 63, of which 8 are kept.
-    // Two rows; the table has no closing entry and the second row's blocks come first in the
-    // data, as a tool that does not pack blocks in order might write them.
+// Rows of types 2 and 3 are read as the game's engine reads them: segments of the stored width,
+// from the table's first offset on (type 2) or from the offset of each row's first block
+// (type 3, entry y x floor(width / 32)).
+TEST(FrameDecoder, BlockRowsAreReadAsTheEngineReadsThem) {
+    // Type 2, 21 x 3 as another tool writes it: one offset, then rows of 21 pixels, a segment
+    // crossing no block at all. Row 0: 5 of 0, raw 9 9, 14 of 3; row 1: 21 of 1; row 2: raw x21.
+    Bytes raw21 = {0xF4};
+    for (int i = 0; i < 21; ++i) raw21.push_back(static_cast<std::uint8_t>(100 + i));
+    Bytes type2 = Cat({Table16({2}), {0x04, 0xE1, 9, 9, 0x6D}, {0x34}, raw21});
+    DecodedFrame frame = DecodeFrameRecord(Record(Head(2, 21, 3, 21, 3), type2));
+    ASSERT_EQ(frame.stored.width, 21);
+    Bytes expected(5, 0);
+    expected.insert(expected.end(), {9, 9});
+    expected.insert(expected.end(), 14, 3);
+    expected.insert(expected.end(), 21, 1);
+    expected.insert(expected.end(), raw21.begin() + 1, raw21.end());
+    EXPECT_EQ(frame.stored.pixels, expected);
+    EXPECT_EQ(FailureText(Record(Head(2, 21, 3, 21, 3), type2)), "");
+
+    // Type 3, 40 x 2: entries 0 and 1 (y x 1) start the rows; a row runs on past its first block
+    // wherever the other entries point. Row 0: 32 raw of 200, 8 of 0; row 1: 8 of 2, 32 of 4.
     Bytes fill200 = {0xFF};
-    fill200.insert(fill200.end(), 32, 200);  // 32 raw pixels of 200
-    Bytes runs = {0x47, 0x97};               // 8 pixels of 2, then 24 of 4
-    Bytes zero = {0x1F};
-    // data: table (4 entries, 8 bytes) | zero (8) | runs (9) | fill200 (11) | zero (44)
-    Bytes data = Cat({Table16({11, 44, 9, 8}), zero, runs, fill200, zero});
-    DecodedFrame frame = DecodeFrameRecord(Record(Head(3, 40, 2, 40, 2), data));
+    fill200.insert(fill200.end(), 32, 200);
+    Bytes row0 = Cat({fill200, {0x07}});
+    Bytes row1 = {0x47, 0x9F};
+    Bytes type3 = Cat({Table16({8 + static_cast<std::uint32_t>(row1.size()), 8, 0xEEEE, 0xEEEE}), row1, row0});
+    frame = DecodeFrameRecord(Record(Head(3, 40, 2, 40, 2), type3));
     ASSERT_EQ(frame.stored.width, 40);
     for (int x = 0; x < 32; ++x) EXPECT_EQ(frame.stored.at(x, 0), 200);
     for (int x = 32; x < 40; ++x) EXPECT_EQ(frame.stored.at(x, 0), 0);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(frame.stored.at(x, 1), 2);
-    for (int x = 8; x < 32; ++x) EXPECT_EQ(frame.stored.at(x, 1), 4);
-    for (int x = 32; x < 40; ++x) EXPECT_EQ(frame.stored.at(x, 1), 0);
+    for (int x = 8; x < 40; ++x) EXPECT_EQ(frame.stored.at(x, 1), 4);
+
+    // Type 3 narrower than 32: every row starts at entry 0.
+    frame = DecodeFrameRecord(Record(Head(3, 8, 3, 8, 3), Cat({Table16({6, 0, 0}), {0xE0, 7, 0x46}})));
+    EXPECT_EQ(frame.stored.pixels, (Bytes{7, 2, 2, 2, 2, 2, 2, 2, 7, 2, 2, 2, 2, 2, 2, 2, 7, 2, 2, 2, 2, 2, 2, 2}));
 }
 
 TEST(FrameDecoder, WhollyTransparentFramesStoreNothing) {
@@ -223,7 +255,9 @@ TEST(FrameDecoder, DamagedRecordsAreRefusedWithTheReason) {
          "The frame record's data of 7 bytes runs past its end (6 bytes follow the head)"},
         {"unknown type", Record(Head(4, 1, 1, 1, 1), {}), "The frame record has the unknown encoding type 4"},
         {"type 0 short", Record(Head(0, 32, 32, 32, 32), Bytes(1000)),
-         "The type-0 frame holds 1000 data bytes; it needs 1024"},
+         "The type-0 frame holds 1000 data bytes; its stored area of 32 x 32 needs 1024"},
+        {"type 0 area past its data", Record(Head(0, 64, 64, 64, 64), Bytes(1024)),
+         "The type-0 frame holds 1024 data bytes; its stored area of 64 x 64 needs 4096"},
         {"huge area", Record(Head(1, 10, 10, 70000, 1), {}),
          "The frame's stored area of 70000 x 1 pixels is larger than a frame can be"},
         {"type 1 table", Record(Head(1, 4, 4, 4, 3), Bytes(8)),
@@ -240,17 +274,20 @@ TEST(FrameDecoder, DamagedRecordsAreRefusedWithTheReason) {
          "Row 1 of 1: the segment at data byte 6 covers 3 pixels from column 2, past the row's width of 4"},
         {"type 1 run past width", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {52, 4}})),
          "Row 1 of 1: the segment at data byte 4 covers 5 pixels from column 0, past the row's width of 4"},
-        {"type 2 table", Record(Head(2, 64, 2, 64, 2), Bytes(6)),
-         "The type-2 offset table of 4 blocks (8 bytes) does not fit in the frame's 6 data bytes"},
+        {"type 2 no table", Record(Head(2, 64, 2, 64, 2), Bytes(1)),
+         "The type-2 offset table needs 2 bytes for the rows' offsets; the frame has 1 data bytes"},
+        {"type 2 rows past the data", Record(Head(2, 64, 2, 64, 2), Bytes(6)),
+         "Row 1 of 2: the segment at data byte 6 runs past the end of the frame data (6 bytes)"},
+        {"type 3 table", Record(Head(3, 64, 2, 64, 2), Bytes(4)),
+         "The type-3 offset table needs 6 bytes for the rows' offsets; the frame has 4 data bytes"},
         {"type 3 offset outside", Record(Head(3, 32, 1, 32, 1), Cat({Table16({9, 5}), {0x1F}})),
-         "Row 1 of 1, block 1: its offset 9 lies outside the pixel data (bytes 2 to 5)"},
-        {"type 3 block cut", Record(Head(3, 64, 1, 64, 1), Cat({Table16({6, 7, 8}), {0x1F, 0x0F}})),
-         "Row 1 of 1, block 2: the block at data byte 7 runs past the end of the frame data (8 bytes)"},
-        {"type 2 segment crosses block", Record(Head(2, 32, 1, 32, 1), Cat({Table16({4, 6}), {0x0F, 0x10}})),
-         "Row 1 of 1, block 1: the segment at data byte 5 covers 17 pixels from pixel 16 of the block, "
-         "past its 32 pixels"},
+         "Row 1 of 1: its offset 9 lies outside the pixel data (5 bytes)"},
+        {"type 3 row cut", Record(Head(3, 64, 1, 64, 1), Cat({Table16({6, 7, 8}), {0x1F, 0x0F}})),
+         "Row 1 of 1: the segment at data byte 8 runs past the end of the frame data (8 bytes)"},
+        {"type 2 segment past the row", Record(Head(2, 32, 1, 32, 1), Cat({Table16({4, 6}), {0x0F, 0x10}})),
+         "Row 1 of 1: the segment at data byte 5 covers 17 pixels from column 16, past the row's width of 32"},
         {"type 2 raw cut", Record(Head(2, 32, 1, 32, 1), Cat({Table16({4, 9}), {0xFF, 1, 2, 3}})),
-         "Row 1 of 1, block 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
+         "Row 1 of 1: the raw segment at data byte 4 runs past the end of the frame data (8 bytes)"},
     };
     for (const Case& c : cases) EXPECT_EQ(FailureText(c.record), c.text) << c.name;
 }
@@ -283,9 +320,10 @@ TEST(FrameDecoder, StoredPixelsSayWhereTheOpaquePixelsLie) {
          {true, true, 1}},
         {"raw pixels of index 0 count as transparent", Record(Head(1, 4, 1, 4, 1), Cat({Table32({4}), {255, 3, 5, 0, 0, 0}})),
          {true, true, 1}},
-        // Raw pixels at columns 39 to 42 of a row of 40: only column 39 is kept.
-        {"type 3 block past the width", Record(Head(3, 40, 1, 40, 1), Cat({Table16({4, 5}), {0x1F}, {0x06, 0xE3, 1, 1, 1, 1, 0x14}})),
+        // A row of 40: 32 of 0, 7 of 0, one raw pixel at column 39.
+        {"type 3 row of 40", Record(Head(3, 40, 1, 40, 1), Cat({Table16({4, 5}), {0x1F}, {0x06, 0xE0, 1}})),
          {true, true, 40}},
+        {"type 0 of 10 x 10", Record(Head(0, 32, 32, 10, 10, 5, 6), Cat({Bytes(99, 0), {7}})), {true, true, 10}},
         {"type 0", Record(Head(0, 32, 32, 32, 32), Cat({Bytes(1023, 0), {7}})), {true, true, 32}},
     };
     for (const Case& c : cases) {

@@ -180,9 +180,10 @@ TEST_F(CompileCliFaultTest, AType1FrameBeyondTheFirstFramesSizeIsRefused) {
     CliProcess run({"compile", project.string()});
     ASSERT_TRUE(run.Wait(20));
     EXPECT_EQ(run.ExitStatus(), 1);
-    EXPECT_EQ(run.Err(), "spriteloom-cli compile: Frame 8 (big.bmp): the picture is 48 x 40 and reaches beyond the "
-                         "DEF's frame size 32 x 32; the game cannot draw it (the first frame sets that size): crop "
-                         "the picture to 32 x 32, or tick \"Fixed Size:\" with 32 x 32 or less: " +
+    EXPECT_EQ(run.Err(), "spriteloom-cli compile: Frame 8 (big.bmp): the picture is 48 x 40 and its stored area, "
+                         "48 x 40, is wider and taller than the frame size its record carries, 32 x 32 (the first "
+                         "frame's); the game reads such a record in an older layout and misdraws it: crop the "
+                         "picture to no more than 32 x 32 in width or in height, or make the first frame larger: " +
                              big.string() + "\n");
     EXPECT_EQ(Files(), files);
     EXPECT_EQ(Entries(), entries);
@@ -198,7 +199,7 @@ TEST_F(CompileCliFaultTest, ASignalDuringTheRunLeavesTheEarlierDef) {
     ws.frames.Clear();
     for (int i = 0; i < 400; ++i) ws.frames.Append(large.string());
     ws.frames.AddSeparator();
-    ws.settings.SetChecked(model::Check::CB2, true);
+    ws.settings.SetChecked(model::Check::Shadow, true);
     ASSERT_EQ(SaveFailure(project), "");
     const auto files = Files();
     const auto entries = Entries();

@@ -41,7 +41,7 @@ TEST_F(FaultTest, AProjectOfRandomBytesIsReportedAndChangesNoFile) {
             const fs::path file = dir.WriteText("out/random.h3l", RandomProject(seed));
             const auto before = Files();
             model::Workspace loaded;
-            loaded.FormCreate(dir.path());
+            loaded.Start(dir.path());
             testing::FakePrompter loadPrompter;
             projects::DefListLoadResult result;
             try {
@@ -58,7 +58,7 @@ TEST_F(FaultTest, AProjectOfRandomBytesIsReportedAndChangesNoFile) {
                 EXPECT_EQ(call, (testing::FakePrompter::Call{"message", "Error read from H3l file", "Error",
                                                              file.string()}));
             EXPECT_LE(loadPrompter.calls.size(), 1u);
-            EXPECT_EQ(loaded.settings.Edit3.text, "Temp.def");
+            EXPECT_EQ(loaded.settings.defFile.text, "Temp.def");
             EXPECT_EQ(Files(), before);
         }
     }

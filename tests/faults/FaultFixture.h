@@ -99,7 +99,7 @@ protected:
         outDir = dir / "out";
         fs::create_directories(framesDir);
         fs::create_directories(outDir);
-        ws.FormCreate(outDir);
+        ws.Start(outDir);
     }
 
     // `pattern`: 'f' a frame, '-' a separator. Frames are 32 x 32, which every encoding takes.
@@ -120,8 +120,8 @@ protected:
 
     // The encoding type of the run (0 to 3), picked as the user picks it.
     void Encoding(int type) {
-        ws.settings.UserPick(model::Combo::ComboBox2, model::TypeItemOf(type));
-        if (ws.settings.ComboBox1.itemIndex < 0) ws.settings.SetItemIndex(model::Combo::ComboBox1, 0);
+        ws.settings.UserPick(model::Combo::Encoding, model::TypeItemOf(type));
+        if (ws.settings.defType.itemIndex < 0) ws.settings.SetItemIndex(model::Combo::DefType, 0);
     }
 
     // Points the run at out/creature.def and puts an earlier DEF and project there.
@@ -130,7 +130,7 @@ protected:
         project = folder / "creature.h3l";
         std::ofstream(def, std::ios::binary) << "the DEF of an earlier run";
         std::ofstream(project, std::ios::binary) << "0\r\n2\r\nthe project of an earlier save\r\n";
-        ws.settings.Edit3.text = def.string();
+        ws.settings.defFile.text = def.string();
     }
 
     // Runs the compile and returns its failure ("" when it wrote the DEF).

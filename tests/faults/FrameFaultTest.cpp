@@ -98,7 +98,7 @@ TEST_F(FaultTest, AProjectWhoseFirstFrameChangedLoadsAndNamesTheFrame) {
         SCOPED_TRACE(fault.name);
 
         model::Workspace loaded;
-        loaded.FormCreate(dir.path());
+        loaded.Start(dir.path());
         testing::FakePrompter loadPrompter;
         std::string text;
         try {
@@ -143,7 +143,7 @@ TEST_F(FaultTest, ADeviceNamedAsAFrameOrProjectIsRefusedAtOnce) {
         EXPECT_EQ(Files(), before);
 
         model::Workspace loaded;
-        loaded.FormCreate(dir.path());
+        loaded.Start(dir.path());
         testing::FakePrompter loadPrompter;
         projects::DefListLoadResult result =
             projects::LoadDefList(loaded, loadPrompter, projects::DefListChoice{device}, [] { return std::string(); });

@@ -73,7 +73,7 @@ TEST_F(FaultTest, AnOutputThatIsAFolderIsRefused) {
     fs::create_directory(defFolder);
     fs::create_directory(projectFolder);
     dir.WriteText("out/sprites.def/inside.txt", "kept");
-    ws.settings.Edit3.text = defFolder.string();
+    ws.settings.defFile.text = defFolder.string();
     const auto before = Files();
 
     EXPECT_EQ(CompileFailure(), "File access denied");

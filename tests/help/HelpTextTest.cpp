@@ -76,6 +76,20 @@ TEST(HelpText, BothLanguagesNameTheKeysAndTheListsActions) {
     }
 }
 
+TEST(HelpText, BothLanguagesCoverFramePicturesAndTheViewer) {
+    for (HelpLanguage language : {HelpLanguage::English, HelpLanguage::Russian}) {
+        const std::string text = BuiltInHelpText(language);
+        EXPECT_NE(text.find(HelpFramesText(language)), std::string::npos);
+        for (const char* word : {"PNG", "BMP", "96", "Alpha threshold", "Viewer", "Ctrl+Shift+P", "Ctrl+Shift+O",
+                                 "Escape", "Export GIF...", "Thumbnails"}) {
+            EXPECT_NE(text.find(word), std::string::npos) << word;
+        }
+        // Adding files no longer asks for uncompressed 256-colour BMPs alone.
+        EXPECT_NE(HelpItems(language)[3].find("PNG"), std::string::npos);
+    }
+    EXPECT_EQ(HelpItems(HelpLanguage::English)[3].find("Only 256-colour BMPs"), std::string::npos);
+}
+
 TEST(HelpText, TheLanguageFollowsTheSystemsLocale) {
     const std::pair<const char*, HelpLanguage> cases[] = {
         {"ru_RU", HelpLanguage::Russian},  {"ru", HelpLanguage::Russian},      {"ru-UA", HelpLanguage::Russian},

@@ -55,9 +55,45 @@ TEST(MapOntoPalette, PartlyTransparentColourIsRefusedNamingPixelAndAlpha) {
         FAIL() << "not refused";
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "The pixel at (2, 0) has the colour (10, 0, 0) with alpha 128: only black pixels may be "
-                            "partly transparent (shadows); every other pixel is opaque or has alpha 0");
+                            "partly transparent (shadows); every other pixel is opaque or has alpha 0 (1 pixel of "
+                            "the frame is partly transparent and not black; an alpha threshold makes those below it "
+                            "transparent and the rest opaque)");
         EXPECT_EQ(e.detail(), "art/f.png");
     }
+    // Every such pixel is counted, not only the first.
+    try {
+        MapOntoPalette(Pixels({{9, 9, 9, 3}, {0, 0, 0, 50}, {10, 0, 0, 128}, {1, 2, 3, 254}}), GreyPalette(), false, "f.png");
+        FAIL() << "not refused";
+    } catch (const ToolError& e) {
+        EXPECT_NE(e.text().find("The pixel at (0, 0) has the colour (9, 9, 9) with alpha 3: "), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("(3 pixels of the frame are partly transparent and not black;"), std::string::npos)
+            << e.text();
+    }
+}
+
+// With an alpha threshold, a coloured pixel below it is transparent and one at it or above is
+// opaque (its colour looked up as any opaque pixel's); black stays a shadow whatever its alpha.
+TEST(MapOntoPalette, AlphaThresholdDecidesSoftEdges) {
+    const BmpPalette palette = GreyPalette({{40, {200, 10, 10}}});
+    const TrueColourImage frame = Pixels({{200, 10, 10, 127}, {200, 10, 10, 128}, {200, 10, 10, 254}, {0, 0, 0, 50},
+                                          {0, 0, 0, 200}, {77, 77, 77, 255}, {5, 5, 5, 1}, {5, 5, 5, 0}});
+    struct Case {
+        int threshold;
+        std::vector<std::uint8_t> pixels;
+        std::uint64_t soft;
+    } cases[] = {
+        {128, {0, 40, 40, 1, 4, 77, 0, 0}, 4},
+        {1, {40, 40, 40, 1, 4, 77, 5, 0}, 4},
+        {255, {0, 0, 0, 1, 4, 77, 0, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        const MappedFrame mapped = MapOntoPalette(frame, palette, false, "f.png", c.threshold);
+        EXPECT_EQ(mapped.image.pixels, c.pixels) << c.threshold;
+        EXPECT_EQ(mapped.softPixels, c.soft) << c.threshold;
+    }
+    // A colour made opaque that the palette lacks is a missing colour like any other.
+    EXPECT_THROW(MapOntoPalette(Pixels({{200, 11, 10, 200}}), palette, false, "f.png", 128), MissingColours);
+    EXPECT_EQ(MapOntoPalette(Pixels({{200, 11, 10, 200}}), palette, true, "f.png", 128).nearestPixels, 1u);
 }
 
 TEST(MapOntoPalette, MissingColoursAreRefusedOrTakeTheNearestOrdinaryEntry) {
@@ -105,6 +141,21 @@ TEST(PaletteBuilder, SpecialColoursFirstThenTheFramesColoursInOrder) {
         EXPECT_EQ(palette[4 * i + 3], 0);
     }
     EXPECT_EQ(builder.DistinctColours(), 3u);
+}
+
+TEST(PaletteBuilder, AnAlphaThresholdAddsTheColoursItMakesOpaque) {
+    TrueColourImage frame = Colours({{10, 20, 30}, {50, 60, 70}, {80, 90, 100}, {0, 0, 0}});
+    frame.at(1, 0)[3] = 200;  // opaque from 128 on
+    frame.at(2, 0)[3] = 100;  // transparent below 128
+    frame.at(3, 0)[3] = 200;  // a shadow
+    for (int threshold : {0, 128}) {
+        PaletteBuilder builder;
+        builder.Add(frame, "a.png", threshold);
+        const BmpPalette palette = builder.Palette();
+        EXPECT_EQ(builder.DistinctColours(), threshold == 0 ? 1u : 2u) << threshold;
+        if (threshold != 0) EXPECT_EQ((std::array<int, 3>{palette[4 * 9 + 2], palette[4 * 9 + 1], palette[4 * 9]}),
+                                      (std::array<int, 3>{50, 60, 70}));
+    }
 }
 
 TEST(PaletteBuilder, MoreThan248ColoursAreRefusedWithTheCount) {

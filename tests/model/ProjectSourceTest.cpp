@@ -9,16 +9,16 @@
 namespace spriteloom::model {
 namespace {
 
-// A workspace as a load leaves it: Edit5 from line 14, CB5 from line 12, and the list a, b, a
+// A workspace as a load leaves it: offsetX from line 14, fixedOffsetX from line 12, and the list a, b, a
 // separator and c from lines 16, 17, 17 and 18.
 Workspace Loaded() {
     Workspace ws;
-    ws.FormCreate("/work");
+    ws.Start("/work");
     ws.source.Begin("/work/p.h3l");
-    ws.settings.SetChecked(Check::CB5, true);
-    ws.source.SettingRead(ws.settings, Check::CB5, 12);
-    ws.settings.Edit5.text = "99999999999";
-    ws.source.SettingRead(ws.settings, Edit::Edit5, 14);
+    ws.settings.SetChecked(Check::FixedOffsetX, true);
+    ws.source.SettingRead(ws.settings, Check::FixedOffsetX, 12);
+    ws.settings.offsetX.text = "99999999999";
+    ws.source.SettingRead(ws.settings, Edit::OffsetX, 14);
     int line = 16;
     for (const char* text : {"a.bmp", "b.bmp", "|", "c.bmp"}) {
         if (std::string(text) == "|") {
@@ -35,16 +35,16 @@ Workspace Loaded() {
 TEST(ProjectSource, ASettingHasItsLineWhileItHoldsWhatWasRead) {
     Workspace ws = Loaded();
     EXPECT_EQ(ws.source.file(), "/work/p.h3l");
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::Edit5), 14);
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Check::CB5), 12);
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::Edit6), 0) << "not read";
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::OffsetX), 14);
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Check::FixedOffsetX), 12);
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::OffsetY), 0) << "not read";
 
-    ToolError error = ws.SettingError(Edit::Edit5, "'x' is not a valid integer value");
+    ToolError error = ws.SettingError(Edit::OffsetX, "'x' is not a valid integer value");
     EXPECT_EQ(error.text(), "'x' is not a valid integer value (\"X:\", the absolute X offset, line 14)");
     EXPECT_EQ(error.detail(), "/work/p.h3l");
-    EXPECT_THROW(ws.EditInteger(Edit::Edit5), ToolError);
+    EXPECT_THROW(ws.EditInteger(Edit::OffsetX), ToolError);
     try {
-        ws.EditInteger(Edit::Edit5);
+        ws.EditInteger(Edit::OffsetX);
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "'99999999999' is not a valid integer value (\"X:\", the absolute X offset, line 14)");
         EXPECT_EQ(e.detail(), "/work/p.h3l");
@@ -52,19 +52,19 @@ TEST(ProjectSource, ASettingHasItsLineWhileItHoldsWhatWasRead) {
 
     // Typed over in the window (or set by a flag), the value is no longer the line's: the
     // message names the field alone.
-    ws.settings.Edit5.text = "12x";
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::Edit5), 0);
-    error = ws.SettingError(Edit::Edit5, "'12x' is not a valid integer value");
+    ws.settings.offsetX.text = "12x";
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::OffsetX), 0);
+    error = ws.SettingError(Edit::OffsetX, "'12x' is not a valid integer value");
     EXPECT_EQ(error.text(), "'12x' is not a valid integer value (\"X:\", the absolute X offset)");
     EXPECT_EQ(error.detail(), "");
-    ws.settings.Edit5.text = "99999999999";
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::Edit5), 14) << "the line's value again";
-    ws.settings.SetChecked(Check::CB5, false);
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Check::CB5), 0);
+    ws.settings.offsetX.text = "99999999999";
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::OffsetX), 14) << "the line's value again";
+    ws.settings.SetChecked(Check::FixedOffsetX, false);
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Check::FixedOffsetX), 0);
 
-    ws.FormCreate("/work");
+    ws.Start("/work");
     EXPECT_EQ(ws.source.file(), "");
-    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::Edit5), 0);
+    EXPECT_EQ(ws.source.SettingLine(ws.settings, Edit::OffsetX), 0);
 }
 
 TEST(ProjectSource, AnEntryHasItsLineWhileItAndTheEntriesAboveAreAsRead) {

@@ -10,22 +10,22 @@ namespace {
 
 TEST(Settings, StartState) {
     Settings s;
-    EXPECT_EQ(s.ComboBox2.itemIndex, 0);
-    EXPECT_EQ(s.ComboBox1.itemIndex, 2);
-    EXPECT_EQ(s.ComboBox1.items[2], "$47 (Buildings and buttons)");
-    EXPECT_EQ(s.ComboBox3.itemIndex, -1);
-    EXPECT_FALSE(s.ComboBox3.enabled);
-    EXPECT_EQ(s.ComboBox3.items.size(), 15u);
-    EXPECT_EQ(s.ComboBox3.items[14], "Custom");
-    EXPECT_EQ(s.Edit3.text, "Temp.def");
-    EXPECT_EQ(s.Edit4.text, "");
-    EXPECT_EQ(s.Edit1, (EditSetting{"0", false, false}));
-    EXPECT_EQ(s.Edit2, (EditSetting{"0", false, false}));
-    EXPECT_EQ(s.Edit5, (EditSetting{"Auto", false, true}));
-    EXPECT_EQ(s.Edit6, (EditSetting{"Auto", false, true}));
-    EXPECT_EQ(s.CB2.caption, "Generate Shadow ");
-    EXPECT_EQ(s.CB3.caption, "Create Light border (For Check only)");
-    for (Check c : {Check::CB2, Check::CB3, Check::CB4, Check::CB5, Check::CB6, Check::CheckBox2})
+    EXPECT_EQ(s.encoding.itemIndex, 0);
+    EXPECT_EQ(s.defType.itemIndex, 2);
+    EXPECT_EQ(s.defType.items[2], "$47 (Buildings and buttons)");
+    EXPECT_EQ(s.monsterType.itemIndex, -1);
+    EXPECT_FALSE(s.monsterType.enabled);
+    EXPECT_EQ(s.monsterType.items.size(), 15u);
+    EXPECT_EQ(s.monsterType.items[14], "Custom");
+    EXPECT_EQ(s.defFile.text, "Temp.def");
+    EXPECT_EQ(s.nameMask.text, "");
+    EXPECT_EQ(s.fixedWidth, (EditSetting{"0", false, false}));
+    EXPECT_EQ(s.fixedHeight, (EditSetting{"0", false, false}));
+    EXPECT_EQ(s.offsetX, (EditSetting{"Auto", false, true}));
+    EXPECT_EQ(s.offsetY, (EditSetting{"Auto", false, true}));
+    EXPECT_EQ(s.shadow.caption, "Generate Shadow ");
+    EXPECT_EQ(s.lightBorder.caption, "Create Light border (For Check only)");
+    for (Check c : {Check::Shadow, Check::LightBorder, Check::FixedSize, Check::FixedOffsetX, Check::FixedOffsetY, Check::PaletteCheck})
         EXPECT_FALSE(s.IsChecked(c));
 }
 
@@ -33,58 +33,58 @@ TEST(Settings, TypePickSelectsFormatsWithoutTheFormatsRule) {
     const std::pair<int, int> cases[] = {{0, 2}, {1, 4}, {2, 6}, {3, 4}};
     for (auto [type, formats] : cases) {
         Settings s;
-        s.UserPick(Combo::ComboBox1, 7);  // enables ComboBox3 with "Zealot"
-        s.SetItemIndex(Combo::ComboBox3, 5);
-        s.UserPick(Combo::ComboBox2, type);
-        EXPECT_EQ(s.ComboBox1.itemIndex, formats) << "type " << type;
-        EXPECT_TRUE(s.ComboBox3.enabled) << "the Formats rule must not run";
-        EXPECT_EQ(s.ComboBox3.itemIndex, 5);
+        s.UserPick(Combo::DefType, 7);  // enables monsterType with "Zealot"
+        s.SetItemIndex(Combo::MonsterType, 5);
+        s.UserPick(Combo::Encoding, type);
+        EXPECT_EQ(s.defType.itemIndex, formats) << "type " << type;
+        EXPECT_TRUE(s.monsterType.enabled) << "the Formats rule must not run";
+        EXPECT_EQ(s.monsterType.itemIndex, 5);
     }
 }
 
 TEST(Settings, FormatsPickEnablesMonsterTypeOnlyForMonsters) {
     Settings s;
-    s.UserPick(Combo::ComboBox1, 7);
-    EXPECT_TRUE(s.ComboBox3.enabled);
-    EXPECT_EQ(s.ComboBox3.itemIndex, 0);
-    s.UserPick(Combo::ComboBox1, 6);
-    EXPECT_FALSE(s.ComboBox3.enabled);
-    EXPECT_EQ(s.ComboBox3.itemIndex, 0) << "keeps its item";
-    s.SetItemIndex(Combo::ComboBox1, 7);  // from code: no reaction
-    EXPECT_FALSE(s.ComboBox3.enabled);
+    s.UserPick(Combo::DefType, 7);
+    EXPECT_TRUE(s.monsterType.enabled);
+    EXPECT_EQ(s.monsterType.itemIndex, 0);
+    s.UserPick(Combo::DefType, 6);
+    EXPECT_FALSE(s.monsterType.enabled);
+    EXPECT_EQ(s.monsterType.itemIndex, 0) << "keeps its item";
+    s.SetItemIndex(Combo::DefType, 7);  // from code: no reaction
+    EXPECT_FALSE(s.monsterType.enabled);
 }
 
 TEST(Settings, ItemIndexOutOfRangeLeavesNoItem) {
     Settings s;
-    s.SetItemIndex(Combo::ComboBox2, 4);
-    EXPECT_EQ(s.ComboBox2.itemIndex, -1);
-    s.SetItemIndex(Combo::ComboBox3, 14);
-    EXPECT_EQ(s.ComboBox3.itemIndex, 14);
-    s.SetItemIndex(Combo::ComboBox3, -7);
-    EXPECT_EQ(s.ComboBox3.itemIndex, -1);
+    s.SetItemIndex(Combo::Encoding, 4);
+    EXPECT_EQ(s.encoding.itemIndex, -1);
+    s.SetItemIndex(Combo::MonsterType, 14);
+    EXPECT_EQ(s.monsterType.itemIndex, 14);
+    s.SetItemIndex(Combo::MonsterType, -7);
+    EXPECT_EQ(s.monsterType.itemIndex, -1);
 }
 
 TEST(Settings, FixedSizeEnablesItsFieldsAndKeepsTheirTexts) {
     Settings s;
-    s.Edit1.text = "450";
-    s.SetChecked(Check::CB4, true);
-    EXPECT_TRUE(s.Edit1.enabled);
-    EXPECT_TRUE(s.Edit2.enabled);
-    s.SetChecked(Check::CB4, false);
-    EXPECT_FALSE(s.Edit1.enabled);
-    EXPECT_EQ(s.Edit1.text, "450");
+    s.fixedWidth.text = "450";
+    s.SetChecked(Check::FixedSize, true);
+    EXPECT_TRUE(s.fixedWidth.enabled);
+    EXPECT_TRUE(s.fixedHeight.enabled);
+    s.SetChecked(Check::FixedSize, false);
+    EXPECT_FALSE(s.fixedWidth.enabled);
+    EXPECT_EQ(s.fixedWidth.text, "450");
 }
 
 TEST(Settings, OffsetBoxesFlipTheirFieldAndRewriteItsText) {
     Settings s;
-    s.SetChecked(Check::CB5, true);
-    EXPECT_EQ(s.Edit5, (EditSetting{"0", true, false}));
-    s.Edit5.text = "-175";
-    s.SetChecked(Check::CB5, false);
-    EXPECT_EQ(s.Edit5, (EditSetting{"Auto", false, true}));
-    s.SetChecked(Check::CB6, true);
-    s.SetChecked(Check::CB6, true);  // no change: no reaction
-    EXPECT_EQ(s.Edit6, (EditSetting{"0", true, false}));
+    s.SetChecked(Check::FixedOffsetX, true);
+    EXPECT_EQ(s.offsetX, (EditSetting{"0", true, false}));
+    s.offsetX.text = "-175";
+    s.SetChecked(Check::FixedOffsetX, false);
+    EXPECT_EQ(s.offsetX, (EditSetting{"Auto", false, true}));
+    s.SetChecked(Check::FixedOffsetY, true);
+    s.SetChecked(Check::FixedOffsetY, true);  // no change: no reaction
+    EXPECT_EQ(s.offsetY, (EditSetting{"0", true, false}));
 }
 
 TEST(TypeTables, DefTypeAndEncodingType) {

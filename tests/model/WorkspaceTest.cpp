@@ -55,12 +55,12 @@ struct FakeReader {
 class WorkspaceTest : public ::testing::Test {
 protected:
     WorkspaceTest() {
-        ws.FormCreate("/art");
-        ws.settings.Edit1.text = "7";
-        ws.settings.Edit2.text = "9";
+        ws.Start("/art");
+        ws.settings.fixedWidth.text = "7";
+        ws.settings.fixedHeight.text = "9";
     }
 
-    std::vector<std::string> FixedSize() const { return {ws.settings.Edit1.text, ws.settings.Edit2.text}; }
+    std::vector<std::string> FixedSize() const { return {ws.settings.fixedWidth.text, ws.settings.fixedHeight.text}; }
 
     Workspace ws;
     FakeReader files;
@@ -90,7 +90,7 @@ TEST_F(WorkspaceTest, AddedFilesGoAfterTheSelectionInTheDialogsOrder) {
     for (const Case& c : cases) {
         ws.frames = ListOf(c.list);
         ws.frames.SetSelection(c.selection);
-        ws.Button2Click(c.chosen, files.reader());
+        ws.AddFiles(c.chosen, files.reader());
         EXPECT_EQ(Shown(ws.frames), c.expected) << c.name;
         EXPECT_EQ(ws.frames.selectedRows(), c.selectedAfter) << c.name;
     }
@@ -112,10 +112,10 @@ TEST_F(WorkspaceTest, OneFileInTheListFillsTheFixedSize) {
     };
     for (const Case& c : cases) {
         ws.frames = ListOf(c.list);
-        ws.settings.Edit1.text = "7";
-        ws.settings.Edit2.text = "9";
+        ws.settings.fixedWidth.text = "7";
+        ws.settings.fixedHeight.text = "9";
         files.asked.clear();
-        ws.Button2Click(c.chosen, files.reader());
+        ws.AddFiles(c.chosen, files.reader());
         EXPECT_EQ(FixedSize(), c.filled ? (std::vector<std::string>{"31", "17"}) : (std::vector<std::string>{"7", "9"}))
             << c.name;
         // The only entry is read, resolved against the working folder; nothing else is read.
@@ -128,7 +128,7 @@ TEST_F(WorkspaceTest, OneFileInTheListFillsTheFixedSize) {
 TEST_F(WorkspaceTest, AFailedReadKeepsTheAddedPathsAndTheFixedSize) {
     files.failure = "File not found";
     try {
-        ws.Button2Click({"/gone/a.bmp"}, files.reader());
+        ws.AddFiles({"/gone/a.bmp"}, files.reader());
         FAIL() << "no failure";
     } catch (const ToolError& e) {
         EXPECT_EQ(e.text(), "File not found");
@@ -139,7 +139,7 @@ TEST_F(WorkspaceTest, AFailedReadKeepsTheAddedPathsAndTheFixedSize) {
 
     // A separator as the only entry names no file: it is read like one, and fails the same way.
     ws.frames = ListOf({"|"});
-    EXPECT_THROW(ws.Button2Click({}, files.reader()), ToolError);
+    EXPECT_THROW(ws.AddFiles({}, files.reader()), ToolError);
     EXPECT_EQ(files.asked.back(), std::filesystem::path("/art") / GroupSeparator);
 }
 
@@ -176,10 +176,10 @@ TEST_F(WorkspaceTest, CutKeepsTheSelectionAtItsIndex) {
     for (const Case& c : cases) {
         ws.frames = ListOf(c.list);
         ws.frames.SetSelection(c.selection);
-        ws.settings.Edit1.text = "7";
-        ws.settings.Edit2.text = "9";
+        ws.settings.fixedWidth.text = "7";
+        ws.settings.fixedHeight.text = "9";
         ws.separatorCountText = "?";
-        EXPECT_TRUE(ws.Button3Click()) << c.name;
+        EXPECT_TRUE(ws.RemoveSelected()) << c.name;
         EXPECT_EQ(Shown(ws.frames), c.expected) << c.name;
         EXPECT_EQ(ws.frames.selection(), c.selectionAfter) << c.name;
         EXPECT_EQ(ws.separatorCountText, c.separators) << c.name;
@@ -190,14 +190,14 @@ TEST_F(WorkspaceTest, CutKeepsTheSelectionAtItsIndex) {
 TEST_F(WorkspaceTest, CutTakesEverySelectedEntry) {
     ws.frames = ListOf({"a", "*b", "|", "c", "d", "|"});
     ws.frames.SetSelection({1, 2, 4}, 4);
-    EXPECT_TRUE(ws.Button3Click());
+    EXPECT_TRUE(ws.RemoveSelected());
     EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "c", "|"}));
     EXPECT_EQ(ws.frames.selectedRows(), (std::vector<int>{1}));
     EXPECT_EQ(ws.separatorCountText, "1");
     EXPECT_EQ(FixedSize(), (std::vector<std::string>{"7", "9"}));
 
     ws.frames.SelectAll();
-    EXPECT_TRUE(ws.Button3Click());
+    EXPECT_TRUE(ws.RemoveSelected());
     EXPECT_TRUE(ws.frames.empty());
     EXPECT_EQ(FixedSize(), (std::vector<std::string>{"0", "0"}));
 }
@@ -225,8 +225,8 @@ TEST_F(WorkspaceTest, AStateRestoresTheListTheSettingsTheIdsAndTheFolder) {
     const WorkspaceState before = ws.State();
 
     ws.frames.Clear();
-    ws.settings.UserPick(Combo::ComboBox1, kFormatsMonsters);
-    ws.settings.SetChecked(Check::CB5, true);
+    ws.settings.UserPick(Combo::DefType, kFormatsMonsters);
+    ws.settings.SetChecked(Check::FixedOffsetX, true);
     ws.groupIds.fill(0);
     ws.workingFolder = "/elsewhere";
     EXPECT_FALSE(ws.State().SameWork(before));
@@ -251,12 +251,12 @@ TEST_F(WorkspaceTest, AStateRestoresTheListTheSettingsTheIdsAndTheFolder) {
 TEST_F(WorkspaceTest, CutWithNothingSelectedChangesNothing) {
     ws.frames = ListOf({"a", "|"});
     ws.separatorCountText = "?";
-    EXPECT_FALSE(ws.Button3Click());
+    EXPECT_FALSE(ws.RemoveSelected());
     EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "|"}));
     EXPECT_EQ(ws.separatorCountText, "?");
 
     ws.frames.Clear();
-    EXPECT_FALSE(ws.Button3Click());  // an empty list: the fixed size stays too
+    EXPECT_FALSE(ws.RemoveSelected());  // an empty list: the fixed size stays too
     EXPECT_EQ(FixedSize(), (std::vector<std::string>{"7", "9"}));
 }
 
@@ -268,7 +268,7 @@ TEST_F(WorkspaceTest, NewAsksFirstAndCancelChangesNothing) {
     const FakePrompter::Call question{"confirm", "list of bmp will be clear, continue?", "Warning", ""};
 
     prompter.answers = {false};
-    EXPECT_FALSE(ws.Button6Click(prompter));
+    EXPECT_FALSE(ws.ClearList(prompter));
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{question}));
     EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "|"}));
     EXPECT_EQ(ws.frames.selection(), 0);
@@ -276,7 +276,7 @@ TEST_F(WorkspaceTest, NewAsksFirstAndCancelChangesNothing) {
     EXPECT_EQ(ws.separatorCountText, "1");
 
     prompter.answers = {true};
-    EXPECT_TRUE(ws.Button6Click(prompter));
+    EXPECT_TRUE(ws.ClearList(prompter));
     EXPECT_EQ(prompter.calls, (std::vector<FakePrompter::Call>{question, question}));
     EXPECT_TRUE(ws.frames.empty());
     EXPECT_EQ(ws.frames.selection(), -1);
@@ -287,7 +287,7 @@ TEST_F(WorkspaceTest, NewAsksFirstAndCancelChangesNothing) {
 
 TEST_F(WorkspaceTest, NewOnAnEmptyListAsksNothingAndKeepsTheGroupIds) {
     ws.groupIds.fill(5);
-    EXPECT_FALSE(ws.Button6Click(prompter));
+    EXPECT_FALSE(ws.ClearList(prompter));
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_TRUE(std::all_of(ws.groupIds.begin(), ws.groupIds.end(), [](auto id) { return id == 5; }));
 }
@@ -308,23 +308,45 @@ TEST_F(WorkspaceTest, ToggledMarkMovesTheSelectionOneDown) {
     for (const Case& c : cases) {
         ws.frames = ListOf({"a", "*b", "c", "d", "e"});
         ws.frames.SetSelection(1);
-        EXPECT_TRUE(ws.ListBox1ClickCheck(c.index, c.mark)) << c.index;
+        EXPECT_TRUE(ws.SetMark(c.index, c.mark)) << c.index;
         EXPECT_EQ(Shown(ws.frames), c.expected) << c.index;
         EXPECT_EQ(ws.frames.selection(), c.selectionAfter) << c.index;
     }
     for (int outside : {-1, 5}) {
-        EXPECT_FALSE(ws.ListBox1ClickCheck(outside, true)) << outside;
+        EXPECT_FALSE(ws.SetMark(outside, true)) << outside;
         EXPECT_EQ(ws.frames.selection(), 1) << outside;
     }
 }
 
+// After "AddSeparator" the files added next open the next group, whatever was selected before;
+// the compile's and the save's closing separator leaves the selection where it was.
+TEST_F(WorkspaceTest, FilesAddedAfterAddSeparatorGoIntoTheNextGroup) {
+    for (int selected : {-1, 0, 1}) {
+        SCOPED_TRACE(selected);
+        ws.frames = ListOf({"a", "b"});
+        ws.frames.SetSelection(selected);
+        ws.AddSeparator();
+        EXPECT_EQ(ws.frames.selection(), 2);
+        ws.AddFiles({"c", "d"}, files.reader());
+        EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "b", "|", "c", "d"}));
+        EXPECT_EQ(ws.separatorCountText, "1");
+    }
+    ws.frames = ListOf({"a", "b"});
+    ws.frames.SetSelection(0);
+    ws.CloseLastGroup();
+    ws.CloseLastGroup();
+    EXPECT_EQ(Shown(ws.frames), (std::vector<std::string>{"a", "b", "|"}));
+    EXPECT_EQ(ws.frames.selection(), 0);
+    EXPECT_EQ(ws.separatorCountText, "1");
+}
+
 TEST(Workspace, SeparatorCountAndFolders) {
     Workspace ws;
-    ws.FormCreate("/projects/start");
+    ws.Start("/projects/start");
     EXPECT_EQ(ws.workingFolder, "/projects/start");
     ws.frames.Append("a.bmp");
-    ws.Button5Click();
-    ws.Button5Click();
+    ws.AddSeparator();
+    ws.AddSeparator();
     EXPECT_EQ(ws.separatorCountText, "2");
     EXPECT_EQ(ws.Resolve(std::string("Temp.def")), std::filesystem::path("/projects/start/Temp.def"));
     EXPECT_EQ(ws.Resolve(std::string("/out/x.def")), std::filesystem::path("/out/x.def"));

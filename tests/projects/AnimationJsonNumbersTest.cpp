@@ -6,8 +6,7 @@
 namespace spriteloom::projects {
 namespace {
 
-// Numbers past what a group id or a frame can be, up to past 64 bits, are refused as such (the
-// JSON library raises for some of them when they are read as signed 64-bit numbers).
+// Numbers past what a group id or a frame can be, up to past 64 bits, are refused as such.
 TEST(AnimationJsonNumbers, TooLargeOrNegativeGroupsAndFramesAreRefused) {
     struct Case {
         std::string json;
@@ -21,8 +20,11 @@ TEST(AnimationJsonNumbers, TooLargeOrNegativeGroupsAndFramesAreRefused) {
         {R"({"sequences": [{"group": -1, "frames": ["a.png"]}]})",
          "Not an animation file: sequence 1: \"group\" is not a whole number of 0 or more"},
         {R"({"images": [{"group": 0, "frame": 18446744073709551615, "file": "a.png"}]})",
-         "Not an animation file: image 1: frame 18446744073709551615 of group 0 comes after 0 frames (frames are "
-         "counted from 0, without gaps)"},
+         "Not an animation file: image 1: frame 18446744073709551615 is past the 1000000 frames an animation may hold"},
+        {R"({"sequences": [{"group": 4294967295, "frames": ["a.png"]}]})",
+         "Not an animation file: sequence 1: the group id 4294967295 is more than a group id may be (0 to 255)"},
+        {R"({"sequences": [{"group": 256, "frames": ["a.png"]}]})",
+         "Not an animation file: sequence 1: the group id 256 is more than a group id may be (0 to 255)"},
         {R"({"images": [{"group": 0, "frame": 1e30, "file": "a.png"}]})",
          "Not an animation file: image 1: \"frame\" is not a whole number of 0 or more"},
     };
@@ -35,10 +37,10 @@ TEST(AnimationJsonNumbers, TooLargeOrNegativeGroupsAndFramesAreRefused) {
             EXPECT_EQ(e.detail(), "anim.json");
         }
     }
-    EXPECT_EQ(ParseAnimationJson(R"({"sequences": [{"group": 4294967295, "frames": ["a.png"]}]})", "a.json")
+    EXPECT_EQ(ParseAnimationJson(R"({"sequences": [{"group": 255, "frames": ["a.png"]}]})", "a.json")
                   .groups.front()
                   .id,
-              4294967295u);
+              255u);
 }
 
 }  // namespace

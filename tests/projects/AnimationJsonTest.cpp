@@ -45,7 +45,7 @@ TEST(AnimationJson, ReadsBothFormsWithCommentsAndTrailingCommas) {
 
 TEST(AnimationJson, RefusesWhatIsNoAnimation) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{\"sequences\": [", "Not a JSON file: Line 1, Column 16: Syntax error: value, object or array expected."},
+        {"{\"sequences\": [", "Not a JSON file: line 1, column 16: the text ends where a value is expected"},
         {"[1, 2]", "Not an animation file: the JSON text is not an object"},
         {"{\"basepath\": 3, \"sequences\": []}", "Not an animation file: \"basepath\" is not a text"},
         {"{\"sequences\": [{\"group\": -1, \"frames\": [\"a.png\"]}]}",
@@ -53,7 +53,7 @@ TEST(AnimationJson, RefusesWhatIsNoAnimation) {
         {"{\"sequences\": [{\"group\": 0, \"frames\": [\"a.png\", 7]}]}",
          "Not an animation file: sequence 1: frame 2 is not a text"},
         {"{\"images\": [{\"group\": 1, \"frame\": 1, \"file\": \"a.png\"}]}",
-         "Not an animation file: image 1: frame 1 of group 1 comes after 0 frames (frames are counted from 0, without gaps)"},
+         "Not an animation file: frame 0 of group 1 is given by no sequence and no image"},
         {"{\"sequences\": [{\"group\": 4, \"frames\": []}]}", "Not an animation file: group 4 has no frames"},
         {"{}", "Not an animation file: it lists no frames"},
     };
@@ -81,20 +81,20 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
     for (const Case& c : cases) {
         dir.WriteText("anim/walk.json", "{\"basepath\": \"k/\", \"sequences\": [" + c.groups + "]}");
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         ws.frames.Append("old.bmp");
         LoadAnimationJson(ws, dir / "anim/walk.json");
         EXPECT_EQ(ws.workingFolder, dir / "anim");
         EXPECT_EQ(ws.frames.entries().front().text, "k/a.png");
         EXPECT_EQ(ws.frames.at(2).text, "k/b.bmp");
         EXPECT_TRUE(ws.frames.EndsWithSeparator());
-        EXPECT_EQ(ws.settings.ComboBox3.itemIndex, c.monsterType) << c.groups;
+        EXPECT_EQ(ws.settings.monsterType.itemIndex, c.monsterType) << c.groups;
         EXPECT_TRUE(std::equal(c.table.begin(), c.table.end(), ws.groupIds.begin())) << c.groups;
-        EXPECT_EQ(ws.settings.Edit3.text, "walk.def");
-        EXPECT_EQ(ws.settings.Edit1.text + "x" + ws.settings.Edit2.text, "12x9");
+        EXPECT_EQ(ws.settings.defFile.text, "walk.def");
+        EXPECT_EQ(ws.settings.fixedWidth.text + "x" + ws.settings.fixedHeight.text, "12x9");
         model::Settings start;
-        start.Edit3 = ws.settings.Edit3, start.Edit1 = ws.settings.Edit1, start.Edit2 = ws.settings.Edit2;
-        start.ComboBox3.itemIndex = ws.settings.ComboBox3.itemIndex;
+        start.defFile = ws.settings.defFile, start.fixedWidth = ws.settings.fixedWidth, start.fixedHeight = ws.settings.fixedHeight;
+        start.monsterType.itemIndex = ws.settings.monsterType.itemIndex;
         EXPECT_EQ(ws.settings, start) << "every other setting is the start value";
     }
 }
@@ -105,13 +105,13 @@ TEST(AnimationJson, IdsAProjectCannotHoldAreRefused) {
     std::string many;
     for (int g = 0; g < 23; ++g) many += std::string(g ? "," : "") + "{\"group\": " + std::to_string(40 - g) + ", \"frames\": [\"a.png\"]}";
     const std::pair<std::string, std::string> cases[] = {
-        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "The group id 300 is more"},
+        {"{\"group\": 1, \"frames\": [\"a.png\"]}, {\"group\": 300, \"frames\": [\"a.png\"]}", "Not an animation file: sequence 2: the group id 300 is more than a group id may be (0 to 255)"},
         {many, "The animation's group ids do not count up"},
     };
     for (const auto& [groups, expected] : cases) {
         dir.WriteText("x.json", "{\"sequences\": [" + groups + "]}");
         model::Workspace ws;
-        ws.FormCreate(dir.path());
+        ws.Start(dir.path());
         try {
             LoadAnimationJson(ws, dir / "x.json");
             ADD_FAILURE() << "not refused";

@@ -22,34 +22,54 @@ using testing_support::StartHeader;
 
 TEST_F(ProjectTest, HeaderSetsTheControlsWithTheirClickReactionsOnly) {
     std::string first = Frame("first.bmp", 33, 21);
-    // ComboBox2 item 2 would pick Formats item 6 if its change reaction ran; Formats 7 would
-    // enable ComboBox3.
+    // encoding item 2 would pick Formats item 6 if its change reaction ran; Formats 7 would
+    // enable monsterType.
     auto result = LoadLines({"2", "7", "named.def", "TRUE", "true", "TRUE", "450", "400", "mask", "14", "TRUE ",
                              "TRUE", "FALSE", "-5", "Auto", first + "  3+"});
     EXPECT_TRUE(result.complete);
     EXPECT_TRUE(prompter.calls.empty());
     const model::Settings& s = workspace.settings;
-    EXPECT_EQ(s.ComboBox2.itemIndex, 2);
-    EXPECT_EQ(s.ComboBox1.itemIndex, 7);
-    EXPECT_EQ(s.ComboBox3.itemIndex, 14);
-    EXPECT_FALSE(s.ComboBox3.enabled) << "no change reaction";
-    EXPECT_EQ(s.Edit3.text, "Temp.def") << "line 3 is not used";
-    EXPECT_TRUE(s.IsChecked(Check::CB2));
-    EXPECT_FALSE(s.IsChecked(Check::CB3)) << "only TRUE exactly checks a box";
-    EXPECT_TRUE(s.IsChecked(Check::CB4));
-    EXPECT_TRUE(s.Edit1.enabled) << "CB4's click reaction ran";
-    EXPECT_EQ(s.Edit1.text, "33") << "the first frame's size replaces lines 7 and 8";
-    EXPECT_EQ(s.Edit2.text, "21");
-    EXPECT_EQ(s.Edit4.text, "mask");
-    EXPECT_FALSE(s.IsChecked(Check::CheckBox2)) << "a trailing blank makes it not TRUE";
-    EXPECT_TRUE(s.IsChecked(Check::CB5));
-    EXPECT_EQ(s.Edit5, (model::EditSetting{"-5", true, false})) << "text set after the box's reaction";
-    EXPECT_FALSE(s.IsChecked(Check::CB6));
-    EXPECT_EQ(s.Edit6, (model::EditSetting{"Auto", false, true}));
+    EXPECT_EQ(s.encoding.itemIndex, 2);
+    EXPECT_EQ(s.defType.itemIndex, 7);
+    EXPECT_EQ(s.monsterType.itemIndex, 14);
+    EXPECT_TRUE(s.monsterType.enabled) << "follows the DEF type $42, though no change reaction ran";
+    EXPECT_EQ(s.defFile.text, "Temp.def") << "line 3 is not used";
+    EXPECT_TRUE(s.IsChecked(Check::Shadow));
+    EXPECT_FALSE(s.IsChecked(Check::LightBorder)) << "only TRUE exactly checks a box";
+    EXPECT_TRUE(s.IsChecked(Check::FixedSize));
+    EXPECT_TRUE(s.fixedWidth.enabled) << "fixedSize's click reaction ran";
+    EXPECT_EQ(s.fixedWidth.text, "33") << "the first frame's size replaces lines 7 and 8";
+    EXPECT_EQ(s.fixedHeight.text, "21");
+    EXPECT_EQ(s.nameMask.text, "mask");
+    EXPECT_FALSE(s.IsChecked(Check::PaletteCheck)) << "a trailing blank makes it not TRUE";
+    EXPECT_TRUE(s.IsChecked(Check::FixedOffsetX));
+    EXPECT_EQ(s.offsetX, (model::EditSetting{"-5", true, false})) << "text set after the box's reaction";
+    EXPECT_FALSE(s.IsChecked(Check::FixedOffsetY));
+    EXPECT_EQ(s.offsetY, (model::EditSetting{"Auto", false, true}));
     EXPECT_EQ(workspace.groupIds[0], 3);
     EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|"}));
     EXPECT_EQ(workspace.separatorCountText, "1");
     EXPECT_EQ(folderAsked, 1);
+}
+
+// "Type of monster" is enabled after a load exactly when the project's DEF type is $42, whatever
+// the box was before; its item is the project's.
+TEST_F(ProjectTest, MonsterTypeFollowsTheLoadedDefType) {
+    struct Case {
+        const char* defType;
+        bool enabledBefore;
+        bool enabledAfter;
+    };
+    for (const Case& c : {Case{"7", false, true}, Case{"7", true, true}, Case{"2", true, false}, Case{"-1", true, false}}) {
+        SCOPED_TRACE(std::string(c.defType) + (c.enabledBefore ? " from enabled" : " from disabled"));
+        workspace.settings.monsterType.enabled = c.enabledBefore;
+        auto header = StartHeader();
+        header[1] = c.defType;
+        header[9] = "3";
+        LoadLines(Concat(header, {Frame("first.bmp") + "+"}));
+        EXPECT_EQ(workspace.settings.monsterType.enabled, c.enabledAfter);
+        EXPECT_EQ(workspace.settings.monsterType.itemIndex, 3);
+    }
 }
 
 TEST_F(ProjectTest, IndexesOutOfRangeLeaveNoItem) {
@@ -59,9 +79,9 @@ TEST_F(ProjectTest, IndexesOutOfRangeLeaveNoItem) {
     header[1] = "-7";
     header[9] = "15";
     LoadLines(Concat(header, {first + "+"}));
-    EXPECT_EQ(workspace.settings.ComboBox2.itemIndex, -1);
-    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, -1);
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.encoding.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.defType.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, -1);
 }
 
 // Each form of a group-closing line, after a plain frame line. A second group line with id 99
@@ -139,8 +159,8 @@ TEST_F(ProjectTest, AFailureKeepsWhatWasReadAndReports) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first}));
     EXPECT_EQ(workspace.groupIds[0], 1);
     EXPECT_EQ(workspace.groupIds[1], 77);
-    EXPECT_EQ(workspace.settings.Edit3.text, "Temp.def");
-    EXPECT_EQ(workspace.settings.Edit1.text, "5");
+    EXPECT_EQ(workspace.settings.defFile.text, "Temp.def");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "5");
     EXPECT_EQ(workspace.separatorCountText, "1");
 }
 
@@ -151,7 +171,7 @@ TEST_F(ProjectTest, HeaderOnlyClearsTheListThenReports) {
     auto result = LoadLines(header);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(ReportedLoadError());
-    EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2)) << "the header was read";
+    EXPECT_TRUE(workspace.settings.IsChecked(Check::Shadow)) << "the header was read";
     EXPECT_TRUE(workspace.frames.empty());
     EXPECT_EQ(workspace.separatorCountText, "0");
 }
@@ -213,13 +233,13 @@ TEST_F(ProjectTest, CurrentFileReadAsOldAndOldAsCurrent) {
 
 TEST_F(ProjectTest, OldVariantHasNoHeader) {
     std::string first = Frame("first.bmp", 8, 9);
-    workspace.settings.SetChecked(Check::CB2, true);
+    workspace.settings.SetChecked(Check::Shadow, true);
     auto result = LoadLines({first, first + "  4+"}, DefListVariant::Old);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(Texts(), (std::vector<std::string>{first, first, "|"}));
     EXPECT_EQ(workspace.groupIds[0], 4);
-    EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2)) << "settings untouched";
-    EXPECT_EQ(workspace.settings.Edit1.text, "8");
+    EXPECT_TRUE(workspace.settings.IsChecked(Check::Shadow)) << "settings untouched";
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "8");
 }
 
 TEST_F(ProjectTest, BmpFolderReplacesEveryFolderPart) {
@@ -234,7 +254,7 @@ TEST_F(ProjectTest, BmpFolderReplacesEveryFolderPart) {
     EXPECT_EQ(workspace.groupIds[0], 3);
     EXPECT_EQ(workspace.groupIds[1], 4);
     EXPECT_EQ(workspace.groupIds[2], 5);
-    EXPECT_EQ(workspace.settings.Edit1.text, "4");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "4");
 }
 
 TEST_F(ProjectTest, LineEndsAndBytes) {
@@ -266,16 +286,16 @@ TEST_F(ProjectTest, CancelledDialogOnlyRefreshes) {
     workspace.frames.Append(GroupSeparator);
     workspace.frames.Append(first);
     workspace.frames.Append(GroupSeparator);
-    workspace.settings.edit(Edit::Edit3).text = "mine.def";
+    workspace.settings.edit(Edit::DefFile).text = "mine.def";
     workspace.workingFolder = "/somewhere";
     auto result = LoadDefList(workspace, prompter, std::nullopt, [] {
         ADD_FAILURE() << "no folder asked";
         return std::string();
     });
     EXPECT_FALSE(result.chosen);
-    EXPECT_EQ(workspace.settings.Edit3.text, "Temp.def");
-    EXPECT_EQ(workspace.settings.Edit1.text, "40") << "the first frame, past a separator at the top";
-    EXPECT_EQ(workspace.settings.Edit2.text, "30");
+    EXPECT_EQ(workspace.settings.defFile.text, "Temp.def");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "40") << "the first frame, past a separator at the top";
+    EXPECT_EQ(workspace.settings.fixedHeight.text, "30");
     EXPECT_EQ(workspace.separatorCountText, "2");
     EXPECT_EQ(workspace.workingFolder, "/somewhere");
     EXPECT_TRUE(prompter.calls.empty());
@@ -307,12 +327,12 @@ TEST_F(ProjectTest, RelativePathsResolveInTheProjectsFolder) {
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(workspace.workingFolder, dir / "proj");
     EXPECT_EQ(Texts(), (std::vector<std::string>{"frames/a.bmp", "|"}));
-    EXPECT_EQ(workspace.settings.Edit1.text, "17");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "17");
 }
 
 
 // The load records where each setting and entry came from; a setting the load itself replaces
-// afterwards (Edit1/Edit2 take the first frame's size, Edit3 "Temp.def") has no line.
+// afterwards (fixedWidth/fixedHeight take the first frame's size, defFile "Temp.def") has no line.
 TEST_F(ProjectTest, TheLoadRecordsTheLineOfEachSettingAndEntry) {
     std::string a = Frame("a.bmp");
     std::string b = Frame("b.bmp");
@@ -325,9 +345,9 @@ TEST_F(ProjectTest, TheLoadRecordsTheLineOfEachSettingAndEntry) {
     const model::Settings& s = workspace.settings;
     EXPECT_EQ(source.file(), dir / "project.h3l");
     const std::pair<model::SettingControl, int> lines[] = {
-        {Combo::ComboBox2, 1}, {Combo::ComboBox1, 2}, {Edit::Edit3, 0}, {Check::CB2, 4},   {Check::CB3, 5},
-        {Check::CB4, 6},       {Edit::Edit1, 0},      {Edit::Edit2, 0}, {Edit::Edit4, 9},  {Combo::ComboBox3, 10},
-        {Check::CheckBox2, 11}, {Check::CB5, 12},     {Check::CB6, 13}, {Edit::Edit5, 14}, {Edit::Edit6, 15},
+        {Combo::Encoding, 1}, {Combo::DefType, 2}, {Edit::DefFile, 0}, {Check::Shadow, 4},   {Check::LightBorder, 5},
+        {Check::FixedSize, 6},       {Edit::FixedWidth, 0},      {Edit::FixedHeight, 0}, {Edit::NameMask, 9},  {Combo::MonsterType, 10},
+        {Check::PaletteCheck, 11}, {Check::FixedOffsetX, 12},     {Check::FixedOffsetY, 13}, {Edit::OffsetX, 14}, {Edit::OffsetY, 15},
     };
     for (const auto& [control, line] : lines) {
         EXPECT_EQ(source.SettingLine(s, control), line) << model::SettingName(control);
@@ -342,7 +362,7 @@ TEST_F(ProjectTest, TheLoadRecordsTheLineOfEachSettingAndEntry) {
     ASSERT_TRUE(result.complete) << result.failure;
     EXPECT_EQ(workspace.EntryLine(0), 1);
     EXPECT_EQ(workspace.EntryLine(2), 2);
-    EXPECT_EQ(source.SettingLine(s, Edit::Edit5), 0) << "that load read no setting";
+    EXPECT_EQ(source.SettingLine(s, Edit::OffsetX), 0) << "that load read no setting";
 }
 
 // A project that could be endless (a pipe, a device) or is larger than a project may be is
@@ -377,7 +397,7 @@ TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
         SCOPED_TRACE(c.file.string());
         workspace.frames.Clear();
         workspace.frames.Append(kept);
-        workspace.settings.SetChecked(Check::CB2, true);
+        workspace.settings.SetChecked(Check::Shadow, true);
         prompter.calls.clear();
         const auto before = dir.Snapshot();
         auto result = Load(c.file, DefListVariant::Old);
@@ -388,8 +408,8 @@ TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
         EXPECT_EQ(prompter.calls[0].detail, c.file.string());
         EXPECT_EQ(folderAsked, 0);
         EXPECT_EQ(Texts(), (std::vector<std::string>{kept}));
-        EXPECT_TRUE(workspace.settings.IsChecked(Check::CB2));
-        EXPECT_EQ(workspace.settings.Edit1.text, "6") << "the list's first frame, as after any load";
+        EXPECT_TRUE(workspace.settings.IsChecked(Check::Shadow));
+        EXPECT_EQ(workspace.settings.fixedWidth.text, "6") << "the list's first frame, as after any load";
         EXPECT_EQ(dir.Snapshot(), before);
     }
 

@@ -50,12 +50,12 @@ TEST_F(ProjectTest, PngEntriesAreSavedWithTheirEndingAndFoundAgainInAnyCase) {
               std::string::npos)
         << text;
     model::Workspace loaded;
-    loaded.FormCreate(dir.path());
+    loaded.Start(dir.path());
     testing::FakePrompter quiet;
     EXPECT_TRUE(LoadDefList(loaded, quiet, DefListChoice{*saved}, {}).complete);
     EXPECT_EQ(loaded.frames.at(0).text, upper) << "the ending differs only in case: the file's own is taken";
     EXPECT_EQ(loaded.frames.at(1).text, bmp);
-    EXPECT_EQ(loaded.settings.Edit1.text, "5") << "the first frame's size, read from the PNG";
+    EXPECT_EQ(loaded.settings.fixedWidth.text, "5") << "the first frame's size, read from the PNG";
 }
 
 }  // namespace

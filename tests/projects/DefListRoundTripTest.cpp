@@ -42,23 +42,23 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameProject) {
     workspace.SeparatorRefresh();
 
     model::Settings& s = workspace.settings;
-    s.SetItemIndex(Combo::ComboBox2, 2);
-    s.SetItemIndex(Combo::ComboBox1, 5);
-    s.SetItemIndex(Combo::ComboBox3, -1);
-    s.SetChecked(Check::CB3, true);
-    s.SetChecked(Check::CB4, true);
-    s.SetChecked(Check::CB5, true);
-    s.SetChecked(Check::CheckBox2, true);
-    s.edit(Edit::Edit4).text = "mask \xC4";
-    s.edit(Edit::Edit5).text = "-33";
-    s.edit(Edit::Edit1).text = "64";  // what a load shows: the first frame's size
-    s.edit(Edit::Edit2).text = "48";
+    s.SetItemIndex(Combo::Encoding, 2);
+    s.SetItemIndex(Combo::DefType, 5);
+    s.SetItemIndex(Combo::MonsterType, -1);
+    s.SetChecked(Check::LightBorder, true);
+    s.SetChecked(Check::FixedSize, true);
+    s.SetChecked(Check::FixedOffsetX, true);
+    s.SetChecked(Check::PaletteCheck, true);
+    s.edit(Edit::NameMask).text = "mask \xC4";
+    s.edit(Edit::OffsetX).text = "-33";
+    s.edit(Edit::FixedWidth).text = "64";  // what a load shows: the first frame's size
+    s.edit(Edit::FixedHeight).text = "48";
 
     auto saved = SaveDefList(workspace, dir / "proj.h3l");
     ASSERT_TRUE(saved);
 
     model::Workspace loaded;
-    loaded.FormCreate("/start");
+    loaded.Start("/start");
     testing::FakePrompter quiet;
     auto result = LoadDefList(loaded, quiet, DefListChoice{*saved, DefListVariant::Current}, [] { return std::string(); });
     ASSERT_TRUE(result.complete) << result.failure << " at line " << result.failedLine;
@@ -114,7 +114,7 @@ TEST_F(ProjectTest, UppercaseFrameEndingsLoadBackAsTheFilesTheyName) {
     ASSERT_TRUE(saved);
 
     model::Workspace loaded;
-    loaded.FormCreate(dir.path());
+    loaded.Start(dir.path());
     testing::FakePrompter quiet;
     auto result = LoadDefList(loaded, quiet, DefListChoice{*saved, DefListVariant::Current}, [] { return std::string(); });
     ASSERT_TRUE(result.complete) << result.failure;

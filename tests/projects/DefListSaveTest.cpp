@@ -38,18 +38,18 @@ TEST_F(ProjectTest, SavingAnEmptyListDoesNothing) {
 
 TEST_F(ProjectTest, WritesTheHeaderAndTheFrameLines) {
     model::Settings& s = workspace.settings;
-    s.SetItemIndex(Combo::ComboBox2, 3);
-    s.SetItemIndex(Combo::ComboBox1, 7);
-    s.SetItemIndex(Combo::ComboBox3, 14);
-    s.edit(Edit::Edit3).text = "out\\My.def";
-    s.SetChecked(Check::CB2, true);
-    s.SetChecked(Check::CB4, true);
-    s.edit(Edit::Edit1).text = "450";
-    s.edit(Edit::Edit2).text = "400";
-    s.edit(Edit::Edit4).text = "ab";
-    s.SetChecked(Check::CheckBox2, true);
-    s.SetChecked(Check::CB6, true);
-    s.edit(Edit::Edit6).text = "-12";
+    s.SetItemIndex(Combo::Encoding, 3);
+    s.SetItemIndex(Combo::DefType, 7);
+    s.SetItemIndex(Combo::MonsterType, 14);
+    s.edit(Edit::DefFile).text = "out\\My.def";
+    s.SetChecked(Check::Shadow, true);
+    s.SetChecked(Check::FixedSize, true);
+    s.edit(Edit::FixedWidth).text = "450";
+    s.edit(Edit::FixedHeight).text = "400";
+    s.edit(Edit::NameMask).text = "ab";
+    s.SetChecked(Check::PaletteCheck, true);
+    s.SetChecked(Check::FixedOffsetY, true);
+    s.edit(Edit::OffsetY).text = "-12";
 
     // A separator at the top, frames ending .PCX and .BMP, two separators in a row, and a last
     // frame with no separator after it.
@@ -112,7 +112,7 @@ TEST_F(ProjectTest, ALineBreakIsRefusedBeforeTheFileIsTouched) {
     EXPECT_THROW(SaveDefList(workspace, target), ToolError);
     workspace.frames.Clear();
     workspace.frames.Append("a.bmp");
-    workspace.settings.edit(Edit::Edit4).text = "two\nlines";
+    workspace.settings.edit(Edit::NameMask).text = "two\nlines";
     EXPECT_THROW(SaveDefList(workspace, target), ToolError);
     EXPECT_EQ(testing::ReadText(target), "old project");
     EXPECT_EQ(dir.Snapshot().size(), 1u);

@@ -37,7 +37,7 @@ TEST(DroppedFiles, AProjectIsLoadedAloneOtherwiseTheFilesAreAdded) {
 class SaveDefListAsTest : public ::testing::Test {
 protected:
     SaveDefListAsTest() {
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         workspace.frames.Append((dir / "a.bmp").string());
     }
     testing::TempDir dir;

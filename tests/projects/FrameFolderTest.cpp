@@ -42,7 +42,7 @@ TEST(NaturalOrder, NumbersByValueLettersWithoutCaseAndAFixedOrderForTies) {
 
 class FrameFolderTest : public ::testing::Test {
 protected:
-    FrameFolderTest() { workspace.FormCreate(dir.path()); }
+    FrameFolderTest() { workspace.Start(dir.path()); }
 
     fs::path Frame(const std::string& name, int width = 10, int height = 8) {
         const auto image = testing::MakeImage(width, height, 9);
@@ -80,20 +80,20 @@ TEST_F(FrameFolderTest, NumberedSubfoldersAreGroupsWithTheirIdsAndFramesInNatura
                                                  "fly2.BMP", "fly10.bmp", "|"}));
     ASSERT_EQ(listing.groups.size(), 3u);
     EXPECT_EQ(listing.groups[1].folder, dir / "mob/02-walk");
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, model::MonsterTypeCustom);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, model::MonsterTypeCustom);
     EXPECT_EQ(workspace.groupIds[0], 0);
     EXPECT_EQ(workspace.groupIds[1], 2);
     EXPECT_EQ(workspace.groupIds[2], 10);
-    EXPECT_EQ(workspace.settings.Edit3.text, "mob.def");
+    EXPECT_EQ(workspace.settings.defFile.text, "mob.def");
     EXPECT_EQ(workspace.workingFolder, dir.path());
-    EXPECT_EQ(workspace.settings.Edit1.text, "31");
-    EXPECT_EQ(workspace.settings.Edit2.text, "17");
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "31");
+    EXPECT_EQ(workspace.settings.fixedHeight.text, "17");
     EXPECT_EQ(workspace.separatorCountText, "3");
     // Start values otherwise.
     model::Settings start;
-    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, start.ComboBox1.itemIndex);
-    EXPECT_EQ(workspace.settings.ComboBox2.itemIndex, start.ComboBox2.itemIndex);
-    EXPECT_FALSE(workspace.settings.IsChecked(model::Check::CB4));
+    EXPECT_EQ(workspace.settings.defType.itemIndex, start.defType.itemIndex);
+    EXPECT_EQ(workspace.settings.encoding.itemIndex, start.encoding.itemIndex);
+    EXPECT_FALSE(workspace.settings.IsChecked(model::Check::FixedSize));
 }
 
 TEST_F(FrameFolderTest, GroupIdsCountedAsTheRulesCountThemNeedNoCustom) {
@@ -112,9 +112,9 @@ TEST_F(FrameFolderTest, GroupIdsCountedAsTheRulesCountThemNeedNoCustom) {
         TempDir here;
         for (const std::string& f : c.folders) here.Write("in/" + f + "/a.bmp", testing::BmpBytes(testing::MakeImage(4, 4, 9)));
         model::Workspace ws;
-        ws.FormCreate(here.path());
+        ws.Start(here.path());
         LoadFrameFolder(ws, here / "in");
-        EXPECT_EQ(ws.settings.ComboBox3.itemIndex, c.monsterType) << c.folders[0];
+        EXPECT_EQ(ws.settings.monsterType.itemIndex, c.monsterType) << c.folders[0];
         EXPECT_EQ(ws.groupIds[0], c.firstId) << c.folders[0];
     }
 }
@@ -125,7 +125,7 @@ TEST_F(FrameFolderTest, AFolderWithoutGroupFoldersIsOneGroup) {
     fs::create_directories(dir / "tiles/unused");
     LoadFrameFolder(workspace, dir / "tiles");
     EXPECT_EQ(Names(), (std::vector<std::string>{"t9.bmp", "t10.bmp", "|"}));
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, -1);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, -1);
     EXPECT_EQ(workspace.frames.at(0).text, (dir / "tiles/t9.bmp").string());
 }
 
@@ -151,7 +151,7 @@ TEST_F(FrameFolderTest, RefusesFoldersItCannotMakeGroupsOf) {
             else here.Write("in/" + f, testing::BmpBytes(testing::MakeImage(4, 4, 9)));
         }
         model::Workspace ws;
-        ws.FormCreate(here.path());
+        ws.Start(here.path());
         try {
             LoadFrameFolder(ws, here / "in");
             ADD_FAILURE() << c.what << ": not refused";

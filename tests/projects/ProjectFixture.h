@@ -17,7 +17,7 @@ namespace spriteloom::projects::testing_support {
 // A workspace as the window has it after start, with a folder to put projects and frames in.
 class ProjectTest : public ::testing::Test {
 protected:
-    ProjectTest() { workspace.FormCreate(dir.path()); }
+    ProjectTest() { workspace.Start(dir.path()); }
 
     // A frame file in the folder (so a load can read the first frame's size); returns its path.
     std::string Frame(const std::string& name, int width = 12, int height = 7) {

@@ -40,10 +40,10 @@ TEST_F(ProjectTest, CompileRefusalsNameTheProjectTheLineAndTheSetting) {
          },
          {}, "'Auto' is not a valid integer value (\"Y:\", the absolute Y offset, line 15)", true},
         {"absolute X offset typed over after the load", [](auto& l) { l[11] = "TRUE"; },
-         [](model::Workspace& ws) { ws.settings.Edit5.text = "1e3"; },
+         [](model::Workspace& ws) { ws.settings.offsetX.text = "1e3"; },
          "'1e3' is not a valid integer value (\"X:\", the absolute X offset)", false},
         {"fixed width typed in after the load", [](auto& l) { l[5] = "TRUE"; },
-         [](model::Workspace& ws) { ws.settings.Edit1.text = "-"; },
+         [](model::Workspace& ws) { ws.settings.fixedWidth.text = "-"; },
          "'-' is not a valid integer value (\"Fixed Size:\" X, the fixed width)", false},
         {"a separator first",
          [&](auto& l) {
@@ -78,7 +78,7 @@ TEST_F(ProjectTest, CompileRefusalsNameTheProjectTheLineAndTheSetting) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> lines = Concat(StartHeader(), {a, b + "  3+"});
         if (c.edit) c.edit(lines);
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         prompter.calls.clear();
         ASSERT_TRUE(LoadLines(lines).complete);
         if (c.after) c.after(workspace);
@@ -99,7 +99,7 @@ TEST_F(ProjectTest, ADefNamedLikeAFrameNamesItsLine) {
     const std::string a = Frame("a.bmp");
     const std::string b = Frame("b.bmp");
     ASSERT_TRUE(LoadLines(Concat(StartHeader(), {a, b + "  3+"})).complete);
-    workspace.settings.Edit3.text = "b.bmp";
+    workspace.settings.defFile.text = "b.bmp";
     const auto before = dir.Snapshot();
     try {
         compiler::CompileDef(workspace, prompter);

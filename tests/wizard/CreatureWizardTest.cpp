@@ -20,7 +20,7 @@ using testing::FakePrompter;
 class CreatureWizardTest : public ::testing::Test {
 protected:
     CreatureWizardTest() {
-        workspace.FormCreate(dir.path());
+        workspace.Start(dir.path());
         workspace.groupIds.fill(99);
         // The main list holds the work of before, which only "Finished" replaces.
         workspace.frames.Append("/old/a.bmp", true);
@@ -229,32 +229,66 @@ TEST_F(CreatureWizardTest, FinishingSetsTheCreatureOptions) {
     FinishWith({{1, {a}}});
 
     const model::Settings& s = workspace.settings;
-    EXPECT_EQ(s.ComboBox3.itemIndex, model::MonsterTypeCustom);
-    EXPECT_FALSE(s.ComboBox3.enabled);  // no change reaction: it stays as it was
-    EXPECT_EQ(s.ComboBox2.itemIndex, 0);
-    EXPECT_EQ(s.ComboBox1.itemIndex, 7);
-    EXPECT_EQ(s.Edit1.text, "450");
-    EXPECT_EQ(s.Edit2.text, "400");
-    EXPECT_TRUE(s.CB2.checked);
-    EXPECT_TRUE(s.CB3.checked);
-    EXPECT_TRUE(s.CB4.checked);
-    EXPECT_TRUE(s.Edit1.enabled);  // CB4's click reaction ran
-    EXPECT_TRUE(s.Edit2.enabled);
-    EXPECT_FALSE(s.CB5.checked);
-    EXPECT_EQ(s.Edit5.text, "Auto");
+    EXPECT_EQ(s.monsterType.itemIndex, model::MonsterTypeCustom);
+    EXPECT_TRUE(s.monsterType.enabled) << "\"Type of monster\" follows the DEF type $42";
+    EXPECT_EQ(s.encoding.itemIndex, 0);
+    EXPECT_EQ(s.defType.itemIndex, 7);
+    EXPECT_EQ(s.fixedWidth.text, "450");
+    EXPECT_EQ(s.fixedHeight.text, "400");
+    EXPECT_TRUE(s.shadow.checked);
+    EXPECT_TRUE(s.lightBorder.checked);
+    EXPECT_TRUE(s.fixedSize.checked);
+    EXPECT_TRUE(s.fixedWidth.enabled);  // fixedSize's click reaction ran
+    EXPECT_TRUE(s.fixedHeight.enabled);
+    EXPECT_FALSE(s.fixedOffsetX.checked);
+    EXPECT_EQ(s.offsetX.text, "Auto");
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
 }
 
+// The last page's check boxes: each option is set as its box says, whatever the main window
+// held before.
+TEST_F(CreatureWizardTest, FinishingSetsOnlyTheOptionsTicked) {
+    struct Case {
+        CreatureOptions options;
+        bool before;  // the main window's three boxes before the wizard
+    };
+    const Case cases[] = {
+        {{false, false, false}, true},
+        {{false, true, true}, false},
+        {{true, false, true}, false},
+        {{true, true, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.options.shadow << c.options.lightBorder << c.options.fixedSize);
+        workspace.settings = model::Settings();
+        workspace.settings.fixedWidth.text = "7";
+        workspace.settings.fixedHeight.text = "8";
+        for (model::Check box : {model::Check::Shadow, model::Check::LightBorder, model::Check::FixedSize})
+            workspace.settings.SetChecked(box, c.before);
+        wizard.Opening();
+        wizard.SetOptions(c.options);
+        FinishWith({});
+        const model::Settings& s = workspace.settings;
+        EXPECT_EQ(s.shadow.checked, c.options.shadow);
+        EXPECT_EQ(s.lightBorder.checked, c.options.lightBorder);
+        EXPECT_EQ(s.fixedSize.checked, c.options.fixedSize);
+        EXPECT_EQ(s.fixedWidth.enabled, c.options.fixedSize);
+        EXPECT_EQ(s.fixedWidth.text, c.options.fixedSize ? "450" : "7");
+        EXPECT_EQ(s.fixedHeight.text, c.options.fixedSize ? "400" : "8");
+        EXPECT_EQ(s.defType.itemIndex, model::kFormatsMonsters) << "the creature's DEF type whatever the boxes";
+    }
+}
+
 TEST_F(CreatureWizardTest, FinishingKeepsAnEnabledMonsterBoxAndAlreadyTickedBoxes) {
-    workspace.settings.UserPick(model::Combo::ComboBox1, 7);  // enables "Type of monster"
-    workspace.settings.SetChecked(model::Check::CB4, true);
-    workspace.settings.Edit1.enabled = false;  // a state only the click reaction would change
+    workspace.settings.UserPick(model::Combo::DefType, 7);  // enables "Type of monster"
+    workspace.settings.SetChecked(model::Check::FixedSize, true);
+    workspace.settings.fixedWidth.enabled = false;  // a state only the click reaction would change
     wizard.Opening();
     FinishWith({});
 
-    EXPECT_TRUE(workspace.settings.ComboBox3.enabled);
-    EXPECT_EQ(workspace.settings.ComboBox3.itemIndex, model::MonsterTypeCustom);
-    EXPECT_FALSE(workspace.settings.Edit1.enabled);  // CB4 did not change, so no click reaction
+    EXPECT_TRUE(workspace.settings.monsterType.enabled);
+    EXPECT_EQ(workspace.settings.monsterType.itemIndex, model::MonsterTypeCustom);
+    EXPECT_FALSE(workspace.settings.fixedWidth.enabled);  // fixedSize did not change, so no click reaction
 }
 
 TEST_F(CreatureWizardTest, FinishingWithNoFilesEmptiesTheListKeepsTheTableButSetsTheOptions) {
@@ -263,9 +297,9 @@ TEST_F(CreatureWizardTest, FinishingWithNoFilesEmptiesTheListKeepsTheTableButSet
 
     EXPECT_TRUE(workspace.frames.empty());
     for (auto id : workspace.groupIds) EXPECT_EQ(id, 99);
-    EXPECT_EQ(workspace.settings.ComboBox1.itemIndex, 7);
-    EXPECT_EQ(workspace.settings.Edit1.text, "450");
-    EXPECT_TRUE(workspace.settings.CB4.checked);
+    EXPECT_EQ(workspace.settings.defType.itemIndex, 7);
+    EXPECT_EQ(workspace.settings.fixedWidth.text, "450");
+    EXPECT_TRUE(workspace.settings.fixedSize.checked);
     EXPECT_EQ(prompter.calls,
               (std::vector<FakePrompter::Call>{{"message", OpeningText, "!", ""}, {"message", FinishedText, "!", ""}}));
     EXPECT_TRUE(wizard.finished());
@@ -295,22 +329,22 @@ TEST_F(CreatureWizardTest, TheOnlyFileOfAStepGivesTheFixedSizeOfTheWizardsCopy) 
     const model::Settings& s = wizard.Scratch().settings;
 
     wizard.AddFiles({big, small});  // two at once: no size
-    EXPECT_EQ(s.Edit1.text, "0");
+    EXPECT_EQ(s.fixedWidth.text, "0");
     wizard.Next();
 
     wizard.AddFiles({big});
-    EXPECT_EQ(s.Edit1.text, "123");
-    EXPECT_EQ(s.Edit2.text, "45");
+    EXPECT_EQ(s.fixedWidth.text, "123");
+    EXPECT_EQ(s.fixedHeight.text, "45");
 
     wizard.AddFiles({small});  // now two entries: unchanged
-    EXPECT_EQ(s.Edit1.text, "123");
+    EXPECT_EQ(s.fixedWidth.text, "123");
 
     // A step whose one file was added earlier: Cancel in the dialog reads it again.
     wizard.Next();
     wizard.AddFiles({small});
     wizard.AddFiles({});
-    EXPECT_EQ(s.Edit1.text, "8");
-    EXPECT_EQ(s.Edit2.text, "9");
+    EXPECT_EQ(s.fixedWidth.text, "8");
+    EXPECT_EQ(s.fixedHeight.text, "9");
     ExpectUntouched();
 }
 
@@ -327,7 +361,7 @@ TEST_F(CreatureWizardTest, AnUnreadableOnlyFileRaisesTheIoErrorAndStaysListed) {
         EXPECT_EQ(e.detail(), missing);
     }
     EXPECT_EQ(wizard.ListBox1(), std::vector<std::string>{missing});
-    EXPECT_EQ(wizard.Scratch().settings.Edit1.text, "0");
+    EXPECT_EQ(wizard.Scratch().settings.fixedWidth.text, "0");
 
     wizard.Next();
     try {
@@ -368,17 +402,17 @@ TEST_F(CreatureWizardTest, EmptyingAStepPutsZeroIntoTheFixedSize) {
     wizard.Opening();
     const model::Settings& s = wizard.Scratch().settings;
     wizard.AddFiles({a});
-    ASSERT_EQ(s.Edit1.text, "30");
+    ASSERT_EQ(s.fixedWidth.text, "30");
 
     EXPECT_EQ(wizard.DeleteFiles({0}, 0), -1);
-    EXPECT_EQ(s.Edit1.text, "0");
-    EXPECT_EQ(s.Edit2.text, "0");
+    EXPECT_EQ(s.fixedWidth.text, "0");
+    EXPECT_EQ(s.fixedHeight.text, "0");
 
     // Removing some but not all leaves the fields alone.
     wizard.AddFiles({a});
     wizard.AddFiles({a});
     wizard.DeleteFiles({1}, 1);
-    EXPECT_EQ(s.Edit1.text, "30");
+    EXPECT_EQ(s.fixedWidth.text, "30");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ bool Holds(const imaging::IndexedImage& image, std::uint8_t index) {
 TEST(WizardCompile, AWizardMadeCreatureListCompilesWithTheStepsAsGroupIds) {
     testing::TempDir dir;
     model::Workspace workspace;
-    workspace.FormCreate(dir.path());
+    workspace.Start(dir.path());
     workspace.groupIds.fill(33);
     testing::FakePrompter prompter;
 
@@ -62,7 +62,7 @@ TEST(WizardCompile, AWizardMadeCreatureListCompilesWithTheStepsAsGroupIds) {
     ASSERT_TRUE(wizard.finished());
 
     // A relative DEF name lands in the working folder, which the wizard moved to the frames.
-    workspace.settings.Edit3.text = "creature.def";
+    workspace.settings.defFile.text = "creature.def";
     compiler::CompileResult result = compiler::CompileDef(workspace, prompter);
     ASSERT_TRUE(result.written);
     const auto defPath = dir.path() / "frames" / "creature.def";
