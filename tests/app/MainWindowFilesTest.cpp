@@ -178,7 +178,7 @@ TEST_F(MainWindowFilesTest, LoadingWithABmpFolderTakesTheFramesFromThere) {
     picker.Open({(dir / "proj.h3l").string()}, 1);
     AnswerFolderDialog((dir / "new").string());
     Button("Button4")->click();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{moved, Sep}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({moved, Sep}));
     EXPECT_EQ(Edit("Edit1")->text(), "25");
     EXPECT_EQ(picker.folderTitles, (std::vector<QString>{"Choose directory"}));
 }
