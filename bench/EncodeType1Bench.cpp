@@ -1,6 +1,8 @@
 // Type-1 encoding of a 450 x 400 frame, in MB/s of input pixels, beside a plain copy of the
 // same number of bytes; with and without the creature shadow and light border. "Creature" is
-// a figure in the middle with the rest index 0; "Noise" is random indices all over.
+// a figure in the middle with the rest index 0; "Noise" is random indices all over; "Shaded" is
+// the creature with every other pixel of its right half a low index, as dithered shading is
+// drawn (a segment every pixel there). Type1Rows codes the rows alone, with each row coder.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +32,17 @@ const imaging::IndexedImage& Noise() {
     return image;
 }
 
+const imaging::IndexedImage& Shaded() {
+    static const imaging::IndexedImage image = [] {
+        imaging::IndexedImage shaded = Creature();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = kWidth / 2 + (y & 1); x < kWidth; x += 2)
+                if (shaded.at(x, y) >= 8) shaded.at(x, y) = static_cast<std::uint8_t>(2 + (x + y) % 6);
+        return shaded;
+    }();
+    return image;
+}
+
 encoders::FrameOptions Options(bool passes) {
     encoders::FrameOptions options;
     options.firstFrameWidth = kWidth;
@@ -55,8 +68,12 @@ BENCHMARK(PlainCopy);
 void Encode(benchmark::State& state, const imaging::IndexedImage& frame, bool passes) {
     const encoders::FrameOptions options = Options(passes);
     std::size_t bytes = 0;
+    // As the compile runs it: a fresh picture each frame, prepared in place, into one record.
+    imaging::IndexedImage picture;
+    PageBuffer record;
     for (auto _ : state) {
-        std::vector<std::uint8_t> record = encoders::ConverFileBMPtoPCX1(frame, options);
+        picture = frame;
+        encoders::ConverFileBMPtoPCX1Into(picture, options, record);
         bytes = record.size();
         benchmark::DoNotOptimize(record.data());
     }
@@ -72,6 +89,44 @@ BENCHMARK(Type1Creature);
 BENCHMARK(Type1CreatureShadowAndBorder);
 BENCHMARK(Type1Noise);
 BENCHMARK(Type1NoiseShadowAndBorder);
+void Type1Shaded(benchmark::State& state) { Encode(state, Shaded(), false); }
+void Type1ShadedShadow(benchmark::State& state) {
+    const encoders::FrameOptions options = [] {
+        encoders::FrameOptions o = Options(false);
+        o.shadow = true;
+        return o;
+    }();
+    imaging::IndexedImage picture;
+    PageBuffer record;
+    for (auto _ : state) {
+        picture = Shaded();
+        encoders::ConverFileBMPtoPCX1Into(picture, options, record);
+        benchmark::DoNotOptimize(record.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(Type1Shaded);
+BENCHMARK(Type1ShadedShadow);
+
+// Every row of the frame through one row coder: 0 byte by byte, 1 plain masks, 2 SSE2, 3 AVX2;
+// the second argument picks the frame (0 creature, 1 shaded, 2 noise).
+void Type1Rows(benchmark::State& state) {
+    const auto coder = static_cast<encoders::RowCoder>(state.range(0));
+    if (!encoders::RowCoderAvailable(coder)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const imaging::IndexedImage& frame = state.range(1) == 0 ? Creature() : state.range(1) == 1 ? Shaded() : Noise();
+    std::vector<std::uint8_t> out(encoders::MaxType1RowBytes(kWidth));
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (int y = 0; y < kHeight; ++y) bytes += encoders::CodeType1RowWith(coder, frame.row(y), out.data());
+        benchmark::DoNotOptimize(bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(Type1Rows)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});
 
 void OpaqueBoundsCreature(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(encoders::FindOpaqueBounds(Creature()));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using spriteloom::encoders::ConverFileBMPtoPCX3;
+using spriteloom::encoders::ConverFileBMPtoPCX3Into;
 using spriteloom::encoders::FrameOptions;
 using spriteloom::imaging::IndexedImage;
 
@@ -43,8 +43,12 @@ void EncodeType3(benchmark::State& state, bool shadow) {
     const IndexedImage frame = MapObject();
     FrameOptions options;
     options.shadow = shadow;
+    // As the compile runs it: a fresh picture each frame, prepared in place, into one record.
+    IndexedImage picture;
+    spriteloom::PageBuffer record;
     for (auto _ : state) {
-        std::vector<std::uint8_t> record = ConverFileBMPtoPCX3(frame, options);
+        picture = frame;
+        ConverFileBMPtoPCX3Into(picture, options, record);
         benchmark::DoNotOptimize(record.data());
         benchmark::ClobberMemory();
     }

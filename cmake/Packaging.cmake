@@ -19,6 +19,8 @@ if(WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/windows.md ${CMAKE_SOURCE_DIR}/LICENSE
           DESTINATION .)
   install(FILES ${PACKAGING_DIR}/spriteloom.ico DESTINATION .)
+  # The guides, with their pictures, where the README's links find them.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION examples)
   # What the programs contain besides this project's code: the libraries and Qt (linked in
   # statically; scripts/windows-deps keeps each Debian source package's copyright file and the
@@ -78,6 +80,7 @@ else()
     DEPENDS ${PACKAGING_DIR}/changelog)
   add_custom_target(changelog ALL DEPENDS ${CHANGELOG})
   install(FILES ${CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DATADIR}/spriteloom/examples)
 
   # The man page is made from the program's own --help when help2man is there.

@@ -49,7 +49,7 @@ if(NOT GIF_FOUND)
 endif()
 find_package(ZLIB QUIET)
 if(NOT ZLIB_FOUND)
-  message(STATUS "Windows: no zlib for MinGW: packed entries of the game's archives are refused (src/imaging/LodUnpackMissing.cpp)")
+  message(STATUS "Windows: no zlib for MinGW: packed entries of the game's archives and compressed .aseprite cels are refused (src/imaging/InflateMissing.cpp)")
   set(SPRITELOOM_ZLIB OFF)
 endif()
 

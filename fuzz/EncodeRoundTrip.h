@@ -17,6 +17,7 @@
 #include "encoders/FrameDecoder.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 #include "model/ToolError.h"
 
 namespace fuzzing {
@@ -110,7 +111,7 @@ inline bool SamePixels(const IndexedImage& a, const IndexedImage& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-using Encoder = std::function<std::vector<std::uint8_t>(const IndexedImage&, const FrameOptions&)>;
+using Encoder = std::function<void(IndexedImage&, const FrameOptions&, spriteloom::PageBuffer&)>;
 using Preparer = std::function<IndexedImage(const IndexedImage&, const FrameOptions&)>;
 
 // Encodes the frame (a refusal by FrameRefused is a fine outcome), decodes the record and checks
@@ -118,7 +119,11 @@ using Preparer = std::function<IndexedImage(const IndexedImage&, const FrameOpti
 inline void CheckRoundTrip(std::uint32_t type, const FuzzFrame& f, const Encoder& encode, const Preparer& prepare) {
     std::vector<std::uint8_t> record;
     try {
-        record = encode(f.image, f.options);
+        // As the compile runs it: into a record buffer, on a picture of its own.
+        IndexedImage picture = f.image;
+        spriteloom::PageBuffer buffer;
+        encode(picture, f.options, buffer);
+        record.assign(buffer.data(), buffer.data() + buffer.size());
     } catch (const spriteloom::encoders::FrameRefused& e) {
         FUZZ_CHECK(!e.text().empty());
         return;

@@ -18,6 +18,7 @@ inline spriteloom::encoders::StoredPixels StoredPixelsByHand(const spriteloom::i
             if (stored.at(x, y) != 0) {
                 out.any = true;
                 out.right = std::max(out.right, static_cast<std::uint32_t>(x + 1));
+                out.bottom = static_cast<std::uint32_t>(y + 1);
                 if (y == stored.height - 1) out.inLastRow = true;
             }
     return out;

@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!animation.groups.empty());
     for (const projects::AnimationGroup& g : animation.groups) FUZZ_CHECK(!g.frames.empty());
     const std::string written = projects::AnimationJsonText(animation);
-    FUZZ_CHECK(projects::ParseAnimationJson(written, "again.json") == animation);
+    // The notes are said on reading; the text written holds the frames alone.
+    const projects::Animation again = projects::ParseAnimationJson(written, "again.json");
+    FUZZ_CHECK(again.basepath == animation.basepath && again.groups == animation.groups);
     return 0;
 }

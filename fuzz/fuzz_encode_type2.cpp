@@ -14,13 +14,14 @@ spriteloom::imaging::IndexedImage AsItIs(const spriteloom::imaging::IndexedImage
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FuzzFrame frame = fuzzing::MakeFrame(data, size, {.widthStep = 32, .maxWidth = 256, .maxHeight = 100});
-    fuzzing::CheckRoundTrip(2, frame, spriteloom::encoders::ConverFileBMPtoPCX2, AsItIs);
+    fuzzing::CheckRoundTrip(2, frame, spriteloom::encoders::ConverFileBMPtoPCX2Into, AsItIs);
 
     fuzzing::FuzzFrame odd = fuzzing::MakeFrame(data, size, {.widthStep = 1, .maxWidth = 100, .maxHeight = 4});
     if (odd.image.width % 32 != 0) {
         bool refused = false;
         try {
-            spriteloom::encoders::ConverFileBMPtoPCX2(odd.image, odd.options);
+            spriteloom::PageBuffer record;
+            spriteloom::encoders::ConverFileBMPtoPCX2Into(odd.image, odd.options, record);
         } catch (const spriteloom::encoders::FrameRefused&) {
             refused = true;
         }

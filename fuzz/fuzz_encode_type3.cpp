@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FuzzFrame frame = fuzzing::MakeFrame(data, size, {.widthStep = 32, .maxWidth = 256, .maxHeight = 100});
-    fuzzing::CheckRoundTrip(3, frame, spriteloom::encoders::ConverFileBMPtoPCX3,
+    fuzzing::CheckRoundTrip(3, frame, spriteloom::encoders::ConverFileBMPtoPCX3Into,
                             spriteloom::encoders::PrepareType3Frame);
     return 0;
 }

@@ -44,12 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const encoders::FrameRecordHead& head = frame.head;
     FUZZ_CHECK(head.encodingType <= 3);
     FUZZ_CHECK(encoders::FrameRecordHeadSize + std::size_t{head.dataSize} <= size);
-    if (head.encodingType == 0) {
-        FUZZ_CHECK(frame.stored.width == 32 && frame.stored.height == 32);
-    } else {
-        FUZZ_CHECK(static_cast<std::uint32_t>(frame.stored.width) == head.width);
-        FUZZ_CHECK(static_cast<std::uint32_t>(frame.stored.height) == head.height);
-    }
+    FUZZ_CHECK(static_cast<std::uint32_t>(frame.stored.width) == head.width);
+    FUZZ_CHECK(static_cast<std::uint32_t>(frame.stored.height) == head.height);
     FUZZ_CHECK(frame.stored.pixels.size() ==
                static_cast<std::size_t>(frame.stored.width) * static_cast<std::size_t>(frame.stored.height));
     // Where the pixels other than 0 lie, as the pixel finder says (a large picture only costs
@@ -57,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (frame.stored.pixels.size() <= (1u << 22)) {
         const encoders::StoredPixels expected = fuzzing::StoredPixelsByHand(frame.stored);
         FUZZ_CHECK(pixels.any == expected.any && pixels.inLastRow == expected.inLastRow &&
-                   pixels.right == expected.right);
+                   pixels.right == expected.right && pixels.bottom == expected.bottom);
     }
 
     // A canvas within the limits but of millions of pixels is only a large allocation; skipping

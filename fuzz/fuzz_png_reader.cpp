@@ -1,6 +1,7 @@
 // The frame reader on arbitrary bytes as a PNG (named so): it either refuses the file with a
-// ToolError naming it, or returns a whole picture. An indexed picture survives a write as PNG
-// and a second read; a true-colour one goes onto a palette built from it, or is refused.
+// ToolError naming it, or returns a whole picture (the bytes may be a BMP's: the reader goes by
+// what they are). An indexed picture survives a write as PNG and a second read, its palette's
+// reserved bytes aside; a true-colour one goes onto a palette built from it, or is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(picture.indexed.pixels.size() == pixels);
         const std::vector<std::uint8_t> written = imaging::EncodePng(picture.indexed);
         const imaging::FramePicture again = imaging::DecodePng(written, "again.png");
-        FUZZ_CHECK(!again.trueColour && again.indexed == picture.indexed);
+        // A PNG palette holds red, green and blue: a BMP's fourth palette byte (reserved, read as
+        // the file has it) comes back 0.
+        imaging::IndexedImage expected = picture.indexed;
+        for (std::size_t i = 3; i < expected.palette.size(); i += 4) expected.palette[i] = 0;
+        FUZZ_CHECK(!again.trueColour && again.indexed == expected);
         return 0;
     }
     FUZZ_CHECK(picture.colour.rgba.size() == 4 * pixels);

@@ -362,6 +362,87 @@ def compile_seeds():
     out(t, "missing-frame", compile_input(0, 7, 15, 0, entries=frames[:-1] + b"\x03\x00"))
 
 
+# --- .aseprite files and sprite sheets ------------------------------------------------------
+
+def ase_chunk(kind, data):
+    return struct.pack("<IH", len(data) + 6, kind) + data
+
+
+def ase_string(text):
+    data = text.encode("utf-8")
+    return struct.pack("<H", len(data)) + data
+
+
+def ase_layer(name, flags=1, kind=0, level=0, blend=0, opacity=255):
+    return ase_chunk(0x2004, struct.pack("<HHHHHHB3x", flags, kind, level, 0, 0, blend, opacity) + ase_string(name))
+
+
+def ase_cel(layer, x, y, w, h, pixels, kind=2, opacity=255, link=0):
+    head = struct.pack("<HhhBHh5x", layer, x, y, opacity, kind, 0)
+    if kind == 1:
+        return ase_chunk(0x2005, head + struct.pack("<H", link))
+    data = zlib.compress(pixels) if kind == 2 else pixels
+    return ase_chunk(0x2005, head + struct.pack("<HH", w, h) + data)
+
+
+def ase_palette(colours):
+    data = struct.pack("<III8x", len(colours), 0, len(colours) - 1)
+    data += b"".join(struct.pack("<H4B", 0, *c) for c in colours)
+    return ase_chunk(0x2019, data)
+
+
+def ase_tags(tags):
+    data = struct.pack("<H8x", len(tags))
+    for start, end, direction, name in tags:
+        data += struct.pack("<HHBH6x3xx", start, end, direction, 0) + ase_string(name)
+    return ase_chunk(0x2018, data)
+
+
+def aseprite(width, height, depth, frames, transparent=0):
+    body = b""
+    for chunks in frames:
+        data = b"".join(chunks)
+        body += struct.pack("<IHHH2xI", 16 + len(data), 0xF1FA, len(chunks), 100, len(chunks)) + data
+    head = struct.pack("<IHHHHHIHIIB3xHBBhhHH", 128 + len(body), 0xA5E0, len(frames), width, height, depth, 1, 100,
+                       0, 0, transparent, 256, 1, 1, 0, 0, 0, 0)
+    return head + bytes(128 - len(head)) + body
+
+
+def aseprite_seeds():
+    t = "fuzz_aseprite_reader"
+    palette = ase_palette([(i, 255 - i, i // 2, 255) for i in range(16)])
+    indexed = bytes((x + y) % 16 for y in range(6) for x in range(5))
+    out(t, "indexed-tags.aseprite", aseprite(8, 8, 8, [
+        [palette, ase_layer("back"), ase_layer("_guide"), ase_layer("hidden", flags=0),
+         ase_tags([(0, 1, 0, "Moving"), (1, 2, 2, "2")]), ase_cel(0, -1, 2, 5, 6, indexed)],
+        [ase_cel(0, 0, 0, 0, 0, b"", kind=1, link=0), ase_cel(1, 1, 1, 5, 6, indexed, kind=0)],
+        [ase_cel(0, 3, 3, 5, 6, indexed, opacity=100)],
+    ], transparent=3))
+    rgba = bytes(v for i in range(4 * 4) for v in (i * 16, 255 - i * 16, 7, 255 if i % 3 else 0))
+    out(t, "rgba-opacity.aseprite", aseprite(4, 4, 32, [
+        [ase_layer("a"), ase_layer("b", opacity=128), ase_cel(0, 0, 0, 4, 4, rgba), ase_cel(1, 1, 1, 4, 4, rgba)],
+    ]))
+    grey = bytes(v for i in range(9) for v in (i * 28, 255))
+    out(t, "grey-group.aseprite", aseprite(3, 3, 16, [
+        [ase_layer("group", kind=1), ase_layer("inside", level=1), ase_cel(1, 0, 0, 3, 3, grey)],
+        [ase_cel(1, 0, 0, 3, 3, grey)],
+    ]))
+    out(t, "blend-refused.aseprite", aseprite(2, 2, 32, [[ase_layer("glow", blend=1)]]))
+
+
+def sheet_seeds():
+    t = "fuzz_sprite_sheet"
+    out(t, "hash.json", b'{"frames": {"b": {"frame": {"x": 0, "y": 0, "w": 2, "h": 3}, "rotated": true, '
+        b'"trimmed": true, "spriteSourceSize": {"x": 1, "y": 0, "w": 2, "h": 3}, "sourceSize": {"w": 4, "h": 4}},'
+        b' "a": {"frame": {"x": 3, "y": 0, "w": 1, "h": 1}}},'
+        b' "meta": {"image": "sheet.png", "size": {"w": 4, "h": 4},'
+        b' "frameTags": [{"name": "Moving", "from": 0, "to": 1, "direction": "pingpong"}]}}')
+    out(t, "array.json", b'{"frames": [{"filename": "walk 0", "frame": {"x": 0, "y": 0, "w": 4, "h": 4}, '
+        b'"rotated": false, "trimmed": false, "spriteSourceSize": {"x": 0, "y": 0, "w": 4, "h": 4}, '
+        b'"sourceSize": {"w": 4, "h": 4}}], "meta": {"image": "sheet.png"}}')
+    out(t, "animation.json", b'{"sequences": [{"group": 0, "frames": ["a.png"]}]}')
+
+
 # --- help.txt -------------------------------------------------------------------------------
 
 def help_seeds():
@@ -369,6 +450,27 @@ def help_seeds():
     out(t, "utf8-crlf.txt", "1. Привет\r\n\r\n2. text\r\n".encode("utf-8"))
     out(t, "utf8-bom.txt", b"\xef\xbb\xbf1. bom\n2. lf\n")
     out(t, "cp1251.txt", "1. Привет\r2. cr only\r".encode("cp1251"))
+
+
+# --- the game's archives (.lod) ----------------------------------------------------------
+
+def lod(entries):
+    """entries: (name, content, packed); the directory, then the bytes in order."""
+    records, data = b"", b""
+    start = 92 + 32 * len(entries)
+    for name, content, packed in entries:
+        stored = zlib.compress(content) if packed else content
+        records += name.ljust(16, b"\0") + struct.pack(
+            "<IIII", start + len(data), len(content), 2, len(stored) if packed else 0)
+        data += stored
+    return b"LOD\0" + struct.pack("<II", 200, len(entries)) + bytes(80) + records + data
+
+
+def lod_seeds():
+    t = "fuzz_lod_archive"
+    palette = bytes((i * 3) % 256 for i in range(768))
+    out(t, "stored-and-packed.lod", lod([(b"A.TXT", b"abc", False), (b"PLAYERS.PAL", palette, True)]))
+    out(t, "empty.lod", lod([]))
 
 
 if __name__ == "__main__":
@@ -382,3 +484,6 @@ if __name__ == "__main__":
     deflist_seeds()
     compile_seeds()
     help_seeds()
+    lod_seeds()
+    aseprite_seeds()
+    sheet_seeds()

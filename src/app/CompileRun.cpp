@@ -17,7 +17,20 @@ void GuiThreadPrompter::OnGuiThread(const std::function<void()>& call) {
         call();
         return;
     }
-    QMetaObject::invokeMethod(application, call, Qt::BlockingQueuedConnection);
+    // What the call throws on the GUI thread is thrown again here, on the run's thread: it must
+    // not unwind through the GUI thread's event loop.
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        application,
+        [&] {
+            try {
+                call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void GuiThreadPrompter::message(const std::string& text, const std::string& caption, const std::string& detail) {

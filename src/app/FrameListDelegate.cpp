@@ -54,7 +54,7 @@ void FrameListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(QRect(r.left(), y - 1, lead, 2), rule);
         painter->fillRect(QRect(textLeft + textWidth + gap, y - 1, r.right() - (textLeft + textWidth + gap) + 1, 2),
                           rule);
-        painter->setPen(ink);
+        painter->setPen(index.data(SameIdRole).toBool() && !selected ? SameIdColour() : ink);
         painter->drawText(QRect(textLeft, option.rect.top(), textWidth + 1, option.rect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, shown);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStyledItemDelegate>
 
 namespace spriteloom::app {
@@ -13,6 +14,10 @@ class FrameListDelegate : public QStyledItemDelegate {
 public:
     // The item data role of a separator row's group text.
     static constexpr int GroupTextRole = Qt::UserRole + 1;
+    // True on a separator row whose group has the id of another group: its text is red.
+    static constexpr int SameIdRole = Qt::UserRole + 2;
+    // The red of such a group's text.
+    static QColor SameIdColour() { return QColor(0xc0, 0x10, 0x10); }
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

@@ -48,10 +48,16 @@ inline QStringList BmpFileFilters() {
 }
 
 // The file types of "Load DefList": 1 the current variant, 2 the old one, 3 the game engine's
-// animation JSON (a file ending in ".json" is read as one whichever type is in effect).
+// animation JSON, 4 layered animation files, 5 a sprite sheet's JSON, 6 every file it opens. A
+// file ending in ".json" is read as an animation or a sheet by its keys, whichever type is in
+// effect; every type but 2 reads a project as the current variant.
 inline QStringList DefListFileFilters() {
-    return {"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-            "Animation JSON (*.json *.JSON)"};
+    return {"DefList Files. (*.h3l *.H3L *.H3l)",
+            "DefList Files type 2 (*.h3l *.H3L *.H3l)",
+            "Animation JSON (*.json *.JSON)",
+            "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)",
+            "Sprite sheet JSON (*.json *.JSON)",
+            "Projects, animations and sheets (*.h3l *.H3L *.H3l *.json *.JSON *.aseprite *.ase *.ASEPRITE *.ASE)"};
 }
 
 class FilePicker {

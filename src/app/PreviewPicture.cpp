@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "compiler/FrameSource.h"
 #include "imaging/FrameFile.h"
 #include "model/ToolError.h"
 
@@ -33,6 +34,12 @@ QImage LoadPreviewPicture(const std::filesystem::path& path) {
         throw ToolError("Unknown picture file extension (." + shown + ")", path.string());
     }
     const imaging::FramePicture picture = imaging::ReadFramePicture(path);
+    return picture.trueColour ? ToQImage(picture.colour) : ToQImage(picture.indexed);
+}
+
+QImage LoadPreviewPicture(const std::filesystem::path& path, const model::FrameSource& source) {
+    if (source.IsFile()) return LoadPreviewPicture(path);
+    const imaging::FramePicture picture = compiler::ReadSourcePicture({path, source});
     return picture.trueColour ? ToQImage(picture.colour) : ToQImage(picture.indexed);
 }
 

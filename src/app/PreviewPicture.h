@@ -5,6 +5,7 @@
 
 #include "imaging/FramePicture.h"
 #include "imaging/IndexedImage.h"
+#include "model/FrameList.h"
 
 namespace spriteloom::app {
 
@@ -19,5 +20,8 @@ QImage ToQImage(const imaging::TrueColourImage& frame);
 // onto a palette); any other extension raises "Unknown picture file extension (.%s)". Read
 // failures raise the reader's ToolError.
 QImage LoadPreviewPicture(const std::filesystem::path& path);
+// The same for a list entry whose picture is a frame of a DEF or flipped (compiler/FrameSource:
+// the DEF's frame in its palette, turned as the source asks); a plain file as above.
+QImage LoadPreviewPicture(const std::filesystem::path& path, const model::FrameSource& source);
 
 }  // namespace spriteloom::app

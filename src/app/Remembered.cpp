@@ -26,6 +26,27 @@ QVariant Value(const char* key, const QVariant& absent) { return QSettings().val
 
 void SetValue(const char* key, const QVariant& value) { QSettings().setValue(key, value); }
 
+namespace {
+constexpr const char* kDefsWritten = "defs/written";
+constexpr qsizetype kDefsKept = 200;
+}  // namespace
+
+std::optional<QString> DefWriter(const QString& def) {
+    for (const QString& entry : QSettings().value(kDefsWritten).toStringList()) {
+        const qsizetype tab = entry.indexOf('\t');
+        if (tab >= 0 && entry.left(tab) == def) return entry.mid(tab + 1);
+    }
+    return std::nullopt;
+}
+
+void SetDefWriter(const QString& def, const QString& project) {
+    QStringList written = QSettings().value(kDefsWritten).toStringList();
+    written.removeIf([&def](const QString& entry) { return entry.section('\t', 0, 0) == def; });
+    written.prepend(def + '\t' + project);
+    if (written.size() > kDefsKept) written.resize(kDefsKept);
+    QSettings().setValue(kDefsWritten, written);
+}
+
 QString Folder(const char* key) {
     const QString folder = QSettings().value(key).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();

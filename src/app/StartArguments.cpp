@@ -9,10 +9,14 @@ namespace {
 
 const char* const kHelp =
     "Usage: spriteloom [PROJECT.h3l | ANIMATION.json | FILE.def]\n"
+    "       spriteloom [SHEET.json | FILE.aseprite | FILE.ase | FOLDER]\n"
     "\n"
     "The window of Spriteloom, which builds DEF files (the sprite archives of the game) from\n"
-    "lists of 256-colour frames. A project or an animation file named here is loaded at start;\n"
-    "a DEF file opens in the viewer beside the main window.\n"
+    "lists of 256-colour frames. A file named here is loaded at start as \"Load DefList\" loads\n"
+    "it: a project (.h3l), the game engine's animation JSON, a sprite sheet's JSON (its frames\n"
+    "and meta, the image beside it), a layered animation file (.aseprite or .ase: its tags make\n"
+    "the groups) or a folder of frame pictures. A DEF file opens in the viewer beside the main\n"
+    "window.\n"
     "\n"
     "Options:\n"
     "  -h, --help   show this text and exit\n"
@@ -59,7 +63,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args, bool qt
     }
     if (!qtOptionsRemoved) return start;
     if (files.size() > 1)
-        return Usage("one file at a time: a project (.h3l), an animation file (.json) or a DEF (.def)");
+        return Usage("one file at a time: a project (.h3l), an animation or sprite sheet (.json), a layered "
+                     "animation file (.aseprite, .ase), a folder or a DEF (.def)");
     if (!files.empty()) start.file = files.front();
     return start;
 }

@@ -52,7 +52,8 @@ void TForm3::FormShow() {
         if (std::optional<std::string> text = help::ReadHelpFile(startFolder_)) {
             Memo1->setPlainText(QString::fromStdString(*text));
         }
-    } catch (const ToolError& error) {
+    } catch (...) {
+        const ToolError error = CurrentFailure();
         prompter_.message(error.text(), "Error", error.detail());
     }
 }

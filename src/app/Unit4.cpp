@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/FormFont.h"
 
@@ -21,14 +23,20 @@ TForm4::TForm4(FilePicker& picker, QWidget* parent)
     setObjectName("TForm4");
     setWindowTitle("Path for BMP files for H3list.");
     setFont(FormFont());
-    setFixedSize(182, 48);
+
+    // One line says what the dialog is for; it and the title are read whole.
+    Explanation = new QLabel("Where are this project's frames now? Default: in the folders the project names.", this);
+    Explanation->setObjectName("Explanation");
+    const int width = std::max(Explanation->sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 120) + 12;
+    Explanation->setGeometry(6, 6, width - 12, Explanation->sizeHint().height());
+    const int row = Explanation->geometry().bottom() + 6;
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
-    ComboBox1->setGeometry(6, 13, 100, 22);
+    ComboBox1->setGeometry(6, row + 1, width - 6 - 28 - 3 * 6 - 2 * 64, 22);
     ComboBox1->setAccessibleName("BMP folder");
     // The box is narrow; the list that drops down is wide enough to read whole folders.
     ComboBox1->view()->setMinimumWidth(360);
@@ -40,15 +48,26 @@ TForm4::TForm4(FilePicker& picker, QWidget* parent)
     BitBtn1->setToolTip("Choose directory");
     BitBtn1->setAccessibleName("Choose directory");
     BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(110, 12, 24, 24);
+    BitBtn1->setGeometry(ComboBox1->geometry().right() + 5, row, 24, 24);
 
     Button1 = new QPushButton("OK", this);
     Button1->setObjectName("Button1");
     Button1->setDefault(true);
-    Button1->setGeometry(138, 12, 38, 24);
+    Button1->setGeometry(BitBtn1->geometry().right() + 7, row, 64, 24);
+
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    CancelButton->setAutoDefault(false);
+    CancelButton->setToolTip("Take the frames from the folders the project names");
+    CancelButton->setGeometry(Button1->geometry().right() + 7, row, 64, 24);
+    setFixedSize(width, row + 24 + 8);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        reject();
+    });
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
         choice_.Select(index);
         Redraw();

@@ -7,6 +7,7 @@
 #include "projects/BmpFolderChoice.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace spriteloom::app {
@@ -22,7 +23,9 @@ public:
 
     const projects::BmpFolderChoice& choice() const { return choice_; }
     // The folder the load uses: empty for "Default" or for text typed into the field.
-    std::string BmpFolder() const { return choice_.BmpFolder(); }
+    // Cancel takes the paths as the project holds them, whatever was chosen; OK and the close
+    // box take the choice.
+    std::string BmpFolder() const { return cancelled_ ? std::string() : choice_.BmpFolder(); }
 
     void BitBtn1Click();
 
@@ -31,9 +34,12 @@ private:
 
     FilePicker& picker_;
     projects::BmpFolderChoice choice_;
+    bool cancelled_ = false;
     QComboBox* ComboBox1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QLabel* Explanation = nullptr;
 };
 
 }  // namespace spriteloom::app

@@ -1,5 +1,6 @@
 #include "app/ViewerWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -26,11 +28,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/CompileRun.h"
+#include "app/PathQText.h"
+#include "app/Remembered.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowRole.h"
 #include "app/back2.h"
+#include "imaging/Battlefield.h"
 #include "model/FileIo.h"
+#include "model/PathText.h"
 #include "model/Settings.h"
 #include "model/ToolError.h"
 #include "projects/DroppedFiles.h"
@@ -39,6 +47,15 @@ namespace spriteloom::app {
 
 namespace {
 
+// The failure being handled, whatever was raised (a file-system error or running out of memory
+// as well as the tool's own), naming `file` when it names nothing itself: a load that fails is
+// reported and the window stays.
+ToolError FailureOf(const std::filesystem::path& file) {
+    const ToolError failure = CurrentFailure();
+    if (!failure.detail().empty() || file.empty()) return failure;
+    return ToolError(failure.text(), file.string());
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A failure as one line of the window: its text, then what it concerns.
@@ -46,7 +63,41 @@ QString ErrorLine(const ToolError& error) {
     return Q(error.text()) + (error.detail().empty() ? QString() : ": " + Q(error.detail()));
 }
 
-QString NameText(const std::string& name) { return QString::fromLatin1(compiler::PrintableFrameName(name)); }
+// A frame name as the game reads it: the characters before the first zero byte; a byte that is
+// no printable character (padding another tool left, a byte of a code page) as a dim mark, "·".
+QString NameText(const std::string& name) {
+    QString text;
+    for (unsigned char c : name.substr(0, name.find('\0'))) text += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(0x00B7);
+    return text;
+}
+
+// The name's bytes as they stand, for its tooltip: "f1.bmp.pcx" or "\xcd\xcdwalk1.pcx (cd cd 77 ...)".
+QString NameBytes(const std::string& name) {
+    QString hex;
+    for (unsigned char c : name) hex += QString("%1 ").arg(c, 2, 16, QChar('0'));
+    return QString::fromLatin1(compiler::PrintableFrameName(name)) + "  (" + hex.trimmed() + ")";
+}
+
+// The narrowest the viewer opens at beside the main window.
+constexpr int kNarrowestBeside = 480;
+
+// A line of text that never widens its window: too long, it is cut at its end with "...", and
+// the whole of it is its tooltip. text() is the whole text.
+class ElidedLine : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
 
 QString Size(std::uint32_t width, std::uint32_t height) { return QString("%1 x %2").arg(width).arg(height); }
 
@@ -86,8 +137,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoDefault(false);
-    // The keys belong to the viewer (Space plays), not to whichever button was clicked last.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click: the keys belong to the viewer (Space plays), not
+    // to whichever button was clicked last.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -95,7 +147,7 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, boo
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
     box->setChecked(checked);
-    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusPolicy(Qt::TabFocus);
     return box;
 }
 
@@ -104,9 +156,31 @@ constexpr std::size_t kPictureCacheBytes = std::size_t{256} << 20;
 
 constexpr int kZoomItems = 8;  // 1x to 8x, then Fit
 
+// What the viewer remembers from one run to the next (QSettings of the application).
+constexpr const char* kGameDataKey = "viewer/gameData";
+constexpr const char* kPlayerKey = "viewer/player";
+
+// The player box: the DEF's colours, the eight players, then the two ways to the game's data.
+constexpr int kDataFolderItem = imaging::PlayerCount + 1;
+constexpr int kDataFileItem = imaging::PlayerCount + 2;
+
+// The cycle box's text of a set: "Water (WATRTL)", "No cycling".
+QString CycleItemText(const imaging::CycleSetFacts& facts) {
+    if (facts.set == imaging::CycleSet::None) return "No cycling";
+    QString name = QString::fromLatin1(facts.name).replace('-', ' ');
+    name[0] = name[0].toUpper();
+    return QString("%1 (%2)").arg(name, QString::fromLatin1(facts.defName));
+}
+
+QPolygon HexPolygon(imaging::HexPoint topLeft) {
+    QPolygon polygon;
+    for (const imaging::HexPoint& p : imaging::HexCorners(topLeft)) polygon << QPoint(p.x, p.y);
+    return polygon;
+}
+
 }  // namespace
 
-bool IsDefFileName(const QString& name) { return projects::IsDefFile(name.toStdString()); }
+bool IsDefFileName(const QString& name) { return projects::IsDefFile(PathFromText(name)); }
 
 // ---- The picture area ------------------------------------------------------------------------
 
@@ -139,6 +213,17 @@ void ViewerCanvas::SetOverlays(bool canvasOutline, bool storedArea) {
 
 void ViewerCanvas::SetPlaceholder(const QString& text) {
     placeholder_ = text;
+    update();
+}
+
+void ViewerCanvas::SetBattlefield(const std::vector<QPolygon>& hexes, const std::vector<QPolygon>& grid) {
+    hexes_ = hexes;
+    grid_ = grid;
+    update();
+}
+
+void ViewerCanvas::SetMirrored(bool mirrored) {
+    mirrored_ = mirrored;
     update();
 }
 
@@ -189,11 +274,38 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
     const QRectF target(QPointF(std::max(0.0, std::floor(origin.x())), std::max(0.0, std::floor(origin.y()))), shown);
     // Crisp pixels at a zoom; only a picture made smaller to fit is smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
-    painter.drawImage(target, picture_);
+    if (mirrored_) {
+        painter.save();
+        painter.translate(target.center().x(), 0);
+        painter.scale(-1, 1);
+        painter.translate(-target.center().x(), 0);
+        painter.drawImage(target, picture_);
+        painter.restore();
+    } else {
+        painter.drawImage(target, picture_);
+    }
 
-    auto mapped = [&](const QRect& r) {
+    auto mapped = [&](QRect r) {
+        if (mirrored_) r.moveLeft(picture_.width() - r.x() - r.width());
         return QRectF(target.topLeft() + QPointF(r.x(), r.y()) * scale, QSizeF(r.width(), r.height()) * scale);
     };
+    auto mappedPolygon = [&](const QPolygon& polygon) {
+        QPolygonF out;
+        for (const QPoint& p : polygon) out << target.topLeft() + QPointF(p) * scale;
+        return out;
+    };
+    if (!grid_.empty() || !hexes_.empty()) {
+        painter.save();
+        painter.setClipRect(target);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 40, 90, 90), 1));
+        for (const QPolygon& hex : grid_) painter.drawPolygon(mappedPolygon(hex));
+        painter.setBrush(QColor(255, 210, 0, 60));
+        painter.setPen(QPen(QColor(255, 210, 0), 2));
+        for (const QPolygon& hex : hexes_) painter.drawPolygon(mappedPolygon(hex));
+        painter.restore();
+    }
     painter.setBrush(Qt::NoBrush);
     if (canvasOutline_ && !canvas_.isEmpty()) {
         painter.setPen(QPen(QColor(0, 120, 255), 1, Qt::DashLine));
@@ -208,11 +320,15 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
 // ---- The window ------------------------------------------------------------------------------
 
 ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging::PlaybackClock& clock, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompter_(prompter), picker_(picker), clock_(clock), playback_(clock) {
+    : QWidget(parent, Qt::Window), prompter_(prompter), picker_(picker), clock_(clock), playback_(clock), cycleClock_(clock) {
     setObjectName("ViewerWindow");
+    MarkAsFrame(*this);
     setWindowTitle("Spriteloom Viewer");
     setAcceptDrops(true);
     resize(1000, 660);
+    // Smaller than its controls would like when the screen has no more room: they share what
+    // there is rather than pushing the play controls off the screen.
+    setMinimumSize(kNarrowestBeside, 320);
     chooseColour_ = [](QWidget* parent) -> std::optional<QColor> {
         const QColor colour = QColorDialog::getColor(QColor(0x40, 0x80, 0x40), parent, "Background colour");
         if (!colour.isValid()) return std::nullopt;
@@ -224,7 +340,25 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
     changed_.setInterval(0);
     BuildControls();
     Connect();
+    {
+        // The game's data and the player as last chosen; data that gives no colours any more
+        // leaves the DEF's colours, and the player box says why.
+        const QSettings settings;
+        gameData_ = settings.value(kGameDataKey).toString();
+        if (!gameData_.isEmpty()) {
+            try {
+                players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
+            } catch (...) {
+                gameDataError_ = ErrorLine(FailureOf(PathFromText(gameData_.toStdString())));
+            }
+        }
+        if (players_) player_ = std::clamp(settings.value(kPlayerKey, 0).toInt(), 0, imaging::PlayerCount);
+        if (player_ > 0) look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+        RedrawGameControls();
+    }
     SourceChanged();
+    // The keyboard starts in the frames, where Space plays and the arrows step.
+    frameTable_->setFocus();
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -234,9 +368,8 @@ void ViewerWindow::BuildControls() {
     openButton_ = MakeButton(this, "OpenDefButton", "Open DEF...", "Open a DEF file (Ctrl+Shift+O)");
     listButton_ = MakeButton(this, "FrameListButton", "Frame list", "Show what \"Create Def File\" will make of the list");
     exportButton_ = MakeButton(this, "ExportGifButton", "Export GIF...", "Write the group as an animated GIF");
-    header_ = new QLabel(this);
+    header_ = new ElidedLine(this);
     header_->setObjectName("HeaderLabel");
-    header_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* top = new QHBoxLayout;
     top->addWidget(openButton_);
     top->addWidget(listButton_);
@@ -253,6 +386,8 @@ void ViewerWindow::BuildControls() {
     frameTable_->setAccessibleName("Frames");
     frameTable_->setHorizontalHeaderLabels({"Name", "Type", "Full size", "Stored size", "Margins", "Offset", "Record"});
     frameTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move between the frames.
+    frameTable_->setTabKeyNavigation(false);
     frameTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frameTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     frameTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -290,18 +425,40 @@ void ViewerWindow::BuildControls() {
     zoomBox_->setAccessibleName("Zoom");
     for (int z = 1; z <= kZoomItems; ++z) zoomBox_->addItem(QString("%1x").arg(z));
     zoomBox_->addItem("Fit");
-    zoomBox_->setFocusPolicy(Qt::NoFocus);
     backgroundBox_ = new QComboBox(this);
     backgroundBox_->setObjectName("BackgroundBox");
     backgroundBox_->setAccessibleName("Background");
     backgroundBox_->addItems({"Checkerboard", "Colour...", "Picture..."});
-    backgroundBox_->setFocusPolicy(Qt::NoFocus);
     outlineBox_ = MakeCheck(this, "OutlineBox", "Selection outline", false);
     outlineBox_->setToolTip("Index 5, the selection outline: transparent as in play, or shown in yellow");
     canvasOutlineBox_ = MakeCheck(this, "CanvasOutlineBox", "Canvas", false);
     canvasOutlineBox_->setToolTip("The outline of the frame's canvas (its full size)");
     storedAreaBox_ = MakeCheck(this, "StoredAreaBox", "Stored area", false);
     storedAreaBox_->setToolTip("The rectangle the frame's record stores");
+
+    // The game's colours and the battlefield.
+    playerBox_ = new QComboBox(this);
+    playerBox_->setObjectName("PlayerBox");
+    playerBox_->setAccessibleName("Player colours");
+    playerBox_->addItem("As in the DEF");
+    for (int p = 1; p <= imaging::PlayerCount; ++p) playerBox_->addItem(QString("Player %1").arg(p));
+    playerBox_->addItem("Game data folder...");
+    playerBox_->addItem("Game archive or palette file...");
+    playerBox_->setFocusPolicy(Qt::NoFocus);
+    cycleBox_ = new QComboBox(this);
+    cycleBox_->setObjectName("CycleBox");
+    cycleBox_->setAccessibleName("Palette cycling");
+    for (const imaging::CycleSetFacts& facts : imaging::CycleSets()) cycleBox_->addItem(CycleItemText(facts));
+    cycleBox_->setToolTip("The palette entries the game rotates every 180 ms to animate water, lava and rivers "
+                          "(picked from the DEF's name); they rotate while the group plays, and Next and Previous "
+                          "step them");
+    cycleBox_->setFocusPolicy(Qt::NoFocus);
+    battlefieldBox_ = MakeCheck(this, "BattlefieldBox", "Battlefield hex", false);
+    battlefieldBox_->setToolTip("Where a creature DEF ($42) stands on the battlefield's hex grid");
+    twoHexBox_ = MakeCheck(this, "TwoHexBox", "Two hexes", false);
+    twoHexBox_->setToolTip("A creature that covers two hexes");
+    facingLeftBox_ = MakeCheck(this, "FacingLeftBox", "Facing left", false);
+    facingLeftBox_->setToolTip("The creature facing left: the picture mirrored, as the game draws it");
 
     // Playback on one row, the look on the next.
     auto* controls = new QHBoxLayout;
@@ -313,10 +470,13 @@ void ViewerWindow::BuildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{backgroundBox_, outlineBox_, canvasOutlineBox_, storedAreaBox_})
         lookControls->addWidget(w);
     lookControls->addStretch(1);
+    auto* gameControls = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{playerBox_, cycleBox_, battlefieldBox_, twoHexBox_, facingLeftBox_})
+        gameControls->addWidget(w);
+    gameControls->addStretch(1);
 
-    status_ = new QLabel(this);
+    status_ = new ElidedLine(this);
     status_->setObjectName("StatusLine");
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -324,6 +484,7 @@ void ViewerWindow::BuildControls() {
     rightLayout->addWidget(scroll_, 1);
     rightLayout->addLayout(controls);
     rightLayout->addLayout(lookControls);
+    rightLayout->addLayout(gameControls);
 
     auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(left);
@@ -360,6 +521,17 @@ void ViewerWindow::Connect() {
             [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
     connect(storedAreaBox_, &QCheckBox::toggled, this,
             [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
+    connect(playerBox_, &QComboBox::activated, this, [this](int item) { PlayerPicked(item); });
+    connect(cycleBox_, &QComboBox::activated, this, [this](int item) {
+        const auto sets = imaging::CycleSets();
+        if (item >= 0 && item < static_cast<int>(sets.size())) SetCycle(sets[static_cast<std::size_t>(item)].set);
+    });
+    const auto battlefield = [this] {
+        SetBattlefield(battlefieldBox_->isChecked(), twoHexBox_->isChecked(), facingLeftBox_->isChecked());
+    };
+    connect(battlefieldBox_, &QCheckBox::toggled, this, battlefield);
+    connect(twoHexBox_, &QCheckBox::toggled, this, battlefield);
+    connect(facingLeftBox_, &QCheckBox::toggled, this, battlefield);
     connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != group_) ShowGroup(row);
     });
@@ -372,13 +544,22 @@ void ViewerWindow::Connect() {
     });
 
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {Qt::Key_Space, [this] { TogglePlay(); }},
+        {Qt::Key_Space, [this] {
+             // A button or box reached with Tab takes Space, as everywhere.
+             if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                 button && button->window() == this) {
+                 button->animateClick();
+                 return;
+             }
+             TogglePlay();
+         }},
         {Qt::Key_Left, [this] { Previous(); }},
         {Qt::Key_Right, [this] { Next(); }},
         {Qt::Key_Home, [this] { First(); }},
         {Qt::Key_End, [this] { Last(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenDefDialog(); }},
         {Qt::Key_F5, [this] { Reload(); }},
+        {Qt::Key_Escape, [this] { close(); }},
     };
     for (const auto& [key, run] : keys) {
         auto* shortcut = new QShortcut(key, this);
@@ -442,26 +623,40 @@ void ViewerWindow::Refresh() {
     // it is done.
     if (def_ || !form_ || form_->Compiling()) return;
     const model::Workspace& ws = form_->workspace();
-    ListState state{ws.frames.entries(), ws.settings, ws.groupIds, ws.workingFolder};
+    ListState state{ws.frames.entries(), ws.settings, ws.groupIds, ws.workingFolder, ws.alphaThreshold};
     const int selectionGroup = compiler::GroupOfEntry(ws.frames, ws.frames.selection());
     const bool listChanged = !listState_ || !(*listState_ == state);
     // The group follows the list's selection when it moves into another group; the viewer's
     // own pick stays until then.
     const bool followSelection = selectionGroup >= 0 && selectionGroup != listGroup_;
     listGroup_ = selectionGroup;
-    if (!listChanged && !followSelection) return;
+    // The frame selected in the list is the frame shown (while the group is still).
+    const std::vector<int> groupFrames = ws.frames.FramesOfGroupAt(ws.frames.selection());
+    const auto selectedFrame = std::find(groupFrames.begin(), groupFrames.end(), ws.frames.selection());
+    const int frameInGroup = selectedFrame == groupFrames.end() ? -1 : static_cast<int>(selectedFrame - groupFrames.begin());
+    const bool followFrame = frameInGroup >= 0 && (followSelection || listChanged || frameInGroup != listFrame_);
+    listFrame_ = frameInGroup;
+    auto showSelectedFrame = [this, frameInGroup] {
+        if (playback_.playing() || group_ != listGroup_ || frameInGroup >= static_cast<int>(frames_.size())) return;
+        frameTable_->setCurrentCell(frameInGroup, 0);
+    };
+    if (!listChanged && !followSelection) {
+        if (followFrame) showSelectedFrame();
+        return;
+    }
     if (listChanged) {
         listState_ = std::move(state);
         compile_.reset();
         sourceError_.clear();
         try {
             compile_ = std::make_unique<compiler::CompilePreview>(ws);
-        } catch (const ToolError& error) {
-            sourceError_ = ErrorLine(error);
+        } catch (...) {
+            sourceError_ = ErrorLine(FailureOf({}));
         }
     }
     if (followSelection) group_ = selectionGroup;
     SourceChanged();
+    if (followFrame) showSelectedFrame();
 }
 
 void ViewerWindow::SourceChanged() {
@@ -471,6 +666,7 @@ void ViewerWindow::SourceChanged() {
     if (groups == 0) group = -1;
     RedrawGroupList();
     RedrawHeader();
+    PickCycleFromName();
     LoadGroup(group);
 }
 
@@ -478,8 +674,8 @@ bool ViewerWindow::OpenDef(const std::filesystem::path& file) {
     std::unique_ptr<compiler::DefPreview> opened;
     try {
         opened = std::make_unique<compiler::DefPreview>(file);
-    } catch (const ToolError& error) {
-        Report(error);
+    } catch (...) {
+        Report(FailureOf(file));
         return false;
     }
     def_ = std::move(opened);
@@ -498,7 +694,7 @@ void ViewerWindow::OpenDefDialog() {
     const OpenFilesResult chosen = picker_.openFiles(this, request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     ShowBeside(nullptr);
-    OpenDef(chosen.files.front().toStdString());
+    OpenDef(PathFromText(chosen.files.front()));
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -516,18 +712,18 @@ void ViewerWindow::LoadGroup(int group) {
     const compiler::SpriteSource* source = Source();
     if (source && group >= 0) {
         try {
-            frames_ = source->GroupFrames(static_cast<std::size_t>(group));
+            // The heads alone: the sizes are checked before a frame is decoded, and each frame is
+            // decoded when it is first drawn.
+            frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
-        } catch (const ToolError& error) {
+        } catch (...) {
             frames_.clear();
-            groupError_ = ErrorLine(error);
-        } catch (const std::bad_alloc&) {
-            frames_.clear();
-            groupError_ = "Out of memory";
+            groupError_ = ErrorLine(FailureOf({}));
         }
     }
     area_ = compiler::ViewAreaOf(frames_);
+    RedrawBattlefield();
     RedrawBackground();
     playback_.SetFrameCount(static_cast<int>(frames_.size()));
     {
@@ -544,6 +740,26 @@ void ViewerWindow::RedrawBackground() {
     pictures_.assign(frames_.size(), QImage());
     pictureBytes_ = 0;
     shownFrame_ = -1;
+}
+
+compiler::PreviewFrame ViewerWindow::Frame(int f) const {
+    const compiler::SpriteSource* source = Source();
+    if (!source || group_ < 0 || f < 0 || f >= static_cast<int>(frames_.size()))
+        throw ToolError("There is no frame " + std::to_string(f + 1) + " to show");
+    return source->GroupFrame(static_cast<std::size_t>(group_), static_cast<std::size_t>(f));
+}
+
+std::vector<compiler::PreviewFrame> ViewerWindow::DecodedFrames() const {
+    std::vector<compiler::PreviewFrame> frames;
+    for (int f = 0; f < static_cast<int>(frames_.size()); ++f) frames.push_back(Frame(f));
+    return frames;
+}
+
+void ViewerWindow::ShowFrameError(const QString& text) {
+    shownFrame_ = -1;
+    canvas_->SetPlaceholder(text);
+    canvas_->SetPicture(QImage(), {}, {});
+    RedrawControls();
 }
 
 const QImage* ViewerWindow::Picture() const {
@@ -566,7 +782,16 @@ void ViewerWindow::ShowFrame() {
     }
     const auto k = static_cast<std::size_t>(f);
     if (pictures_[k].isNull()) {
-        QImage drawn = ToQImage(compiler::DrawPreviewFrame(frames_[k], look_, background_));
+        QImage drawn;
+        try {
+            drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
+        } catch (...) {
+            // What was drawn so far goes, so that the window has room to go on.
+            for (QImage& p : pictures_) p = QImage();
+            pictureBytes_ = 0;
+            ShowFrameError(ErrorLine(FailureOf({})));
+            return;
+        }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
         if (pictureBytes_ + bytes > kPictureCacheBytes) {
             // Very large groups keep only what fits; the others are drawn again when shown.
@@ -579,7 +804,7 @@ void ViewerWindow::ShowFrame() {
     }
     shownFrame_ = f;
     const encoders::FrameRecordHead& head = frames_[k].head;
-    const QRect canvas(0, 0, frames_[k].canvas.width, frames_[k].canvas.height);
+    const QRect canvas(0, 0, static_cast<int>(head.fullWidth), static_cast<int>(head.fullHeight));
     const QRect stored(head.leftMargin, head.topMargin, static_cast<int>(head.width), static_cast<int>(head.height));
     canvas_->SetPicture(pictures_[k], canvas, stored);
     {
@@ -596,44 +821,54 @@ void ViewerWindow::Schedule() {
         timer_.stop();
         return;
     }
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(playback_.UntilNextFrame()).count();
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(playback_.UntilNextFrame()).count();
+    if (cycleSet_ != imaging::CycleSet::None && cycleClock_.running())
+        ms = std::min(ms, std::chrono::ceil<std::chrono::milliseconds>(cycleClock_.UntilNextTick()).count());
     timer_.start(static_cast<int>(ms));
 }
 
 void ViewerWindow::Tick() {
     const int before = shownFrame_;
     playback_.Update();
-    if (playback_.frame() != before) ShowFrame();
+    FollowCycle();
+    if (playback_.frame() != before || shownFrame_ != before) ShowFrame();
     else RedrawControls();
     Schedule();
 }
 
 void ViewerWindow::TogglePlay() {
     playback_.TogglePlay();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Next() {
     playback_.Next();
+    if (cycleSet_ != imaging::CycleSet::None) cycleClock_.Step(1);
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Previous() {
     playback_.Previous();
+    if (cycleSet_ != imaging::CycleSet::None) cycleClock_.Step(-1);
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::First() {
     playback_.First();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
 
 void ViewerWindow::Last() {
     playback_.Last();
+    FollowCycle();
     ShowFrame();
     Schedule();
 }
@@ -660,7 +895,29 @@ void ViewerWindow::SetZoom(int zoom) {
     canvas_->SetZoom(zoom);
     const int item = canvas_->zoom() == ViewerCanvas::kFit ? kZoomItems : canvas_->zoom() - 1;
     if (zoomBox_->currentIndex() != item) zoomBox_->setCurrentIndex(item);
+    if (lookRestored_) remembered::SetValue(remembered::ViewerZoom, canvas_->zoom());
     RedrawControls();
+}
+
+void ViewerWindow::RestoreLook() {
+    lookRestored_ = false;
+    SetZoom(std::clamp(remembered::Value(remembered::ViewerZoom, 1).toInt(), ViewerCanvas::kFit, kZoomItems));
+    imaging::GameBackground background = look_.background;
+    const int kind = remembered::Value(remembered::ViewerBackground, 0).toInt();
+    if (kind == static_cast<int>(imaging::GameBackground::Kind::Colour)) {
+        background.kind = imaging::GameBackground::Kind::Colour;
+        background.colour = static_cast<imaging::Argb>(
+            remembered::Value(remembered::ViewerBackgroundColour, static_cast<qulonglong>(background.colour)).toULongLong());
+        SetBackground(background);
+    } else if (kind == static_cast<int>(imaging::GameBackground::Kind::Picture)) {
+        const QImage picture(remembered::Value(remembered::ViewerBackgroundPicture).toString());
+        if (!picture.isNull()) {
+            background.kind = imaging::GameBackground::Kind::Picture;
+            background.picture = FromQImage(picture);
+            SetBackground(background);
+        }
+    }
+    lookRestored_ = true;
 }
 
 // ---- The look --------------------------------------------------------------------------------
@@ -668,6 +925,11 @@ void ViewerWindow::SetZoom(int zoom) {
 void ViewerWindow::SetBackground(const imaging::GameBackground& background) {
     look_.background = background;
     backgroundItem_ = static_cast<int>(background.kind);
+    if (lookRestored_) {
+        remembered::SetValue(remembered::ViewerBackground, backgroundItem_);
+        if (background.kind == imaging::GameBackground::Kind::Colour)
+            remembered::SetValue(remembered::ViewerBackgroundColour, static_cast<qulonglong>(background.colour));
+    }
     backgroundBox_->setCurrentIndex(backgroundItem_);
     RedrawBackground();
     ShowFrame();
@@ -715,8 +977,165 @@ void ViewerWindow::BackgroundPicked(int item) {
         }
         background.kind = imaging::GameBackground::Kind::Picture;
         background.picture = FromQImage(picture);
+        if (lookRestored_) remembered::SetValue(remembered::ViewerBackgroundPicture, chosen.files.front());
     }
     SetBackground(background);
+}
+
+// ---- The game's colours and the battlefield --------------------------------------------------
+
+bool ViewerWindow::SetGameData(const QString& place) {
+    imaging::PlayersPalette found;
+    try {
+        found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
+    } catch (...) {
+        Report(FailureOf(PathFromText(place.toStdString())));
+        return false;
+    }
+    players_ = std::move(found);
+    gameData_ = place;
+    gameDataError_.clear();
+    QSettings().setValue(kGameDataKey, place);
+    if (player_ > 0) {
+        look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+        RedrawBackground();
+        ShowFrame();
+    }
+    RedrawGameControls();
+    return true;
+}
+
+void ViewerWindow::SetPlayer(int player) {
+    player = std::clamp(player, 0, imaging::PlayerCount);
+    if (player > 0 && !players_) {
+        QString text = QString::fromLatin1(imaging::PlayersPaletteHint) +
+                       " (\"Game data folder...\" or \"Game archive or palette file...\" in the player box)";
+        if (!gameDataError_.isEmpty()) text += "\n\n" + gameDataError_;
+        prompter_.message(text.toStdString(), "!");
+        player = 0;
+    }
+    player_ = player;
+    QSettings().setValue(kPlayerKey, player_);
+    if (player_ > 0)
+        look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
+    else
+        look_.drawing.playerColours.reset();
+    RedrawGameControls();
+    RedrawBackground();
+    ShowFrame();
+}
+
+void ViewerWindow::PlayerPicked(int item) {
+    if (item <= imaging::PlayerCount) {
+        SetPlayer(item);
+        return;
+    }
+    QString place;
+    if (item == kDataFolderItem) {
+        const std::optional<QString> folder = picker_.chooseFolder(this, "The game's Data folder");
+        if (folder) place = *folder;
+    } else if (item == kDataFileItem) {
+        OpenFilesRequest request;
+        request.title = "The game's archive or palette";
+        request.filters = {"Archives and palettes (*.lod *.LOD *.pal *.PAL)", "All Types (*)"};
+        request.folder = gameData_.isEmpty() ? lastFolder_ : QFileInfo(gameData_).absolutePath();
+        const OpenFilesResult chosen = picker_.openFiles(this, request);
+        if (chosen.accepted && !chosen.files.isEmpty()) place = chosen.files.front();
+    }
+    if (!place.isEmpty() && SetGameData(place) && player_ == 0) {
+        SetPlayer(1);  // the colours were asked for: show them
+        return;
+    }
+    RedrawGameControls();
+}
+
+void ViewerWindow::RedrawGameControls() {
+    {
+        const QSignalBlocker block(playerBox_);
+        playerBox_->setCurrentIndex(player_);
+    }
+    QString tip;
+    if (players_)
+        tip = "Entries 224-255 in a player's colours, from " + Q(players_->from);
+    else
+        tip = QString::fromLatin1(imaging::PlayersPaletteHint) + (gameDataError_.isEmpty() ? QString() : "\n" + gameDataError_);
+    playerBox_->setToolTip(tip);
+    {
+        const QSignalBlocker block(cycleBox_);
+        const auto sets = imaging::CycleSets();
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            if (sets[i].set == cycleSet_) cycleBox_->setCurrentIndex(static_cast<int>(i));
+        }
+    }
+    const compiler::SpriteSource* source = Source();
+    const bool creature = source && source->sprite().defType == 0x42;
+    battlefieldBox_->setEnabled(creature);
+    for (QCheckBox* box : {twoHexBox_, facingLeftBox_}) box->setEnabled(creature && battlefield_);
+    const QSignalBlocker b1(battlefieldBox_), b2(twoHexBox_), b3(facingLeftBox_);
+    battlefieldBox_->setChecked(battlefield_);
+    twoHexBox_->setChecked(twoHexes_);
+    facingLeftBox_->setChecked(facingLeft_);
+}
+
+void ViewerWindow::SetCycle(imaging::CycleSet set) {
+    cycleSet_ = set;
+    const auto ranges = imaging::RangesOf(set);
+    look_.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
+    cycleClock_.Reset();
+    look_.drawing.cycleTicks = 0;
+    RedrawGameControls();
+    RedrawBackground();
+    FollowCycle();
+    ShowFrame();
+    Schedule();
+}
+
+void ViewerWindow::PickCycleFromName() {
+    std::string name;
+    if (def_)
+        name = defFile_.filename().string();
+    else if (form_)
+        name = PathFromText(form_->workspace().settings.defFile.text).filename().string();
+    if (name == cycleName_) return;  // the same DEF: a choice by hand stays
+    cycleName_ = name;
+    const imaging::CycleSet set = imaging::CycleSetOfDefName(name);
+    cycleSet_ = set;
+    const auto ranges = imaging::RangesOf(set);
+    look_.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
+    cycleClock_.Reset();
+    look_.drawing.cycleTicks = 0;
+    RedrawGameControls();
+}
+
+void ViewerWindow::FollowCycle() {
+    if (playback_.playing())
+        cycleClock_.Run();
+    else
+        cycleClock_.Stop();
+    const long long ticks = cycleClock_.Update();
+    if (cycleSet_ == imaging::CycleSet::None || ticks == look_.drawing.cycleTicks) return;
+    look_.drawing.cycleTicks = ticks;
+    RedrawBackground();
+}
+
+void ViewerWindow::SetBattlefield(bool shown, bool twoHexes, bool facingLeft) {
+    battlefield_ = shown;
+    twoHexes_ = twoHexes;
+    facingLeft_ = facingLeft;
+    RedrawBattlefield();
+}
+
+void ViewerWindow::RedrawBattlefield() {
+    RedrawGameControls();
+    const compiler::SpriteSource* source = Source();
+    const bool shown = battlefield_ && source && source->sprite().defType == 0x42 && area_.width > 0;
+    std::vector<QPolygon> hexes, grid;
+    if (shown) {
+        for (const imaging::HexPoint& p : imaging::CreatureHexes(twoHexes_, facingLeft_, area_.width)) hexes.push_back(HexPolygon(p));
+        for (const imaging::HexPoint& p : imaging::GridHexes(area_.width, area_.height, facingLeft_)) grid.push_back(HexPolygon(p));
+    }
+    canvas_->SetBattlefield(hexes, grid);
+    canvas_->SetMirrored(shown && facingLeft_);
 }
 
 // ---- Export ----------------------------------------------------------------------------------
@@ -736,23 +1155,37 @@ void ViewerWindow::ExportGif() {
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
-    // A large zoom takes a while: the GIF is made off the GUI thread from a copy of the group,
-    // so the viewer goes on playing (and may move to another group) meanwhile.
-    const std::vector<compiler::PreviewFrame> frames = frames_;
-    const compiler::PreviewLook look = look_;
+    // A large zoom takes a while: the GIF is made off the GUI thread, from a source of its own
+    // (the DEF opened again, or a copy of the compile's), one frame at a time and written as it
+    // is made, so the viewer goes on playing (and may move to another group) meanwhile.
+    std::function<std::unique_ptr<compiler::SpriteSource>()> source;
+    if (def_) {
+        source = [file = defFile_] { return std::make_unique<compiler::DefPreview>(file); };
+    } else if (compile_) {
+        source = [copy = *compile_] { return std::make_unique<compiler::CompilePreview>(copy); };
+    } else {
+        return;
+    }
+    const std::size_t group = static_cast<std::size_t>(group_);
+    compiler::PreviewLook look = look_;
+    look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = chosen.file.toStdString();
+    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     std::optional<ToolError> failure;
     try {
-        RunOffTheGuiThread([&] { WriteFileAtomically(file, compiler::GroupGif(frames, look, fps, loop, zoom)); });
-    } catch (const ToolError& error) {
-        failure = error;
-    } catch (const std::bad_alloc&) {
-        failure = ToolError("Out of memory", file.string());
+        RunOffTheGuiThread([&] {
+            const std::unique_ptr<compiler::SpriteSource> frames = source();
+            AtomicFileWriter writer(file);
+            compiler::WriteGroupGif(*frames, group, look, fps, loop, zoom,
+                                    [&](std::span<const std::uint8_t> part) { writer.Write(part); });
+            writer.Commit();
+        });
+    } catch (...) {
+        failure = FailureOf(file);
     }
     QApplication::restoreOverrideCursor();
     exporting_ = false;
@@ -763,6 +1196,7 @@ void ViewerWindow::ExportGif() {
     }
     lastFolder_ = QFileInfo(chosen.file).absolutePath();
     status_->setText(StatusText() + "  ·  wrote " + chosen.file);
+    status_->setToolTip(status_->text());
 }
 
 // ---- Drawing the controls --------------------------------------------------------------------
@@ -801,6 +1235,7 @@ void ViewerWindow::RedrawHeader() {
                                     Plural(s.FrameCount(), "frame", "frames"));
     if (def_) text += QString(", %1 bytes").arg(s.fileSize);
     header_->setText(text);
+    header_->setToolTip(text);
 }
 
 void ViewerWindow::RedrawFrameTable() {
@@ -821,6 +1256,7 @@ void ViewerWindow::RedrawFrameTable() {
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) item->setToolTip(NameBytes(frame.name));
             frameTable_->setItem(static_cast<int>(f), c, item);
         }
     }
@@ -844,6 +1280,9 @@ QString ViewerWindow::StatusText() const {
         text += scale >= 1 ? QString("  ·  fit (%1x)").arg(scale) : QString("  ·  fit (%1%)").arg(std::lround(scale * 100));
     else
         text += QString("  ·  %1x").arg(canvas_->zoom());
+    if (cycleSet_ != imaging::CycleSet::None)
+        text += QString("  ·  %1 cycling, tick %2").arg(QString::fromLatin1(imaging::FactsOf(cycleSet_).name)).arg(look_.drawing.cycleTicks);
+    if (player_ > 0) text += QString("  ·  player %1").arg(player_);
     if (playback_.skipped() > 0)
         text += QString("  ·  %1 skipped").arg(Plural(static_cast<std::size_t>(playback_.skipped()), "frame", "frames"));
     return text;
@@ -857,6 +1296,7 @@ void ViewerWindow::RedrawControls() {
     exportButton_->setEnabled(any && !exporting_);
     listButton_->setEnabled(def_ && form_);
     status_->setText(StatusText());
+    status_->setToolTip(status_->text());
 }
 
 void ViewerWindow::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
@@ -867,9 +1307,16 @@ void ViewerWindow::ShowBeside(QWidget* anchor) {
     if (!anchor) anchor = form_;
     if (!placed_ && anchor) {
         placed_ = true;
-        const QSize frame = size() + (frameGeometry().size() - geometry().size());
-        if (const QScreen* shown = anchor->screen())
-            move(PlaceBeside(anchor->frameGeometry(), frame, shown->availableGeometry()));
+        // Beside the anchor on its screen, and as large as the screen's free area allows. A
+        // window not shown yet has no frame of its own: it will have one like the anchor's.
+        const QSize margins = isVisible() ? frameGeometry().size() - geometry().size()
+                                          : anchor->frameGeometry().size() - anchor->geometry().size();
+        if (const QScreen* shown = anchor->screen()) {
+            const QRect free = shown->availableGeometry();
+            const QSize fitted = FitBeside(anchor->frameGeometry(), size() + margins, kNarrowestBeside + margins.width(), free);
+            resize((fitted - margins).expandedTo(minimumSize()));
+            move(PlaceBeside(anchor->frameGeometry(), size() + margins, free));
+        }
     }
     show();
     raise();
@@ -889,7 +1336,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(url.toLocalFile().toStdString());
+            OpenDef(PathFromText(url.toLocalFile()));
             return;
         }
     }
@@ -905,16 +1352,14 @@ void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer) {
         viewer.ShowBeside(&form);
         viewer.OpenDefDialog();
     });
-    auto* show = new QAction("Viewer", &form);
-    show->setObjectName("ViewerAction");
-    show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    QObject::connect(show, &QAction::triggered, &viewer, [&viewer, &form] {
+    // The main window's own "Viewer" (its button, View > Viewer with Ctrl+Shift+P, the list's
+    // menu) asks for the viewer with the list's group.
+    QObject::connect(&form, &TForm1::viewerRequested, &viewer, [&viewer, &form] {
         viewer.ShowFrameList();
         viewer.Refresh();
         viewer.ShowBeside(&form);
     });
     form.addAction(open);
-    form.addAction(show);
 }
 
 }  // namespace spriteloom::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPolygon>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include "compiler/PreviewGif.h"
 #include "compiler/SpritePreview.h"
 #include "imaging/GameDrawing.h"
+#include "imaging/PaletteCycling.h"
 #include "imaging/Playback.h"
+#include "imaging/PlayerColours.h"
 #include "model/FrameList.h"
 #include "model/GroupIdTable.h"
 #include "model/Prompter.h"
@@ -48,6 +51,15 @@ public:
     void SetZoom(int zoom);  // 1 to 8, or kFit
     void SetOverlays(bool canvasOutline, bool storedArea);
     void SetPlaceholder(const QString& text);
+    // The battlefield overlay, in the shown picture's pixels: the hexes the creature stands on,
+    // drawn boldly, over the grid around them (none: no overlay).
+    void SetBattlefield(const std::vector<QPolygon>& hexes, const std::vector<QPolygon>& grid);
+    // The picture shown mirrored (a creature facing left), with the canvas outline and the
+    // stored area; the battlefield overlay is given as shown.
+    void SetMirrored(bool mirrored);
+    bool mirrored() const { return mirrored_; }
+    const std::vector<QPolygon>& hexes() const { return hexes_; }
+    const std::vector<QPolygon>& grid() const { return grid_; }
 
     // The scale in effect: the zoom, or for kFit the largest whole zoom that fits (below 1 when
     // even 1x does not).
@@ -70,6 +82,9 @@ private:
     bool canvasOutline_ = false;
     bool storedArea_ = false;
     QString placeholder_;
+    std::vector<QPolygon> hexes_;
+    std::vector<QPolygon> grid_;
+    bool mirrored_ = false;
 };
 
 // The viewer: one group of a DEF at a time, animated as the game draws it. It shows either
@@ -98,8 +113,13 @@ public:
     // zoom; fit exports at 1x), written where the user chooses.
     void ExportGif();
 
-    // Shows the window and brings it to the front; the first time beside `anchor`.
+    // Shows the window and brings it to the front; the first time beside `anchor`, on its
+    // screen and no larger than the screen's free area.
     void ShowBeside(QWidget* anchor);
+
+    // The zoom and the background the viewer was last left with (the program calls it once at
+    // start; every change of them is kept).
+    void RestoreLook();
 
     // The list or the settings of the followed window may have changed: looked at once the
     // current event is done, however many changes it made.
@@ -124,12 +144,39 @@ public:
     // Reads the clock: moves to the frame of this moment (the timer calls it).
     void Tick();
 
+    // The game's colours. Points the viewer at the game's data: its Data folder, a .lod archive
+    // or a palette file (imaging::LoadPlayersPalette); remembered from one run to the next.
+    // A place without the players' colours is reported and changes nothing; false then.
+    bool SetGameData(const QString& place);
+    QString gameData() const { return gameData_; }
+    bool HasPlayersColours() const { return players_.has_value(); }
+    // 0: the colours as in the DEF; 1 to 8: entries 224-255 in that player's colours, which
+    // needs the game's data (without it, the viewer says where to point it and stays at 0).
+    // Remembered.
+    void SetPlayer(int player);
+    int player() const { return player_; }
+    // The palette cycling: picked from the DEF's file name when another DEF is shown, or by
+    // hand. It runs while the group plays, one tick every 180 ms; Next and Previous step it.
+    void SetCycle(imaging::CycleSet set);
+    imaging::CycleSet cycle() const { return cycleSet_; }
+    long long cycleTicks() const { return look_.drawing.cycleTicks; }
+    // The battlefield overlay of a creature DEF ($42): the hex it stands on (or two), and the
+    // creature facing left (the picture mirrored).
+    void SetBattlefield(bool shown, bool twoHexes, bool facingLeft);
+    const ViewerCanvas& canvas() const { return *canvas_; }
+
     // What a colour choice asks (the colour dialog; tests put in their own).
     void SetColourChooser(std::function<std::optional<QColor>(QWidget*)> chooser);
 
     const imaging::Playback& playback() const { return playback_; }
     int group() const { return group_; }
+    // The frames of the group shown, with their heads alone (canvases empty): each frame is
+    // decoded when it is drawn, and the drawn pictures kept are bounded (see ShowFrame).
     const std::vector<compiler::PreviewFrame>& frames() const { return frames_; }
+    // Frame `f` of the group shown, decoded now; raises ToolError for one that cannot be.
+    compiler::PreviewFrame Frame(int f) const;
+    // Every frame of the group decoded (for a look at a small group whole).
+    std::vector<compiler::PreviewFrame> DecodedFrames() const;
     const compiler::PreviewLook& look() const { return look_; }
     // Groups made or decoded, and frames drawn, since the window was made.
     int groupsMade() const { return groupsMade_; }
@@ -149,6 +196,7 @@ private:
         model::Settings settings;
         model::GroupIdTable groupIds{};
         std::filesystem::path workingFolder;
+        int alphaThreshold = 0;
         bool operator==(const ListState&) const = default;
     };
 
@@ -159,6 +207,7 @@ private:
     void LoadGroup(int group);
     void RedrawBackground();
     void ShowFrame();
+    void ShowFrameError(const QString& text);
     void RedrawGroupList();
     void RedrawHeader();
     void RedrawFrameTable();
@@ -166,6 +215,12 @@ private:
     void Schedule();
     void Report(const ToolError& error);
     void BackgroundPicked(int item);
+    void PlayerPicked(int item);
+    void PickCycleFromName();
+    void RedrawGameControls();
+    void RedrawBattlefield();
+    // The cycle runs while the group plays; a new tick redraws the frame.
+    void FollowCycle();
 
     Prompter& prompter_;
     FilePicker& picker_;
@@ -178,6 +233,7 @@ private:
     TForm1* form_ = nullptr;
     std::optional<ListState> listState_;
     int listGroup_ = -1;  // the group of the list's selection when last looked at
+    int listFrame_ = -1;  // and the selected frame's place in it
     std::unique_ptr<compiler::CompilePreview> compile_;
     std::unique_ptr<compiler::DefPreview> def_;
     std::filesystem::path defFile_;
@@ -195,9 +251,20 @@ private:
     int groupsMade_ = 0;
     int framesDrawn_ = 0;
     bool placed_ = false;
+    bool lookRestored_ = false;  // from RestoreLook on, every change of the look is kept
     bool exporting_ = false;
     QString lastFolder_;
     int backgroundItem_ = 0;
+    QString gameData_;
+    std::optional<imaging::PlayersPalette> players_;
+    QString gameDataError_;  // why the remembered game data gives no colours
+    int player_ = 0;
+    imaging::CycleClock cycleClock_;
+    imaging::CycleSet cycleSet_ = imaging::CycleSet::None;
+    std::string cycleName_;  // the DEF name the cycle was last picked from
+    bool battlefield_ = false;
+    bool twoHexes_ = false;
+    bool facingLeft_ = false;
 
     // The controls.
     QListWidget* groupList_ = nullptr;
@@ -220,11 +287,17 @@ private:
     QCheckBox* outlineBox_ = nullptr;
     QCheckBox* canvasOutlineBox_ = nullptr;
     QCheckBox* storedAreaBox_ = nullptr;
+    QComboBox* playerBox_ = nullptr;
+    QComboBox* cycleBox_ = nullptr;
+    QCheckBox* battlefieldBox_ = nullptr;
+    QCheckBox* twoHexBox_ = nullptr;
+    QCheckBox* facingLeftBox_ = nullptr;
     QLabel* status_ = nullptr;
 };
 
-// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it, Ctrl+Shift+P shows
-// it with the list's group.
+// The main window's keys for the viewer: Ctrl+Shift+O opens a DEF in it; its "Viewer"
+// (TForm1::viewerRequested: the button, View > Viewer, Ctrl+Shift+P) shows it with the list's
+// group.
 void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer);
 
 // True for a file name the viewer opens (extension .def in any case).

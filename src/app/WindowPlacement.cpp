@@ -22,4 +22,12 @@ QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen) 
     return {x, y};
 }
 
+QSize FitBeside(const QRect& anchor, const QSize& wanted, int narrowest, const QRect& screen) {
+    const int room = std::max(screen.right() - anchor.right(), anchor.left() - screen.left());
+    int width = std::min(wanted.width(), std::max(room, narrowest));
+    width = std::min(width, screen.width());
+    const int height = std::min(wanted.height(), screen.height());
+    return {width, height};
+}
+
 }  // namespace spriteloom::app

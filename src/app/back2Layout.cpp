@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -25,8 +27,11 @@
 #include "app/FormFont.h"
 #include "app/FrameListDelegate.h"
 #include "app/FrameListView.h"
+#include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "compiler/GroupRows.h"
+#include "imaging/Playback.h"
+#include "wizard/CreatureWizard.h"
 
 // The main window's controls and where they stand, the keys and menus that run its handlers,
 // and the redraw of every control from the workspace. The handlers are in back2.cpp, the undo
@@ -60,6 +65,9 @@ constexpr int kStatusTop = 449;
 constexpr int kGroupTextRole = FrameListDelegate::GroupTextRole;
 
 int Row(int n) { return kRowTop + n * kRowPitch; }
+
+// The common canvas field's first item: every frame on its own size.
+const char* const kNoCanvas = "No canvas";
 
 template <typename T>
 T* Make(QWidget* parent, const char* name) {
@@ -113,12 +121,14 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
 void TForm1::BuildControls() {
     setWindowTitle(kTitle);
     setFont(FormFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    // The menu bar on top, the classic area under it; LayOut places both.
+    MenuBar_ = Make<QMenuBar>(this, "MenuBar");
+    Client = Make<QWidget>(this, "Form1Client");
 
     const model::Settings& s = workspace_.settings;
 
     // The preview: a lowered panel whose inner area is the picture.
-    Panel1 = Make<QFrame>(this, "Panel1");
+    Panel1 = Make<QFrame>(Client, "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(2);
     Panel1->setGeometry(kLeft, 4, 193, 189);
@@ -128,37 +138,37 @@ void TForm1::BuildControls() {
 
     // The button column beside the preview.
     const int bw = kColumn2Width, bh = kRowHeight;
-    Button2 = MakeButton(this, "Button2", "ADD File", {kColumn2, 4, bw, bh});
-    Button3 = MakeButton(this, "Button3", "Cut File (Key: Delete)", {kColumn2, 31, bw, bh});
-    Button5 = MakeButton(this, "Button5", "AddSeparator", {kColumn2, 58, bw, bh});
-    Button6 = MakeButton(this, "Button6", "New", {kColumn2, 85, bw, bh});
+    Button2 = MakeButton(Client, "Button2", "ADD File", {kColumn2, 4, bw, bh});
+    Button3 = MakeButton(Client, "Button3", "Cut File (Key: Delete)", {kColumn2, 31, bw, bh});
+    Button5 = MakeButton(Client, "Button5", "AddSeparator", {kColumn2, 58, bw, bh});
+    Button6 = MakeButton(Client, "Button6", "New", {kColumn2, 85, bw, bh});
     QFont newFont = Button6->font();
     newFont.setBold(true);
     newFont.setItalic(true);
     Button6->setFont(newFont);
-    WizardButton = MakeButton(this, "WizardButton", "Creature Wizard", {kColumn2, 112, bw, bh});
+    WizardButton = MakeButton(Client, "WizardButton", "Creature Wizard", {kColumn2, 112, bw, bh});
 
     // The three counters.
     const int valueX = kColumn2 + 110;
-    MakeLabel(this, "NumItemLabel", "Num Item:", {kColumn2, 144, 110, 16});
-    Label7 = MakeLabel(this, "Label7", "0", {valueX, 144, 348 - valueX, 16});
-    MakeLabel(this, "NumberSeparatorLabel", "Number Separator:", {kColumn2, 160, 110, 16});
-    Label8 = MakeLabel(this, "Label8", "0", {valueX, 160, 348 - valueX, 16});
-    MakeLabel(this, "TransparentColorLabel", "Transparent color:", {kColumn2, 176, 110, 16});
-    Label1 = MakeLabel(this, "Label1", "0", {valueX, 176, 348 - valueX, 16});
+    MakeLabel(Client, "NumItemLabel", "Num Item:", {kColumn2, 144, 110, 16});
+    Label7 = MakeLabel(Client, "Label7", "0", {valueX, 144, 348 - valueX, 16});
+    MakeLabel(Client, "NumberSeparatorLabel", "Number Separator:", {kColumn2, 160, 110, 16});
+    Label8 = MakeLabel(Client, "Label8", "0", {valueX, 160, 348 - valueX, 16});
+    MakeLabel(Client, "TransparentColorLabel", "Transparent color:", {kColumn2, 176, 110, 16});
+    Label1 = MakeLabel(Client, "Label1", "0", {valueX, 176, 348 - valueX, 16});
 
     // Left column of the settings.
     const int lw = kRight - kLeft - 5;
-    CheckBox1 = MakeCheck(this, "CheckBox1", "Stretch On/Off", kLeft, Row(0));
-    ComboBox2 = MakeCombo(this, "ComboBox2", s.encoding, {kLeft, Row(1), lw, bh});
-    ComboBox1 = MakeCombo(this, "ComboBox1", s.defType, {kLeft, Row(2), lw, bh});
-    ComboBox3 = MakeCombo(this, "ComboBox3", s.monsterType, {kLeft, Row(3), lw, bh});
-    Edit3 = MakeEdit(this, "Edit3", {kLeft, Row(4), lw - bh - 2, bh});
+    CheckBox1 = MakeCheck(Client, "CheckBox1", "Stretch On/Off", kLeft, Row(0));
+    ComboBox2 = MakeCombo(Client, "ComboBox2", s.encoding, {kLeft, Row(1), lw, bh});
+    ComboBox1 = MakeCombo(Client, "ComboBox1", s.defType, {kLeft, Row(2), lw, bh});
+    ComboBox3 = MakeCombo(Client, "ComboBox3", s.monsterType, {kLeft, Row(3), lw, bh});
+    Edit3 = MakeEdit(Client, "Edit3", {kLeft, Row(4), lw - bh - 2, bh});
     Edit3->setToolTip("DEF file");
-    BitBtn2 = MakeButton(this, "BitBtn2", QString(), {kLeft + lw - bh, Row(4), bh, bh});
+    BitBtn2 = MakeButton(Client, "BitBtn2", QString(), {kLeft + lw - bh, Row(4), bh, bh});
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     BitBtn2->setToolTip("Choose the DEF file");
-    Edit4 = MakeEdit(this, "Edit4", {kLeft, Row(5), lw, bh});
+    Edit4 = MakeEdit(Client, "Edit4", {kLeft, Row(5), lw, bh});
     Edit4->setToolTip("Frame name mask");
     Edit4->setPlaceholderText("Frame name mask");
     // The style draws a disabled field's placeholder darker than disabled text, so that it reads
@@ -168,26 +178,47 @@ void TForm1::BuildControls() {
                          maskPalette.color(QPalette::Disabled, QPalette::Text));
     Edit4->setPalette(maskPalette);
     // CB3 has the whole width of its row.
-    CB3 = MakeCheck(this, "CB3", Q(s.lightBorder.caption), kLeft, Row(6));
-    CheckBox2 = MakeCheck(this, "CheckBox2", Q(s.paletteCheck.caption), kLeft, Row(7));
-    MakeLabel(this, "AbsoluteOffsetsLabel", "Absolute offsets from center:", {kLeft, Row(8) + 4, lw, 16});
-    CB5 = MakeCheck(this, "CB5", Q(s.fixedOffsetX.caption), kLeft, Row(9));
-    Edit5 = MakeEdit(this, "Edit5", {CB5->geometry().right() + 3, Row(9), 56, bh});
-    CB6 = MakeCheck(this, "CB6", Q(s.fixedOffsetY.caption), Edit5->geometry().right() + 14, Row(9));
-    Edit6 = MakeEdit(this, "Edit6", {CB6->geometry().right() + 3, Row(9), 56, bh});
+    CB3 = MakeCheck(Client, "CB3", Q(s.lightBorder.caption), kLeft, Row(6));
+    CheckBox2 = MakeCheck(Client, "CheckBox2", Q(s.paletteCheck.caption), kLeft, Row(7));
+    MakeLabel(Client, "AbsoluteOffsetsLabel", "Absolute offsets from center:", {kLeft, Row(8) + 4, lw, 16});
+    CB5 = MakeCheck(Client, "CB5", Q(s.fixedOffsetX.caption), kLeft, Row(9));
+    Edit5 = MakeEdit(Client, "Edit5", {CB5->geometry().right() + 3, Row(9), 56, bh});
+    CB6 = MakeCheck(Client, "CB6", Q(s.fixedOffsetY.caption), Edit5->geometry().right() + 14, Row(9));
+    Edit6 = MakeEdit(Client, "Edit6", {CB6->geometry().right() + 3, Row(9), 56, bh});
 
     // Right column of the settings.
-    help = MakeButton(this, "help", "?", {kRight + kRightWidth - 28, Row(0), 28, bh});
+    help = MakeButton(Client, "help", "?", {kRight + kRightWidth - 28, Row(0), 28, bh});
     help->setToolTip("Help");
-    CB4 = MakeCheck(this, "CB4", Q(s.fixedSize.caption), kRight, Row(1));
-    MakeLabel(this, "XLabel", "X:", {kRight, Row(2), 14, bh});
-    Edit1 = MakeEdit(this, "Edit1", {kRight + 14, Row(2), 44, bh});
-    MakeLabel(this, "YLabel", "Y:", {kRight + 65, Row(2), 14, bh});
-    Edit2 = MakeEdit(this, "Edit2", {kRight + 79, Row(2), 44, bh});
-    CB2 = MakeCheck(this, "CB2", Q(s.shadow.caption), kRight, Row(3));
-    Button4 = MakeButton(this, "Button4", "Load DefList", {kRight, Row(4), kRightWidth, bh});
-    BitBtn1 = MakeButton(this, "BitBtn1", "Save As DefList", {kRight, Row(5), kRightWidth, bh});
-    Button1 = MakeButton(this, "Button1", "Create Def File", {kRight, Row(7), kRightWidth, kRowPitch + bh});
+    // Beside "?": the viewer; under the preview, beside "Stretch On/Off": its playback.
+    ViewerButton = MakeButton(Client, "ViewerButton", "Viewer", {kRight, Row(0), kRightWidth - 28 - 4, bh});
+    ViewerButton->setToolTip("The viewer: the group played as the game shows it (Ctrl+Shift+P)");
+    constexpr int fpsWidth = 50;
+    PreviewFps = Make<QSpinBox>(Client, "PreviewFps");
+    PreviewFps->setRange(imaging::Playback::kMinFps, imaging::Playback::kMaxFps);
+    PreviewFps->setValue(imaging::Playback::kDefaultFps);
+    PreviewFps->setToolTip("Frames per second of the preview");
+    PreviewFps->setGeometry(kLeft + lw - fpsWidth, Row(0), fpsWidth, bh);
+    PlayButton = MakeButton(Client, "PlayButton", QString(), {kLeft + lw - fpsWidth - 2 - bh, Row(0), bh, bh});
+    PlayButton->setToolTip("Play the group of the selected frame in the preview, or pause");
+    CB4 = MakeCheck(Client, "CB4", Q(s.fixedSize.caption), kRight, Row(1));
+    MakeLabel(Client, "XLabel", "X:", {kRight, Row(2), 14, bh});
+    Edit1 = MakeEdit(Client, "Edit1", {kRight + 14, Row(2), 44, bh});
+    MakeLabel(Client, "YLabel", "Y:", {kRight + 65, Row(2), 14, bh});
+    Edit2 = MakeEdit(Client, "Edit2", {kRight + 79, Row(2), 44, bh});
+    CB2 = MakeCheck(Client, "CB2", Q(s.shadow.caption), kRight, Row(3));
+    Button4 = MakeButton(Client, "Button4", "Load DefList", {kRight, Row(4), kRightWidth, bh});
+    BitBtn1 = MakeButton(Client, "BitBtn1", "Save As DefList", {kRight, Row(5), kRightWidth, bh});
+    // The common canvas: an item, or a size and an anchor typed in.
+    CanvasBox = Make<QComboBox>(Client, "CanvasBox");
+    CanvasBox->setEditable(true);
+    CanvasBox->addItems({kNoCanvas, "largest bottom-center", "largest center", "largest top-left"});
+    // Beside CB3, whose caption may reach past the left column.
+    const int canvasLeft = std::max(kRight, CB3->geometry().right() + 4);
+    CanvasBox->setGeometry(canvasLeft, Row(6), kRight + kRightWidth - canvasLeft, bh);
+    CanvasBox->setToolTip("Every frame on one canvas before the compile: \"largest\" or WxH (64x80), then "
+                          "bottom-center, center or top-left");
+    CanvasBox->setAccessibleName("Common canvas");
+    Button1 = MakeButton(Client, "Button1", "Create Def File", {kRight, Row(7), kRightWidth, kRowPitch + bh});
     QFont compileFont = Button1->font();
     compileFont.setBold(true);
     Button1->setFont(compileFont);
@@ -196,7 +227,7 @@ void TForm1::BuildControls() {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         compilePalette.setColor(group, QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
     Button1->setPalette(compilePalette);
-    Gauge1 = Make<QProgressBar>(this, "Gauge1");
+    Gauge1 = Make<QProgressBar>(Client, "Gauge1");
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Gauge1->setTextVisible(true);
@@ -207,7 +238,7 @@ void TForm1::BuildControls() {
     Gauge1->setPalette(gaugePalette);
 
     // The list, at the right over the whole height.
-    ListBox1 = Make<FrameListView>(this, "ListBox1");
+    ListBox1 = Make<FrameListView>(Client, "ListBox1");
     ListBox1->setGeometry(kClientWidth - kListWidth, 0, kListWidth, kClientHeight);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -218,14 +249,57 @@ void TForm1::BuildControls() {
     ListBox1->viewport()->installEventFilter(this);
 
     // What the last compile did, under the settings.
-    StatusLine = MakeLabel(this, "StatusLine", QString(), {kLeft, kStatusTop, kRight + kRightWidth - kLeft, 18});
+    StatusLine = MakeLabel(Client, "StatusLine", QString(), {kLeft, kStatusTop, kRight + kRightWidth - kLeft, 18});
     StatusLine->setTextFormat(Qt::PlainText);
 
     // Tab order follows the way the window is read: buttons, settings, list.
-    QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, help, ComboBox2, CB4,
+    QWidget* order[] = {Button2, Button3, Button5, Button6, WizardButton, CheckBox1, PlayButton, PreviewFps,
+                        ViewerButton, help, ComboBox2, CB4,
                         ComboBox1, Edit1, Edit2, ComboBox3, CB2, Edit3, BitBtn2, Button4, Edit4, BitBtn1,
-                        CB3, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
+                        CB3, CanvasBox, CheckBox2, Button1, CB5, Edit5, CB6, Edit6, ListBox1};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    for (QWidget* child : Client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        placed_.push_back({child, child->geometry()});
+    previewTimer_.setTimerType(Qt::PreciseTimer);
+}
+
+QSize TForm1::ClassicSize() const {
+    return {kClientWidth, kClientHeight + MenuBar_->sizeHint().height()};
+}
+
+void TForm1::LayOut() {
+    const int menuHeight = MenuBar_->sizeHint().height();
+    MenuBar_->setGeometry(0, 0, width(), menuHeight);
+    Client->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, kClientHeight));
+    // The room beyond the classic size: the preview takes half of the width and all of the
+    // height, the list the rest of the width and all of the height.
+    const int dw = std::max(Client->width() - kClientWidth, 0);
+    const int dh = std::max(Client->height() - kClientHeight, 0);
+    const int previewShare = dw / 2;
+    const int listShare = dw - previewShare;
+    for (const Placed& p : placed_) {
+        QRect r = p.classic;
+        if (p.widget == ListBox1) {
+            r.adjust(previewShare, 0, previewShare + listShare, dh);
+        } else if (p.widget == Panel1) {
+            r.adjust(0, 0, previewShare, dh);
+        } else if (p.widget == StatusLine) {
+            r.translate(0, dh);
+            r.setWidth(r.width() + previewShare);
+        } else if (r.top() >= kRowTop) {
+            r.translate(0, dh);  // the settings keep their place by the bottom-left corner
+        } else {
+            r.translate(previewShare, 0);  // the column beside the preview moves with its edge
+        }
+        if (p.widget->geometry() != r) p.widget->setGeometry(r);
+    }
+    Image1->setGeometry(2, 2, Panel1->width() - 4, Panel1->height() - 4);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
 }
 
 void TForm1::BuildActions() {
@@ -250,6 +324,9 @@ void TForm1::BuildActions() {
         {Label8, "Number Separator:"},
         {Label1, "Transparent color:"},
         {StatusLine, "Last compile"},
+        {PreviewFps, "Preview frames per second"},
+        {MenuBar_, "Menu bar"},
+        {Client, "Spriteloom"},
     };
     for (auto [widget, name] : names) widget->setAccessibleName(name);
 
@@ -303,12 +380,133 @@ void TForm1::BuildActions() {
         ListBox1->selectAll();
     });
 
+    viewerAction_ = make("actionViewer", "&Viewer", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, this,
+                         [this] { emit viewerRequested(); });
+    thumbnailsAction_ = new QAction("&Thumbnails", this);
+    thumbnailsAction_->setObjectName("actionThumbnails");
+    thumbnailsAction_->setCheckable(true);
+    connect(thumbnailsAction_, &QAction::toggled, this, [this](bool on) { SetThumbnails(on); });
+
     connect(history_.stack(), &QUndoStack::indexChanged, this, [this] { RedrawTitle(); });
+    BuildMenuBar();
+    // The classic size, now that the menu bar has its menus.
+    setMinimumSize(ClassicSize());
+    resize(ClassicSize());
+    LayOut();
+}
+
+void TForm1::BuildMenuBar() {
+    auto find = [this](const char* name) { return findChild<QAction*>(name); };
+    auto add = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key, std::function<void()> run) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            addAction(action);
+        }
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        return action;
+    };
+
+    auto named = [](QMenu* menu, const char* name, const char* accessible) {
+        menu->setObjectName(name);
+        menu->setAccessibleName(accessible);
+        return menu;
+    };
+    QMenu* file = named(MenuBar_->addMenu("&File"), "FileMenu", "File");
+    file->addAction(find("actionNew"));
+    file->addAction(find("actionLoad"));
+    QMenu* recent = named(file->addMenu("Recent"), "FileRecentMenu", "Recent");
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        int number = 0;
+        for (const QString& project : remembered::RecentProjects()) {
+            ++number;
+            QAction* open = recent->addAction(number < 10 ? QString("&%1 %2").arg(number).arg(project)
+                                                          : QString("1&0 %1").arg(project));
+            open->setData(project);
+            connect(open, &QAction::triggered, this, [this, project] {
+                if (MayReplaceWork()) LoadDefListFile(PathFromText(project));
+            });
+        }
+        if (number == 0) recent->addAction("(none)")->setEnabled(false);
+    });
+    file->addAction(find("actionSave"));
+    add(file, "actionSaveAs", "Save As DefList...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { BitBtn1Click(); });
+    file->addSeparator();
+    file->addAction(find("actionCompile"));
+    file->addSeparator();
+    add(file, "actionQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    QMenu* edit = named(MenuBar_->addMenu("&Edit"), "EditMenu", "Edit");
+    edit->addAction(undoAction_);
+    edit->addAction(redoAction_);
+    edit->addSeparator();
+    edit->addAction(cutAction_);
+    edit->addAction(insertSeparatorAction_);
+    edit->addAction(selectAllAction_);
+    edit->addSeparator();
+    add(edit, "actionAlphaThreshold", "Alpha threshold...", QKeySequence(), [this] { AskAlphaThreshold(); });
+    anyRunsAction_ = edit->addAction("Compact runs (any index)");
+    anyRunsAction_->setObjectName("actionAnyRuns");
+    anyRunsAction_->setCheckable(true);
+    anyRunsAction_->setToolTip("Type-1 rows with runs of any palette index where shorter: a smaller DEF that the "
+                               "game draws alike. Off: the tool's own coding, byte for byte. Kept in the project.");
+    connect(anyRunsAction_, &QAction::triggered, this, [this](bool on) {
+        Change("Compact runs", [&] { workspace_.settings.anyRuns = on; });
+    });
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        const bool selected = !workspace_.frames.selectedRows().empty();
+        cutAction_->setEnabled(selected);
+        insertSeparatorAction_->setEnabled(true);
+    });
+
+    QMenu* view = named(MenuBar_->addMenu("&View"), "ViewMenu", "View");
+    view->addAction(viewerAction_);
+    view->addAction(thumbnailsAction_);
+
+    QMenu* helpMenu = named(MenuBar_->addMenu("&Help"), "HelpMenu", "Help");
+    helpMenu->addAction(find("actionHelp"));
+}
+
+QMenu* TForm1::GroupMenu(int row) {
+    const auto& entries = workspace_.frames.entries();
+    if (row < 0 || row >= static_cast<int>(entries.size()) || !entries[static_cast<std::size_t>(row)].IsSeparator())
+        return nullptr;
+    int group = 0;
+    for (int i = 0; i < row; ++i) group += entries[static_cast<std::size_t>(i)].IsSeparator() ? 1 : 0;
+    const std::vector<compiler::GroupRow> groups = compiler::GroupRowsOf(workspace_);
+    if (group >= static_cast<int>(groups.size())) return nullptr;
+    const compiler::GroupRow& shown = groups[static_cast<std::size_t>(group)];
+    auto* menu = new QMenu(QString("Group %1").arg(shown.number), this);
+    menu->setObjectName("GroupMenu");
+    menu->setAccessibleName(menu->title());
+    // A creature DEF names its groups by the game's animations.
+    if (workspace_.settings.defType.itemIndex == model::kFormatsMonsters) {
+        for (int id = 0; id < wizard::StepCount; ++id) {
+            QAction* pick = menu->addAction(QString("%1 (id %2)").arg(Q(wizard::CreatureAnimationName(static_cast<std::uint32_t>(id)))).arg(id));
+            pick->setObjectName(QString("actionAnimation%1").arg(id));
+            pick->setCheckable(true);
+            pick->setChecked(shown.id && *shown.id == static_cast<std::uint32_t>(id));
+            connect(pick, &QAction::triggered, this, [this, row, id] { SetGroupId(row, id); });
+        }
+        menu->addSeparator();
+    }
+    QAction* ask = menu->addAction("Id...");
+    ask->setObjectName("actionGroupId");
+    connect(ask, &QAction::triggered, this, [this, row] { AskGroupId(row); });
+    return menu;
 }
 
 QMenu* TForm1::ListBox1Menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName("ListBox1Menu");
+    // On a separator row: what its group is.
+    if (QMenu* group = GroupMenu(workspace_.frames.selection())) {
+        group->setParent(menu, group->windowFlags());
+        menu->addMenu(group);
+        menu->addSeparator();
+    }
     const bool selected = !workspace_.frames.selectedRows().empty();
     cutAction_->setEnabled(selected);
     moveUpAction_->setEnabled(selected);
@@ -322,6 +520,7 @@ QMenu* TForm1::ListBox1Menu() {
     menu->addAction(undoAction_);
     menu->addAction(redoAction_);
     menu->addSeparator();
+    menu->addAction(viewerAction_);
     QMenu* recent = menu->addMenu("Recent projects");
     recent->setObjectName("RecentProjectsMenu");
     const QStringList projects = remembered::RecentProjects();
@@ -331,7 +530,9 @@ QMenu* TForm1::ListBox1Menu() {
         const QString label = number < 10 ? QString("&%1 %2").arg(number).arg(project) : QString("1&0 %1").arg(project);
         QAction* open = recent->addAction(label);
         open->setData(project);
-        connect(open, &QAction::triggered, this, [this, project] { LoadDefListFile(project.toStdString()); });
+        connect(open, &QAction::triggered, this, [this, project] {
+            if (MayReplaceWork()) LoadDefListFile(PathFromText(project));
+        });
     }
     recent->setEnabled(!projects.isEmpty());
     return menu;
@@ -348,6 +549,20 @@ void TForm1::Connect() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(WizardButton, &QPushButton::clicked, this, [this] { WizardButtonClick(); });
     connect(help, &QPushButton::clicked, this, [this] { helpClick(); });
+    connect(ViewerButton, &QPushButton::clicked, this, [this] { emit viewerRequested(); });
+    connect(PlayButton, &QPushButton::clicked, this, [this] { TogglePreviewPlay(); });
+    connect(PreviewFps, &QSpinBox::valueChanged, this, [this](int fps) {
+        if (PreviewPlaying()) previewTimer_.setInterval(1000 / std::max(fps, 1));
+    });
+    connect(&previewTimer_, &QTimer::timeout, this, [this] { PreviewStep(); });
+    // A double-click on a separator row names its group.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const int row = ListBox1->row(item);
+        QMenu* menu = GroupMenu(row);
+        if (!menu) return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(ListBox1->viewport()->mapToGlobal(ListBox1->visualItemRect(item).bottomLeft()));
+    });
 
     // The user's changes of the selection (the redraw's own are made with signals blocked). The
     // selection, not the current item: focusing the list moves the current item to the top
@@ -377,6 +592,12 @@ void TForm1::Connect() {
     connect(ComboBox2, &QComboBox::activated, this, [this](int index) { ComboBox2Change(index); });
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
     connect(ComboBox3, &QComboBox::activated, this, [this](int index) { ComboBox3Change(index); });
+    connect(CanvasBox, &QComboBox::currentTextChanged, this, [this](const QString& text) { CanvasChange(text); });
+    CanvasBox->setCurrentText(remembered::Value(remembered::Canvas, kNoCanvas).toString());
+    CanvasChange(CanvasBox->currentText());
+    // Each item shows from its start (the field is narrower than "largest bottom-center").
+    connect(CanvasBox, &QComboBox::activated, this, [this] { CanvasBox->lineEdit()->setCursorPosition(0); });
+    CanvasBox->lineEdit()->setCursorPosition(0);
 
     const std::pair<QCheckBox*, model::Check> checks[] = {
         {CB2, model::Check::Shadow}, {CB3, model::Check::LightBorder}, {CB4, model::Check::FixedSize},
@@ -414,11 +635,16 @@ void TForm1::Redraw() {
     Label7->setText(numItemText_);
     Label8->setText(Q(workspace_.separatorCountText));
     Label1->setText("0");
+    RedrawPreviewPlay();
+    RedrawStatus();
     RedrawTitle();
 }
 
 void TForm1::RedrawTitle() {
-    setWindowTitle(Modified() ? QString(kTitle) + " *" : QString(kTitle));
+    // The project's name, when the work has one.
+    QString title = kTitle;
+    if (!workspace_.projectFile.empty()) title += " - " + Q(workspace_.projectFile.filename().string());
+    setWindowTitle(Modified() ? title + " *" : title);
 }
 
 void TForm1::RedrawList() {
@@ -433,14 +659,19 @@ void TForm1::RedrawList() {
     for (int i = 0; i < count; ++i) {
         QListWidgetItem* item = ListBox1->item(i);
         const model::FrameEntry& entry = entries[static_cast<std::size_t>(i)];
-        const QString text = Q(entry.text);
+        const QString text = Q(model::FrameEntryLabel(entry.text, entry.source));
         if (item->text() != text) item->setText(text);
         if (entry.IsSeparator()) {
             // The row says what its group is; the text stays the separator's.
-            const QString groupText =
-                group < groups.size() ? Q(compiler::GroupRowText(groups[group++])) : QString();
+            const compiler::GroupRow* row = group < groups.size() ? &groups[group++] : nullptr;
+            const QString groupText = row ? Q(compiler::GroupRowText(*row)) : QString();
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
             item->setData(Qt::CheckStateRole, QVariant());
+            item->setIcon(QIcon());
+            // Two groups of one id: a DEF cannot hold both.
+            const bool sameId = row && row->sameIdAs > 0;
+            if (item->data(FrameListDelegate::SameIdRole).toBool() != sameId)
+                item->setData(FrameListDelegate::SameIdRole, sameId);
             if (item->data(kGroupTextRole).toString() != groupText) {
                 item->setData(kGroupTextRole, groupText);
                 item->setToolTip(groupText);
@@ -449,6 +680,8 @@ void TForm1::RedrawList() {
         } else {
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
             item->setCheckState(entry.mark ? Qt::Checked : Qt::Unchecked);
+            item->setIcon(thumbnails_ ? ThumbnailOf(entry) : QIcon());
+            if (item->data(FrameListDelegate::SameIdRole).toBool()) item->setData(FrameListDelegate::SameIdRole, false);
             if (item->data(kGroupTextRole).isValid()) {
                 item->setData(kGroupTextRole, QVariant());
                 item->setData(Qt::AccessibleTextRole, QVariant());
@@ -487,6 +720,28 @@ void TForm1::RedrawSelection() {
     ListBox1->viewport()->update();
 }
 
+std::optional<std::string> TForm1::CanvasRefusal() const {
+    const QString text = CanvasBox->currentText();
+    if (text.trimmed().isEmpty() || text == kNoCanvas || model::ParseCanvasSetting(text.toStdString())) return std::nullopt;
+    return "'" + text.toStdString() + "' is not a canvas: \"Common canvas\" takes \"largest\" or WxH (64x80), then " +
+           "bottom-center, center or top-left, or \"" + kNoCanvas + "\" for none";
+}
+
+void TForm1::CanvasChange(const QString& text) {
+    const std::string typed = text.toStdString();
+    const bool none = text.trimmed().isEmpty() || text == kNoCanvas;
+    workspace_.canvas = none ? std::nullopt : model::ParseCanvasSetting(typed);
+    const bool refused = !none && !workspace_.canvas;
+    // A text the field cannot take shows red, and "Create Def File" refuses it (CanvasRefusal).
+    CanvasBox->setStyleSheet(refused ? "QComboBox { color: #c00000; }" : QString());
+    CanvasBox->setToolTip(refused ? "Not a canvas: type \"largest\" or WxH (64x80), then bottom-center, center or "
+                                    "top-left; the frames keep their own sizes"
+                                  : "Every frame on one canvas before the compile: \"largest\" or WxH (64x80), "
+                                    "then bottom-center, center or top-left");
+    remembered::SetValue(remembered::Canvas, text);
+    emit workspaceChanged();
+}
+
 void TForm1::RedrawSettings() {
     const model::Settings& s = workspace_.settings;
     const std::pair<QComboBox*, const model::ComboSetting*> combos[] = {
@@ -501,6 +756,10 @@ void TForm1::RedrawSettings() {
     for (auto [box, setting] : checks) {
         const QSignalBlocker block(box);
         box->setChecked(setting->checked);
+    }
+    if (anyRunsAction_) {
+        const QSignalBlocker block(anyRunsAction_);
+        anyRunsAction_->setChecked(s.anyRuns);
     }
     const std::pair<QLineEdit*, const model::EditSetting*> edits[] = {
         {Edit1, &s.fixedWidth}, {Edit2, &s.fixedHeight}, {Edit3, &s.defFile}, {Edit4, &s.nameMask}, {Edit5, &s.offsetX}, {Edit6, &s.offsetY}};

@@ -6,6 +6,7 @@
 
 #include "app/HelpPicture.h"
 #include "app/ParentConsole.h"
+#include "app/PathQText.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
 #include "app/Remembered.h"
@@ -66,18 +67,20 @@ int main(int argc, char** argv) {
     const spriteloom::imaging::SteadyPlaybackClock clock;
     spriteloom::app::ViewerWindow viewer(prompter, picker, clock);
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
+    viewer.RestoreLook();
     viewer.FollowFrameList(form1);
     spriteloom::app::AddViewerShortcuts(form1, viewer);
     // A DEF dropped on the list opens in the viewer.
     QObject::connect(&form1, &spriteloom::app::TForm1::defFilesDropped, &viewer, [&](const QStringList& files) {
-        if (viewer.OpenDef(files.front().toStdString())) viewer.ShowBeside(&form1);
+        if (viewer.OpenDef(spriteloom::app::PathFromText(files.front()))) viewer.ShowBeside(&form1);
     });
 
+    form1.RestoreWindowSettings();
     form1.show();
     if (!start.file.empty() && spriteloom::app::IsDefFileName(QString::fromStdString(start.file))) {
-        if (viewer.OpenDef(start.file)) viewer.ShowBeside(&form1);
+        if (viewer.OpenDef(spriteloom::PathFromText(start.file))) viewer.ShowBeside(&form1);
     } else if (!start.file.empty()) {
-        form1.LoadDefListFile(start.file);
+        form1.LoadDefListFile(spriteloom::PathFromText(start.file));
     }
     return application.exec();
 }

@@ -1,6 +1,11 @@
 #include "app/wizard.h"
 
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "model/ToolError.h"
+#include "projects/DroppedFiles.h"
 
 namespace spriteloom::app {
 
@@ -59,6 +65,11 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     ListBox1->setUniformItemSizes(true);
     ListBox1->installEventFilter(this);
     ListBox1->setAccessibleName("Files of this step");
+    // Frames dragged from a file manager are added as "Add BMP file" adds them.
+    ListBox1->setAcceptDrops(true);
+    ListBox1->viewport()->setAcceptDrops(true);
+    ListBox1->setDragDropMode(QAbstractItemView::DropOnly);
+    ListBox1->viewport()->installEventFilter(this);
 
     Button3 = MakeButton(this, "Button3", "Add BMP file");
     Button4 = MakeButton(this, "Button4", "Delete file(Del)");
@@ -106,6 +117,29 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     hints->setContentsMargins(12, 0, 0, 0);
     hints->addWidget(General2);
 
+    // The last page says what "Finished" sets besides the list; each can be left off (frames
+    // that carry their own shadow need no second one).
+    FinishOptions = new QWidget(this);
+    FinishOptions->setObjectName("FinishOptions");
+    FinishOptions->setAccessibleName("What Finished sets");
+    auto* options = new QVBoxLayout(FinishOptions);
+    options->setContentsMargins(12, 0, 0, 0);
+    options->setSpacing(2);
+    options->addWidget(MakeLabel(FinishOptions, "FinishOptionsLabel", "Finished also sets:", true));
+    auto makeBox = [&](const char* name, const QString& caption) {
+        auto* box = new QCheckBox(caption, FinishOptions);
+        box->setObjectName(name);
+        box->setChecked(true);
+        options->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this] { OptionsChanged(); });
+        return box;
+    };
+    ShadowBox = makeBox("ShadowBox", "&Generate Shadow");
+    LightBorderBox = makeBox("LightBorderBox", "Create &Light border (For Check only), for the frames of steps 2 and 3");
+    FixedSizeBox = makeBox("FixedSizeBox", QString("&Fixed Size: %1 x %2")
+                                               .arg(wizard::CreatureFixedWidth)
+                                               .arg(wizard::CreatureFixedHeight));
+
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -127,6 +161,7 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     layout->addSpacing(6);
     layout->addWidget(label1);
     layout->addLayout(hints);
+    layout->addWidget(FinishOptions);
     layout->addSpacing(6);
     layout->addWidget(rule);
     layout->addLayout(stepButtons);
@@ -140,6 +175,8 @@ TForm2::TForm2(model::Workspace& workspace, Prompter& prompter, FilePicker& pick
     // FormCreate: the opening, with its message before the window shows.
     wizard_.Opening();
     FormShow();
+    // The keyboard starts in the step's list: Tab goes on to "Add BMP file".
+    ListBox1->setFocus();
 }
 
 TForm2::~TForm2() = default;
@@ -166,6 +203,7 @@ void TForm2::FormShow() {
     const wizard::cooltext& text = wizard_.CurrentText();
     General->setText(FromPath(text.action));
     General2->setText(FromPath(text.hint));
+    FinishOptions->setVisible(wizard_.StepIndex() == wizard::StepCount - 1);
     StepNumber->setText(QString("Step %1 of %2")
                             .arg(std::min<int>(wizard_.StepIndex(), wizard::StepCount - 1) + 1)
                             .arg(wizard::StepCount));
@@ -185,44 +223,83 @@ void TForm2::ShowList() {
     }
 }
 
+void TForm2::OptionsChanged() {
+    wizard_.SetOptions({ShadowBox->isChecked(), LightBorderBox->isChecked(), FixedSizeBox->isChecked()});
+}
+
+bool TForm2::Run(const std::function<void()>& call) {
+    std::optional<ToolError> failure;
+    try {
+        call();
+    } catch (...) {
+        failure = CurrentFailure();
+    }
+    if (!failure) return true;
+    // What the call changed before it failed shows behind the message.
+    ShowList();
+    FormShow();
+    prompter_.message(failure->text(), "Error", failure->detail());
+    return false;
+}
+
+void TForm2::DropFiles(const QStringList& files) {
+    bool added = false;
+    if (!Run([&] {
+            std::vector<std::filesystem::path> dropped;
+            for (const QString& file : files) dropped.emplace_back(ToPath(file));
+            const projects::DroppedFiles sorted = projects::SortDroppedFiles(dropped);
+            if (sorted.frames.empty()) return;
+            added = true;
+            wizard_.AddFiles(sorted.frames);
+        }) ||
+        !added)
+        return;
+    ShowList();
+    ListBox1->setFocus();
+}
+
 void TForm2::Button1Click() {
-    wizard_.Next();
-    if (wizard_.closed()) {
+    const bool done = Run([this] { wizard_.Next(); });
+    // Finished: the main window has the result, even when the notice after it failed.
+    if (wizard_.closed() || wizard_.finished()) {
         accept();
         return;
     }
+    if (!done) return;
     ShowList();
     FormShow();
 }
 
 void TForm2::Button2Click() {
-    wizard_.Previous();
+    if (!Run([this] { wizard_.Previous(); })) return;
     ShowList();
     FormShow();
 }
 
 void TForm2::Button3Click() {
-    OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
-    std::vector<std::string> chosen;
-    if (result.accepted) {
-        openFilterIndex_ = result.filterIndex;
-        for (const QString& file : result.files) chosen.push_back(ToPath(file));
-    }
-    try {
-        wizard_.AddFiles(chosen);
-    } catch (const ToolError& error) {
-        ShowList();
-        prompter_.message(error.text(), "Error", error.detail());
+    if (!Run([this] {
+            OpenFilesResult result = picker_.openFiles(this, OpenDialog1());
+            std::vector<std::string> chosen;
+            if (result.accepted) {
+                openFilterIndex_ = result.filterIndex;
+                for (const QString& file : result.files) chosen.push_back(ToPath(file));
+            }
+            wizard_.AddFiles(chosen);
+        }))
         return;
-    }
     ShowList();
     ListBox1->setFocus();
 }
 
 void TForm2::Button4Click() {
-    std::vector<int> selected;
-    for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes()) selected.push_back(index.row());
-    std::optional<int> caret = wizard_.DeleteFiles(selected, ListBox1->currentRow());
+    std::optional<int> caret;
+    if (!Run([this, &caret] {
+            std::vector<int> selected;
+            for (const QModelIndex& index : ListBox1->selectionModel()->selectedIndexes())
+                selected.push_back(index.row());
+            caret = wizard_.DeleteFiles(selected, ListBox1->currentRow());
+        }))
+        return;
     if (!caret) return;
     ListBox1->clear();
     ShowList();
@@ -232,7 +309,8 @@ void TForm2::Button4Click() {
 }
 
 void TForm2::Button6Click() {
-    if (wizard_.Abort()) reject();
+    bool aborted = false;
+    if (Run([this, &aborted] { aborted = wizard_.Abort(); }) && aborted) reject();
 }
 
 void TForm2::done(int result) {
@@ -252,6 +330,34 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1->viewport()) {
+        const auto localFiles = [](const QMimeData* data) {
+            QStringList files;
+            if (data)
+                for (const QUrl& url : data->urls())
+                    if (url.isLocalFile()) files << url.toLocalFile();
+            return files;
+        };
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!localFiles(drag->mimeData()).isEmpty()) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (files.isEmpty()) return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            DropFiles(files);
+            return true;
+        }
+    }
     if (watched == ListBox1 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         Button4Click();  // ListBox1KeyDown

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "app/Pickers.h"
 #include "model/Prompter.h"
 #include "model/Workspace.h"
 #include "wizard/CreatureWizard.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QWidget;
 
 namespace spriteloom::app {
 
@@ -30,12 +33,19 @@ public:
 
     void done(int result) override;
 
+    // Files dropped on the step's list: added as "Add BMP file" adds them.
+    void DropFiles(const QStringList& files);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Every handler's one failure path: `call`, and a failure of any kind (the tool's own, running
+    // out of memory, the file system's) shown as the tool words it (CurrentFailure) over the
+    // step as it then stands. False when it failed.
+    bool Run(const std::function<void()>& call);
     void FormShow();
     void Button1Click();
     void Button2Click();
@@ -43,6 +53,7 @@ private:
     void Button4Click();
     void Button6Click();
     void ShowList();
+    void OptionsChanged();
 
     Prompter& prompter_;
     FilePicker& picker_;
@@ -60,6 +71,11 @@ private:
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button6 = nullptr;
+    // The last page: what "Finished" sets, each with its check box.
+    QWidget* FinishOptions = nullptr;
+    QCheckBox* ShadowBox = nullptr;
+    QCheckBox* LightBorderBox = nullptr;
+    QCheckBox* FixedSizeBox = nullptr;
 };
 
 }  // namespace spriteloom::app

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compiler/SettingsOverride.h"
+#include "model/FrameCanvas.h"
 
 namespace spriteloom::cli {
 
@@ -21,6 +23,7 @@ struct CompileArgs {
     bool json = false;  // one report on stdout
     int jobs = 0;
     int alphaThreshold = 0;  // --alpha-threshold: soft edges of true-colour frames (0: refused)
+    std::optional<model::FrameCanvas> canvas;  // --canvas and --anchor: every frame on one canvas
     compiler::SettingsOverride settings;
 };
 

@@ -1,8 +1,10 @@
 #include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/CompileArgs.h"
 #include "cli/Commands.h"
@@ -25,6 +27,26 @@ const CLI::Validator kExistingFolder(
     },
     "DIR");
 
+// --out-dir DIR: a folder, or a name where one can be made. A link to nothing or a file in its
+// place is said as what it is (making the folder would only say that the name exists).
+const CLI::Validator kOutputFolder(
+    [](std::string& name) -> std::string {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path path = PathFromText(name);
+        const auto status = fs::status(path, ec);
+        if (fs::is_directory(status)) return {};
+        if (ec == std::errc::too_many_symbolic_link_levels) return "is a loop of links, not a folder: " + name;
+        std::error_code linkEc;
+        if (fs::is_symlink(fs::symlink_status(path, linkEc)) && !fs::exists(status)) {
+            const fs::path target = fs::read_symlink(path, linkEc);
+            return "is a link to " + target.string() + ", which does not exist, not a folder: " + name;
+        }
+        if (fs::exists(status)) return "is a file, not a folder: " + name;
+        return {};
+    },
+    "DIR");
+
 // A CLI11 check from one of the settings' parsers: "" when the text parses, else `why`.
 template <typename Parse>
 std::function<std::string(const std::string&)> Takes(Parse parse, std::string why) {
@@ -35,7 +57,7 @@ std::function<std::string(const std::string&)> Takes(Parse parse, std::string wh
 // parsed texts into args.settings.
 std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
     struct Texts {
-        std::string defType, border, fixedSize, offsetX, offsetY, mask, monsterType, groupIds;
+        std::string defType, border, fixedSize, offsetX, offsetY, mask, monsterType, groupIds, runs;
         int encoding = -1;
         bool shadow = false, noShadow = false, noFixedSize = false, paletteCheck = false, noPaletteCheck = false;
     };
@@ -95,6 +117,13 @@ std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
         ->excludes(check)
         ->group("Settings");
 
+    compile.add_option("--runs", texts->runs,
+                       "How type-1 rows are coded: \"tool\" (the default: runs of indices 0 to 7 only, the tool's "
+                       "byte-exact coding) or \"any\" (runs of any index where shorter; the game's engine draws "
+                       "both alike, and the DEF is smaller)")
+        ->check(Takes(compiler::ParseRuns, "--runs takes any or tool"))
+        ->group("Settings");
+
     return [&compile, &args, texts] {
         compiler::SettingsOverride& s = args.settings;
         if (!texts->defType.empty()) s.defType = compiler::ParseDefType(texts->defType);
@@ -109,6 +138,7 @@ std::function<void()> AddSettingFlags(CLI::App& compile, CompileArgs& args) {
         if (compile.count("--monster-type")) s.monsterType = compiler::ParseMonsterType(texts->monsterType);
         if (compile.count("--group-ids")) s.groupIds = compiler::ParseGroupIds(texts->groupIds);
         if (texts->paletteCheck || texts->noPaletteCheck) s.paletteCheck = texts->paletteCheck;
+        if (compile.count("--runs")) s.anyRuns = compiler::ParseRuns(texts->runs);
     };
 }
 
@@ -136,7 +166,8 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile
         ->add_option("--out-dir", args->outDir, "Write each input's DEF as DIR/NAME.def (NAME: the project's, "
                                                 "animation file's or folder's name); DIR is made when missing")
-        ->excludes(output);
+        ->excludes(output)
+        ->check(kOutputFolder);
     compile->add_option("--bmp-folder", args->bmpFolder,
                         "Look for every frame of a project in this folder instead of the folders the project names")
         ->check(kExistingFolder);
@@ -161,9 +192,29 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
     compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
     compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
         ->check(CLI::Range(0, 1024));
+    auto canvasText = std::make_shared<std::string>();
+    auto anchorText = std::make_shared<std::string>();
+    auto* canvas = compile
+                       ->add_option("--canvas", *canvasText,
+                                    "Put every frame on one transparent canvas before the compile: WxH (such as "
+                                    "64x80), or \"largest\" for the largest width and height among the frames; a "
+                                    "frame larger than WxH is refused, naming it")
+                       ->check(Takes(model::ParseFrameCanvas, "--canvas takes WIDTHxHEIGHT, such as 64x80, or largest"));
+    compile
+        ->add_option("--anchor", *anchorText,
+                     "Where a frame goes on the --canvas: bottom-center (the default: creatures stand on the bottom "
+                     "edge), center or top-left")
+        ->check(Takes(model::ParseCanvasAnchor, "--anchor takes bottom-center, center or top-left"))
+        ->needs(canvas);
     const std::function<void()> settings = AddSettingFlags(*compile, *args);
-    compile->callback([args, settings, &exitCode] {
+    compile->callback([args, settings, canvasText, anchorText, compile, &exitCode] {
         settings();
+        if (compile->count("--out-dir") > 0 && args->outDir.empty())
+            throw CLI::ValidationError("--out-dir", "is empty: name a folder (. for this one)");
+        if (!canvasText->empty()) {
+            args->canvas = model::ParseFrameCanvas(*canvasText);
+            if (!anchorText->empty()) args->canvas->anchor = *model::ParseCanvasAnchor(*anchorText);
+        }
         if (!args->output.empty() && args->inputs.size() > 1)
             throw CLI::ValidationError("-o", "names the DEF of one input; with several, --out-dir DIR writes DIR/NAME.def");
         exitCode = RunCompileInputs(*args);

@@ -20,6 +20,7 @@
 #include "compiler/CompileReport.h"
 #include "compiler/InputsReport.h"
 #include "compiler/DepFile.h"
+#include "imaging/FrameFile.h"
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
@@ -46,10 +47,11 @@ public:
         notices_.push_back(detail.empty() ? text : text + ": " + detail);
     }
 
-    // A notice after a run names what it concerns in its own text (the crop warning names its
-    // frames); a path behind its closing sentence would read as part of it.
-    void notice(const std::string& text, const std::string& caption, const std::string& /*detail*/) override {
-        message(text, caption, "");
+    // A notice that ends with its own full stop (the crop warning, which names its frames) gets
+    // no path behind it, which would read as part of its last sentence; any other names what it
+    // concerns as a message does.
+    void notice(const std::string& text, const std::string& caption, const std::string& detail) override {
+        message(text, caption, !text.empty() && text.back() == '.' ? std::string() : detail);
     }
 
     bool confirm(const std::string& text, const std::string& /*caption*/) override {
@@ -109,6 +111,7 @@ struct Input {
     std::vector<fs::path> groupFolders;  // a folder input's group folders, for the make rule
     std::unique_ptr<compiler::CompileGauge> gauge;
     std::optional<compiler::CompilePlan> plan;
+    std::optional<std::string> rule;  // --deps: the make rule, made before anything is written
     compiler::InputReport report;
 };
 
@@ -130,7 +133,9 @@ std::string DefName(const Input& in) {
 fs::path DefaultOutput(const Input& in) {
     switch (in.kind) {
         case InputKind::Project: return in.path.parent_path() / "Temp.def";
-        case InputKind::AnimationJson: return in.path.parent_path() / DefName(in);
+        case InputKind::AnimationJson:
+        case InputKind::Aseprite:
+        case InputKind::SpriteSheet: return in.path.parent_path() / DefName(in);
         case InputKind::Folder: break;
     }
     return FolderPath(in.path).parent_path() / DefName(in);
@@ -174,7 +179,8 @@ public:
     explicit CompileInputs(const CompileArgs& args) : args_(args) {}
 
     int Run() {
-        const fs::path cwd = WorkingFolder(args_.inputs.front());
+        cwd_ = WorkingFolder(args_.inputs.front());
+        const fs::path& cwd = cwd_;
         const bool one = args_.inputs.size() == 1;
         const bool showProgress = one && !args_.quiet && !args_.json && ::isatty(STDERR_FILENO);
         for (const std::string& given : args_.inputs) {
@@ -207,12 +213,12 @@ public:
         std::vector<Input*> running;
         for (auto& in : inputs_) {
             if (!in->plan) continue;
-            runs.push_back({&*in->plan, in->gauge.get()});
+            runs.push_back({&*in->plan, in->gauge.get(), in->rule ? &*in->rule : nullptr, in->given});
             running.push_back(in.get());
         }
         compiler::RunCompilePlans(runs, CompileOptions(), compiler::EncodeFrame,
                                   [&](std::size_t i, compiler::PlanOutcome outcome) {
-                                      Finish(*running[i], std::move(outcome), cwd);
+                                      Finish(*running[i], std::move(outcome));
                                   });
 
         bool allOk = true;
@@ -261,7 +267,10 @@ private:
             workspace.Start(WorkingFolder(in.given));
             if (in.kind != InputKind::Project && (!args_.bmpFolder.empty() || args_.oldFormat)) {
                 const std::string text = std::string("--bmp-folder and --old-format are for .h3l projects, not ") +
-                                         (in.kind == InputKind::Folder ? "folders" : "animation files");
+                                         (in.kind == InputKind::Folder        ? "folders"
+                                          : in.kind == InputKind::Aseprite  ? ".aseprite files"
+                                          : in.kind == InputKind::SpriteSheet ? "sprite sheets"
+                                                                              : "animation files");
                 diagnostics.Notice(text + "; nothing compiled");
                 Failed(in, text, in.path.string());
                 return;
@@ -285,12 +294,18 @@ private:
             compiler::ApplySettingsOverride(workspace, args_.settings, in.path.string());
             workspace.settings.defFile.text = in.output.string();
             workspace.alphaThreshold = args_.alphaThreshold;
+            workspace.canvas = args_.canvas;
 
             in.gauge = std::make_unique<compiler::CompileGauge>(*in.prompter);
             compiler::PreparedCompile prepared =
                 compiler::PrepareCompile(workspace, *in.prompter, *in.gauge, CompileOptions());
             switch (prepared.stop) {
-                case compiler::CompileStop::None: in.plan = std::move(*prepared.plan); return;
+                case compiler::CompileStop::None:
+                    // The rule is made now: a name it cannot hold fails the input before anything is
+                    // written, and the rule is committed with the DEF.
+                    if (args_.deps) in.rule = MakeRule(in, *prepared.plan);
+                    in.plan = std::move(*prepared.plan);
+                    return;
                 case compiler::CompileStop::PaletteCheck:
                     diagnostics.Notice("stopped at the palette check's question; nothing written (--yes goes on)");
                     Failed(in, "stopped at the palette check's question", in.path.string());
@@ -324,23 +339,21 @@ private:
         return options;
     }
 
-    // The plan's DEF is written, or its run failed.
-    void Finish(Input& in, compiler::PlanOutcome outcome, const fs::path& cwd) {
+    // The make rule of an input's DEF: the input, its group folders and every frame.
+    std::string MakeRule(const Input& in, const compiler::CompilePlan& plan) const {
+        std::vector<std::string> prerequisites{in.given};
+        for (const fs::path& folder : in.groupFolders) prerequisites.push_back(compiler::DepFilePath(folder, cwd_));
+        for (const compiler::PlannedGroup& group : plan.groups)
+            for (const compiler::PlannedFrame& frame : group.frames)
+                for (const fs::path& file : imaging::FilesOfFrame(frame.file))
+                    prerequisites.push_back(compiler::DepFilePath(file, cwd_));
+        return compiler::DepFileText(in.target, prerequisites);
+    }
+
+    // The plan's DEF is written (with its rule), or its run failed.
+    void Finish(Input& in, compiler::PlanOutcome outcome) {
         if (outcome.failure) {
             Failed(in, outcome.failure);
-            return;
-        }
-        try {
-            if (args_.deps) {
-                std::vector<std::string> prerequisites{in.given};
-                for (const fs::path& folder : in.groupFolders) prerequisites.push_back(compiler::DepFilePath(folder, cwd));
-                for (const compiler::PlannedGroup& group : in.plan->groups)
-                    for (const compiler::PlannedFrame& frame : group.frames)
-                        prerequisites.push_back(compiler::DepFilePath(frame.file, cwd));
-                compiler::WriteDepFile(in.output, compiler::DepFileText(in.target, prerequisites));
-            }
-        } catch (...) {
-            Failed(in, std::current_exception());
             return;
         }
         compiler::AnnounceCompile(outcome.result, *in.prompter);
@@ -383,6 +396,7 @@ private:
     }
 
     const CompileArgs& args_;
+    fs::path cwd_;  // the folder the make rules are relative to
     std::vector<std::unique_ptr<Input>> inputs_;
     std::unique_ptr<Diagnostics> top_;
 };

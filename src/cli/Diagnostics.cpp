@@ -16,30 +16,7 @@
 
 namespace spriteloom::cli {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// What a file-system error says failed, without the library's "filesystem error: " in front
-// and the paths behind it (they become the detail).
-std::string FilesystemText(const fs::filesystem_error& e) {
-    std::string text = e.what();
-    const std::string prefix = "filesystem error: ";
-    if (text.starts_with(prefix)) text.erase(0, prefix.size());
-    for (const fs::path* p : {&e.path2(), &e.path1()}) {
-        const std::string suffix = " [" + p->string() + "]";
-        if (!p->empty() && text.ends_with(suffix)) text.erase(text.size() - suffix.size());
-    }
-    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
-std::string FilesystemPaths(const fs::filesystem_error& e) {
-    if (e.path2().empty()) return e.path1().string();
-    return e.path1().string() + ", " + e.path2().string();
-}
-
-}  // namespace
 
 Diagnostics::Diagnostics(std::string command, std::string subject, std::ostream& out)
     : command_(std::move(command)), subject_(std::move(subject)), out_(out) {}
@@ -62,20 +39,8 @@ void Diagnostics::Warning(const std::string& text) const { Line("warning: " + te
 void Diagnostics::Note(const std::string& text) const { Line("note: " + text); }
 
 Diagnostics::Failure Diagnostics::CurrentFailure() const {
-    Failure failure;
-    try {
-        throw;
-    } catch (const ToolError& e) {
-        failure = {e.text(), e.detail()};
-    } catch (const fs::filesystem_error& e) {
-        failure = {FilesystemText(e), FilesystemPaths(e)};
-    } catch (const std::bad_alloc&) {
-        failure = {"Out of memory", {}};
-    } catch (const std::exception& e) {
-        failure = {e.what(), {}};
-    } catch (...) {
-        failure = {"An unknown failure", {}};
-    }
+    const ToolError error = spriteloom::CurrentFailure();
+    Failure failure{error.text(), error.detail()};
     Error(failure.text, failure.detail);
     return failure;
 }

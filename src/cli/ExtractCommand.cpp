@@ -39,6 +39,7 @@ struct ExtractArgs {
     bool quiet = false;
     bool png = false;
     bool animJson = false;
+    bool aseprite = false;
     std::uint64_t maxOutput = compiler::ExtractLimits{}.maxPictureBytes;
 };
 
@@ -70,6 +71,7 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     compiler::ExtractForm form;
     if (args.png || args.animJson) form.pictures = compiler::ExtractPictures::Png;
     if (args.animJson) form.project = compiler::ExtractProject::AnimationJson;
+    if (args.aseprite) form.project = compiler::ExtractProject::Aseprite;
     const compiler::ExtractPlan plan = compiler::PlanExtract(def, defPath, outDir, form, {args.maxOutput});
     compiler::WriteExtract(plan, def, args.force);
 
@@ -77,7 +79,8 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     out << "Extracted " << plan.frames << (plan.frames == 1 ? " frame" : " frames") << " of "
         << model::TerminalText(defPath.string()) << " into " << model::TerminalText(outDir.string()) << "\n";
     const char* kind = form.pictures == compiler::ExtractPictures::Png ? " PNG file" : " BMP file";
-    out << "  pictures: " << plan.pictures.size() << kind << (plan.pictures.size() == 1 ? "\n" : "s\n");
+    if (form.project != compiler::ExtractProject::Aseprite)
+        out << "  pictures: " << plan.pictures.size() << kind << (plan.pictures.size() == 1 ? "\n" : "s\n");
     out << "  project:  " << model::TerminalText(plan.PathOf(plan.project.relative).string()) << "\n";
     if (!plan.compileFlags.empty()) {
         // The animation file holds the frames and ids; the command gives it the rest.
@@ -126,6 +129,12 @@ void AddExtractCommand(CLI::App& app, int& exitCode) {
     extract->add_flag("--anim-json", args->animJson,
                       "Write OUTDIR/NAME.json, the game engine's animation file, with the PNG frames under OUTDIR/NAME/ "
                       "(instead of a .h3l project), and print the command that compiles it back");
+    extract
+        ->add_flag("--aseprite", args->aseprite,
+                   "Write the whole DEF as one layered animation file, OUTDIR/NAME.aseprite (a tag per group, named "
+                   "by the animation), and print the command that compiles it back")
+        ->excludes("--anim-json")
+        ->excludes("--png");
     extract
         ->add_option_function<std::string>(
             "--max-output",

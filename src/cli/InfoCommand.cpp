@@ -12,6 +12,7 @@
 #include "compiler/DefReader.h"
 #include "model/PathText.h"
 #include "model/Settings.h"
+#include "projects/AnimationJsonNames.h"
 
 namespace spriteloom::cli {
 
@@ -105,7 +106,13 @@ void PrintText(std::ostream& out, const std::string& path, const compiler::DefFi
 
 void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
     out << "{\n";
-    out << "  \"file\": " << JsonString(path, false) << ",\n";
+    // JSON is UTF-8: a path's bytes that are not become U+FFFD, and its bytes follow in hex.
+    out << "  \"file\": " << JsonString(projects::Utf8WithReplacements(path), false) << ",\n";
+    if (!projects::IsUtf8(path)) {
+        out << "  \"fileBytes\": \"";
+        for (unsigned char c : path) out << Hex2(c);
+        out << "\",\n";
+    }
     out << "  \"size\": " << def.fileSize << ",\n";
     out << "  \"defType\": " << def.defType << ",\n";
     out << "  \"defTypeCaption\": " << JsonString(DefTypeCaption(def.defType), false) << ",\n";

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -77,9 +78,17 @@ void CheckOutputIsNotTheDef(const fs::path& output, const fs::path& def) {
         throw ToolError("The GIF would replace the DEF it is made from; give it another name", output.string());
 }
 
+// The GIF's folder is not made: a name of a folder that is not there is refused as such.
+void CheckOutputFolder(const fs::path& output) {
+    std::error_code ec;
+    if (!fs::is_directory(output.parent_path(), ec))
+        throw ToolError("The folder of the GIF file does not exist", output.parent_path().string());
+}
+
 int Preview(const PreviewArgs& args) {
     const fs::path output = AbsolutePath(args.output);
     const compiler::DefPreview def(PathFromText(args.file));
+    CheckOutputFolder(output);
     const compiler::PreviewSprite& sprite = def.sprite();
     if (args.group < 1 || static_cast<std::size_t>(args.group) > sprite.groups.size()) {
         throw ToolError("There is no group " + std::to_string(args.group) + ": the DEF has " +
@@ -89,7 +98,9 @@ int Preview(const PreviewArgs& args) {
     }
     CheckOutputIsNotTheDef(output, PathFromText(args.file));
     const std::size_t g = static_cast<std::size_t>(args.group - 1);
-    const std::vector<compiler::PreviewFrame> frames = def.GroupFrames(g);
+    // The heads first: the view area is checked before any frame is decoded, and the frames are
+    // decoded and the GIF written one frame at a time.
+    const std::vector<compiler::PreviewFrame> frames = def.GroupHeads(g);
     compiler::PreviewLook look;
     look.background = *ParseBackground(args.background);
     look.drawing.selectionOutline = args.outline;
@@ -105,8 +116,14 @@ int Preview(const PreviewArgs& args) {
         const auto ranges = imaging::RangesOf(cycle);
         look.drawing.cycleRanges.assign(ranges.begin(), ranges.end());
     }
-    const std::vector<std::uint8_t> gif = compiler::GroupGif(frames, look, args.fps, !args.once, args.zoom);
-    WriteFileAtomically(output, gif);
+    compiler::CheckViewArea(compiler::ViewAreaOf(frames));
+    AtomicFileWriter writer(output);
+    std::uint64_t written = 0;
+    compiler::WriteGroupGif(def, g, look, args.fps, !args.once, args.zoom, [&](std::span<const std::uint8_t> part) {
+        writer.Write(part);
+        written += part.size();
+    });
+    writer.Commit();
 
     const compiler::PreviewGroup& group = sprite.groups[g];
     const compiler::ViewArea area = compiler::ViewAreaOf(frames);
@@ -116,11 +133,13 @@ int Preview(const PreviewArgs& args) {
         << (frames.size() == 1 ? " frame" : " frames") << " of " << area.width * args.zoom << " x "
         << area.height * args.zoom << ", " << args.fps << " fps, " << (args.once ? "played once" : "looping");
     if (args.player != 0) out << ", player " << args.player << "'s colours";
-    if (!args.cycle.empty())
+    if (cycle != imaging::CycleSet::None)
         out << ", " << imaging::FactsOf(cycle).name << " cycling ("
-            << (cycle == imaging::CycleSet::None ? std::string("nothing cycles") : "a frame every " + std::to_string(imaging::CycleTick.count()) + " ms")
-            << ")";
-    out << ", " << gif.size() << " bytes\n";
+            << imaging::FramesByTick(static_cast<int>(frames.size()), args.fps, !args.once,
+                                     imaging::CyclePeriod(look.drawing.cycleRanges))
+                   .size()
+            << " GIF frames, one every " << imaging::CycleTick.count() << " ms)";
+    out << ", " << written << " bytes\n";
     std::cout << out.str() << std::flush;
     return 0;
 }

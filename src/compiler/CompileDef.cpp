@@ -86,6 +86,10 @@ std::string SoftPixelsText(const CompileResult& result) {
 void AnnounceCompile(const CompileResult& result, Prompter& prompter) {
     if (result.nearestPixels > 0) prompter.message(NearestColoursText(result), "!");
     if (result.softPixels > 0) prompter.notice(SoftPixelsText(result), "!", "");
+    for (const imaging::FourthByte rule : {imaging::FourthByte::Alpha, imaging::FourthByte::Unused}) {
+        const std::string note = FourthByteText(result, rule);
+        if (!note.empty()) prompter.notice(note, "!", "");
+    }
     if (!result.cropped.empty())
         prompter.notice(CropWarningText(result), "Warning", result.cropped.front().file.string());
 }

@@ -51,7 +51,8 @@ PreparedCompile PrepareCompile(const model::Workspace& workspace, Prompter& prom
 // colour (caption "!"), the count of partly transparent pixels the alpha threshold decided (a
 // notice that does not wait, SoftPixelsText, caption "!"), and, when the fixed size cut away a part of some frames' pictures, a
 // notice that does not wait (Prompter::notice, CropWarningText, caption "Warning", the first
-// such frame as the detail).
+// such frame as the detail), and for 32-bit BI_RGB BMP frames a notice that does not wait for
+// each rule that decided their fourth byte (FourthByteText, caption "!").
 void AnnounceCompile(const CompileResult& result, Prompter& prompter);
 
 // "Create Def File": PrepareCompile, the pipeline (RunCompilePlan: frames read and encoded on

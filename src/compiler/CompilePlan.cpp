@@ -8,9 +8,11 @@
 #include "compiler/GroupIds.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/BmpFile.h"
+#include "imaging/CanvasPlacement.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/FileNamePart.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::compiler {
@@ -61,6 +63,7 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
     const model::Settings& settings = ws.settings;
     encoders::FrameOptions options;
     options.shadow = settings.IsChecked(model::Check::Shadow);
+    options.runs = settings.anyRuns ? encoders::RunCoding::Any : encoders::RunCoding::Tool;
     options.lightBorder = settings.IsChecked(model::Check::LightBorder);
     options.fixedSize = fixed.on;
     options.fixedWidth = fixed.width;
@@ -77,13 +80,15 @@ encoders::FrameOptions ReadRunOptions(const model::Workspace& ws, int encodingTy
 }
 
 // The DEF replaces whatever file its name holds; a frame of the list is never one of them.
-void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def) {
+// The frames in list order; `groups` holds each planned frame's list entry.
+void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& def, const CompilePlan& plan,
+                       const std::vector<std::vector<int>>& groups) {
     const std::optional<FileIdentity> file = IdentityOf(def);
     if (!file) return;
-    for (int i = 0; i < ws.frames.size(); ++i) {
-        const model::FrameEntry& entry = ws.frames.at(i);
-        if (entry.IsSeparator()) continue;
-        if (IdentityOf(ws.Resolve(entry.text)) == file) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t f = 0; f < groups[g].size(); ++f) {
+            if (FrameIdentity(plan.groups[g].frames[f]) != file) continue;
+            const int i = groups[g][f];
             const int line = ws.EntryLine(i);
             throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
                                 (line ? " of the list (line " + std::to_string(line) + " of " +
@@ -105,6 +110,11 @@ void CheckDefFolder(const std::filesystem::path& def) {
 
 }  // namespace
 
+std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame) {
+    if (frame.head && frame.head->identity) return frame.head->identity;
+    return IdentityOf(frame.file);
+}
+
 std::size_t CompilePlan::FrameCount() const {
     std::size_t n = 0;
     for (const PlannedGroup& g : groups) n += g.frames.size();
@@ -113,17 +123,22 @@ std::size_t CompilePlan::FrameCount() const {
 
 RunPalette ReadRunPalette(const model::Workspace& ws) {
     const model::FrameList& frames = ws.frames;
-    const std::filesystem::path firstPath = ws.Resolve(frames.at(0).text);
+    const FrameInput first{ws.Resolve(frames.at(0).text), frames.at(0).source};
+    const std::filesystem::path& firstPath = first.file;
     // Read once, whole: its size, its palette and its pixels come from the same bytes.
-    PageBuffer firstBytes;
-    imaging::FramePicture firstPicture =
-        imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    imaging::FramePicture firstPicture;
+    if (first.source.IsFile()) {
+        PageBuffer firstBytes;
+        firstPicture = imaging::DecodeFramePicture(imaging::ReadFrameFile(firstPath, firstBytes), firstPath.string());
+    } else {
+        firstPicture = ReadSourcePicture(first);
+    }
     imaging::ColourMapping colours;
     colours.alphaThreshold = ws.alphaThreshold;
     if (firstPicture.trueColour) {
-        std::vector<std::filesystem::path> others;
+        std::vector<FrameInput> others;
         for (int i = 1; i < frames.size(); ++i)
-            if (!frames.at(i).IsSeparator()) others.push_back(ws.Resolve(frames.at(i).text));
+            if (!frames.at(i).IsSeparator()) others.push_back({ws.Resolve(frames.at(i).text), frames.at(i).source});
         colours.palette = PaletteFromTrueColourFrames(firstPicture.colour, firstPath.string(), others, ws.alphaThreshold);
     } else {
         colours.palette = firstPicture.indexed.palette;
@@ -132,7 +147,7 @@ RunPalette ReadRunPalette(const model::Workspace& ws) {
     out.palette = colours.palette;
     out.builtFromTrueColour = firstPicture.trueColour;
     out.firstFrame = std::make_shared<imaging::IndexedImage>(
-        imaging::ToIndexedFrame(std::move(firstPicture), firstPath.string(), colours, nullptr, &out.firstFrameSoftPixels));
+        ToRunFrame(std::move(firstPicture), first, colours, nullptr, &out.firstFrameSoftPixels, &out.firstFrameFourthByte));
     return out;
 }
 
@@ -158,6 +173,7 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
 // out: the pipeline reads the file in list order and reports it there.
 void ReadHeads(CompilePlan& plan) {
+    DefReaders readers;
     bool first = true;
     for (PlannedGroup& group : plan.groups) {
         for (PlannedFrame& frame : group.frames) {
@@ -166,7 +182,7 @@ void ReadHeads(CompilePlan& plan) {
                 continue;
             }
             try {
-                frame.head = imaging::ReadFrameHead(frame.file);
+                frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
             } catch (const ToolError&) {
             }
         }
@@ -178,11 +194,13 @@ void ReadHeads(CompilePlan& plan) {
 void FindMissingColours(CompilePlan& plan) {
     imaging::ColourMapping refuse = plan.colours;
     refuse.nearest = false;
+    DefReaders readers;
     for (const PlannedGroup& group : plan.groups) {
         for (const PlannedFrame& frame : group.frames) {
-            if (!frame.head || !frame.head->trueColour) continue;
+            // A DEF frame is put onto the palette by its colours unless its own palette draws as it.
+            if (!frame.head || (!frame.head->trueColour && !frame.source.defFrame)) continue;
             try {
-                imaging::ReadFrameImage(frame.file, refuse);
+                ReadSourceImage({frame.file, frame.source}, refuse, nullptr, nullptr, nullptr, &readers);
             } catch (const imaging::MissingColours& missing) {
                 plan.missingColourFrames.push_back(frame.options.listPosition);
                 if (!plan.missingColours) plan.missingColours = missing;
@@ -190,6 +208,42 @@ void FindMissingColours(CompilePlan& plan) {
             }
         }
     }
+}
+
+// Every frame on the common canvas: its size from the frames' heads (a frame whose head cannot
+// be read is left to the pipeline), frames larger than a chosen size refused, naming them. The
+// canvas is the DEF's frame size (the fixed size, when it is on, still is) and every frame's
+// FirstFrameSize.
+void PlaceOnCanvas(CompilePlan& plan, const model::FrameCanvas& canvas, bool fixedSize) {
+    std::vector<model::FrameSize> sizes;
+    std::vector<std::string> names;
+    for (const PlannedGroup& group : plan.groups)
+        for (const PlannedFrame& frame : group.frames) {
+            if (sizes.empty()) {
+                sizes.push_back({static_cast<std::uint32_t>(plan.firstFrame->width),
+                                 static_cast<std::uint32_t>(plan.firstFrame->height)});
+            } else if (frame.head) {
+                sizes.push_back({frame.head->width, frame.head->height});
+            } else {
+                continue;
+            }
+            names.push_back("frame " + std::to_string(frame.options.listPosition) + " (" +
+                            model::FileNamePart(frame.file.string()) + ")");
+        }
+    const model::FrameSize size = imaging::CanvasSize(canvas, sizes, names);
+    if (!fixedSize) {
+        plan.header.defWidth = size.width;
+        plan.header.defHeight = size.height;
+    }
+    for (PlannedGroup& group : plan.groups)
+        for (PlannedFrame& frame : group.frames) {
+            frame.options.onCanvas = true;
+            frame.options.canvasWidth = size.width;
+            frame.options.canvasHeight = size.height;
+            frame.options.canvasAnchor = canvas.anchor;
+            frame.options.firstFrameWidth = static_cast<std::uint16_t>(size.width);
+            frame.options.firstFrameHeight = static_cast<std::uint16_t>(size.height);
+        }
 }
 
 }  // namespace
@@ -222,6 +276,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
         for (int entry : groups[g]) {
             PlannedFrame frame;
             frame.file = ws.Resolve(frames.at(entry).text);
+            frame.source = frames.at(entry).source;
             frame.name = MakeFrameName(frames.at(entry).text, settings.nameMask.text);
             plan.groups[g].frames.push_back(std::move(frame));
         }
@@ -234,6 +289,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     plan.colours.palette = palette->palette;
     plan.colours.alphaThreshold = ws.alphaThreshold;
     plan.firstFrameSoftPixels = palette->firstFrameSoftPixels;
+    plan.firstFrameFourthByte = palette->firstFrameFourthByte;
     std::shared_ptr<const imaging::IndexedImage> first = std::move(palette->firstFrame);
     const model::FrameSize firstSize{static_cast<std::uint32_t>(first->width),
                                      static_cast<std::uint32_t>(first->height)};
@@ -246,7 +302,9 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
 
     plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
-    CheckDefIsNoFrame(ws, plan.output);
+    // The heads first: they give the frames' identities as well.
+    ReadHeads(plan);
+    CheckDefIsNoFrame(ws, plan.output, plan, groups);
 
     const FixedSize fixed = ReadFixedSize(ws);
     if (fixed.on) {
@@ -264,7 +322,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
             options.listPosition = entry + 1;
         }
     }
-    ReadHeads(plan);
+    if (ws.canvas) PlaceOnCanvas(plan, *ws.canvas, fixed.on);
     // Colours can be missing only from a palette that is not built from the true-colour frames.
     if (planOptions.findMissingColours && !palette->builtFromTrueColour) FindMissingColours(plan);
     return plan;

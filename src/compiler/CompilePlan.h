@@ -9,6 +9,7 @@
 
 #include "compiler/CompileGauge.h"
 #include "compiler/DefContainer.h"
+#include "compiler/FrameSource.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
@@ -21,12 +22,17 @@ namespace spriteloom::compiler {
 // options (its mark and its list position on top of the run's options).
 struct PlannedFrame {
     std::filesystem::path file;
+    model::FrameSource source;  // where in the file its picture is
     FrameName name{};
     encoders::FrameOptions options;
     // What its head says (size, kind, the bytes a read takes), read by the plan; nothing when
     // the head could not be read, which the pipeline then reports in list order.
     std::optional<imaging::FrameHead> head;
 };
+
+// The identity of a planned frame's file (IdentityOf): as its head was read where the open gave
+// it, else looked up now.
+std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame);
 
 struct PlannedGroup {
     std::uint32_t id = 0;
@@ -45,8 +51,10 @@ struct CompilePlan {
     int listEntries = 0;
     // The first frame, read whole for its size and palette; its pixels are not read again.
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
-    // Its partly transparent coloured pixels that the alpha threshold decided.
+    // Its partly transparent coloured pixels that the alpha threshold decided, and the rule of
+    // its fourth byte (a 32-bit BI_RGB BMP).
     std::uint64_t firstFrameSoftPixels = 0;
+    imaging::FourthByte firstFrameFourthByte = imaging::FourthByte::None;
     // How true-colour frames are put onto the DEF's palette: the palette (the first frame's, or
     // built from every true-colour frame when the first is one) and whether colours it lacks
     // take the nearest entry (false: they are refused), and the alpha threshold of soft edges.
@@ -67,8 +75,10 @@ struct RunPalette {
     std::shared_ptr<const imaging::IndexedImage> firstFrame;
     imaging::BmpPalette palette{};
     bool builtFromTrueColour = false;  // the first frame is true colour
-    // The first frame's partly transparent coloured pixels that the alpha threshold decided.
+    // The first frame's partly transparent coloured pixels that the alpha threshold decided, and
+    // the rule of its fourth byte.
     std::uint64_t firstFrameSoftPixels = 0;
+    imaging::FourthByte firstFrameFourthByte = imaging::FourthByte::None;
 };
 
 // Reads the first frame whole and builds the palette as above. Raises ToolError for a frame

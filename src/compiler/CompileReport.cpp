@@ -59,4 +59,23 @@ std::string CropWarningText(const CompileResult& result) {
     return text + ". The DEF was written; untick \"Fixed Size:\" or set a size the pictures fit in.";
 }
 
+std::string FourthByteText(const CompileResult& result, imaging::FourthByte rule) {
+    std::vector<const FourthByteFrame*> frames;
+    for (const FourthByteFrame& f : result.fourthBytes)
+        if (f.rule == rule) frames.push_back(&f);
+    if (frames.empty() || rule == imaging::FourthByte::None) return {};
+    std::string text = rule == imaging::FourthByte::Alpha
+                           ? "32-bit BMP without an alpha mask, fourth byte taken as alpha (it is not 0 everywhere): "
+                           : "32-bit BMP without an alpha mask, fourth byte taken as unused (it is 0 everywhere; the "
+                             "picture is opaque): ";
+    text += Counted(frames.size(), "frame", "frames") + ", ";
+    for (std::size_t i = 0; i < frames.size() && i < kFramesNamed; ++i) {
+        if (i > 0) text += ", ";
+        text += "frame " + std::to_string(frames[i]->listPosition) + " (" +
+                model::FileNamePart(frames[i]->file.string()) + ")";
+    }
+    if (frames.size() > kFramesNamed) text += " and " + Counted(frames.size() - kFramesNamed, "other", "others");
+    return text;
+}
+
 }  // namespace spriteloom::compiler

@@ -24,4 +24,10 @@ std::string CompileSummaryText(const CompileResult& result);
 // transparent edge is no such cut and is not named.
 std::string CropWarningText(const CompileResult& result);
 
+// The note on the 32-bit BI_RGB BMP frames whose fourth byte `rule` decided, naming the first
+// three: "32-bit BMP without an alpha mask, fourth byte taken as alpha (it is not 0 everywhere):
+// 1 frame, frame 2 (walk2.bmp)", or "... taken as unused (it is 0 everywhere; the picture is
+// opaque): ...". Empty when no frame was decided so.
+std::string FourthByteText(const CompileResult& result, imaging::FourthByte rule);
+
 }  // namespace spriteloom::compiler

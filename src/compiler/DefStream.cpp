@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "compiler/DefContainer.h"
+#include "compiler/DepFile.h"
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameRecords.h"
 #include "model/FileIo.h"
@@ -21,8 +22,10 @@ namespace spriteloom::compiler {
 namespace {
 
 // The records in list order from where the first one goes, gathered into writes of about 1 MiB
-// straight from the buffers they were coded in (which stay untouched until Flush). No record is
-// written past 4 GiB.
+// straight from the buffers they were coded in (which stay untouched until Flush). Small records
+// are copied into a buffer of 1 MiB instead, so that their buffers go back at once and a DEF of
+// small frames is written in writes of about 1 MiB too: Flush writes only once a record is held
+// in its own buffer or the copies fill the chunk, Drain always. No record is written past 4 GiB.
 class RecordWriter {
 public:
     // `concerned` is what a DEF too large is reported about: the project, or the DEF itself.
@@ -32,35 +35,118 @@ public:
     void Put(std::span<const std::uint8_t> record) {
         if (!RecordFits(at_, record.size())) throw DefTooLarge(concerned_);
         at_ += record.size();
-        pending_.push_back(record);
         pendingBytes_ += record.size();
+        if (record.size() > kCopied || copies_.size() + record.size() > kChunk) {
+            pending_.push_back(record);
+            held_ = true;
+            lastCopied_ = false;
+            return;
+        }
+        if (copies_.capacity() < kChunk) copies_.reserve(kChunk);  // never moves once reserved
+        const std::size_t from = copies_.size();
+        copies_.insert(copies_.end(), record.begin(), record.end());
+        if (lastCopied_)
+            pending_.back() = {pending_.back().data(), pending_.back().size() + record.size()};
+        else
+            pending_.push_back({copies_.data() + from, record.size()});
+        lastCopied_ = true;
     }
-    bool Full() const { return pendingBytes_ >= kChunk; }
+    bool Full() const { return pendingBytes_ >= kChunk || copies_.size() + kCopied > kChunk; }
     void Flush() {
+        if (held_ || Full()) Drain();
+    }
+    void Drain() {
         if (pending_.empty()) return;
         writer_.Write(pending_);
         pending_.clear();
+        copies_.clear();
         pendingBytes_ = 0;
+        held_ = lastCopied_ = false;
     }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    static constexpr std::size_t kCopied = std::size_t{16} << 10;  // records up to this size are copied
     AtomicFileWriter& writer_;
     std::uint64_t at_;  // where the next record goes
     std::string concerned_;
     std::vector<std::span<const std::uint8_t>> pending_;
+    std::vector<std::uint8_t> copies_;  // the small records' bytes since the last write
     std::size_t pendingBytes_ = 0;
+    bool held_ = false;        // a pending record lies in its own buffer
+    bool lastCopied_ = false;  // the last pending span lies in copies_
 };
 
-// The DEF replaces whatever file its name holds; the project it is compiled from is never one.
-void CheckDefIsNoSource(const std::filesystem::path& def, const std::vector<std::filesystem::path>& sources) {
-    const std::optional<FileIdentity> file = IdentityOf(def);
-    if (!file) return;
-    for (const std::filesystem::path& source : sources) {
-        if (IdentityOf(source) == file)
-            throw ToolError("The DEF file would replace the project; give the DEF another name", def.string());
+// The DEF replaces whatever file its name holds (its links followed): never a file the run
+// reads. Looked at for every plan before any of them writes: an input of the run (`sources`, a
+// project, an animation file, a folder) or a frame of any plan, hard links included (one
+// identity is one file). Gives each plan's refusal, or nothing.
+std::vector<std::exception_ptr> RefusedOutputs(const std::vector<PlanRun>& runs,
+                                               const std::vector<std::filesystem::path>& sources) {
+    std::vector<std::exception_ptr> refused(runs.size());
+    std::vector<std::optional<FileIdentity>> outputs;
+    bool any = false;
+    for (const PlanRun& run : runs) {
+        outputs.push_back(IdentityOf(run.plan->output));
+        any = any || outputs.back().has_value();
     }
+    // Nothing to replace: new files only.
+    if (!any) return refused;
+    auto refuse = [&](std::size_t r, const std::string& text) {
+        if (!refused[r]) refused[r] = std::make_exception_ptr(ToolError(text, runs[r].plan->output.string()));
+    };
+    auto against = [&](const std::optional<FileIdentity>& read, const std::function<std::string()>& what) {
+        if (!read) return;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            if (outputs[r] == read) refuse(r, "The DEF file would replace " + what() + "; give the DEF another name");
+    };
+    for (const std::filesystem::path& source : sources) against(IdentityOf(source), [] { return std::string("the project"); });
+    for (std::size_t p = 0; p < runs.size(); ++p) {
+        for (const PlannedGroup& group : runs[p].plan->groups) {
+            for (const PlannedFrame& frame : group.frames) {
+                against(FrameIdentity(frame), [&] {
+                    const std::string of = runs.size() == 1      ? std::string("the list")
+                                           : runs[p].input.empty() ? "input " + std::to_string(p + 1)
+                                                                   : runs[p].input;
+                    return "frame " + std::to_string(frame.options.listPosition) + " (" + frame.file.string() + ") of " + of;
+                });
+            }
+        }
+    }
+    return refused;
 }
+
+// The make rule beside a DEF (OUT.def.d): written before the DEF is committed and committed with
+// it. Should the DEF's commit fail after the rule's, the rule that was there is put back.
+class RuleWriter {
+public:
+    RuleWriter(const std::filesystem::path& def, const std::string& text) : path_(DepFileOf(def)) {
+        writer_ = std::make_unique<AtomicFileWriter>(path_);  // refuses a folder, a device, a FIFO
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path_, ec)) previous_ = ReadWholeFile(path_);
+        writer_->Write(text);
+    }
+
+    void Commit() { writer_->Commit(); }
+
+    // The DEF was not committed: the rule goes back to what it was.
+    void Undo() noexcept {
+        try {
+            if (previous_) {
+                WriteFileAtomically(path_, *previous_);
+            } else {
+                std::error_code ec;
+                std::filesystem::remove(path_, ec);
+            }
+        } catch (...) {
+        }
+    }
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<AtomicFileWriter> writer_;
+    std::optional<std::vector<std::uint8_t>> previous_;
+};
 
 }  // namespace
 
@@ -71,18 +157,26 @@ namespace {
 // whose offsets follow from the records' sizes, written at the end.
 class PlanWriter {
 public:
-    PlanWriter(const CompilePlan& plan, CompileGauge& gauge)
+    PlanWriter(const CompilePlan& plan, CompileGauge& gauge, const std::string* rule, std::exception_ptr refused)
         : plan_(plan),
           gauge_(gauge),
+          rule_(rule),
+          refused_(std::move(refused)),
           step_(gauge::EntryStep(plan.listEntries)),
           nearestPixels_(plan.FrameCount(), 0),
           softPixels_(plan.FrameCount(), 0),
+          fourthBytes_(plan.FrameCount(), imaging::FourthByte::None),
           crops_(plan.FrameCount()) {
         jobs_.reserve(plan.FrameCount());
         for (const PlannedGroup& group : plan.groups) {
             for (const PlannedFrame& frame : group.frames) {
-                jobs_.push_back({frame.file, frame.options, jobs_.empty() ? plan.firstFrame : nullptr, &plan.colours,
-                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()]});
+                const bool first = jobs_.empty();
+                jobs_.push_back({frame.file, frame.options, first ? plan.firstFrame : nullptr, &plan.colours,
+                                 &nearestPixels_[jobs_.size()], &crops_[jobs_.size()], &softPixels_[jobs_.size()],
+                                 first ? FrameWorkBytes(*plan.firstFrame, frame.options)
+                                       : FrameWorkBytes(frame.head, frame.options),
+                                 &fourthBytes_[jobs_.size()]});
+                jobs_.back().source = frame.source;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }
@@ -95,8 +189,9 @@ public:
     }
 
     void Open(const CompileOptions& options) {
-        CheckDefIsNoSource(plan_.output, options.sources);
+        if (refused_) std::rethrow_exception(refused_);
         writer_ = std::make_unique<AtomicFileWriter>(plan_.output);
+        if (rule_) ruleWriter_ = std::make_unique<RuleWriter>(plan_.output, *rule_);
         firstRecord_ = FirstRecordOffset(plan_.groups.size(), plan_.FrameCount());
         const std::string concerned = (options.sources.empty() ? plan_.output : options.sources.front()).string();
         if (firstRecord_ > MaxDefSize) throw DefTooLarge(concerned);
@@ -123,7 +218,7 @@ public:
     // The last record is taken: the header and the group blocks go in.
     void Finish() {
         MoveGaugeTo(plan_.listEntries - 1);
-        records_->Flush();
+        records_->Drain();
         layout_ = LayoutDef(plan_.groups.size(), sizes_);
         std::vector<GroupBlock> blocks(plan_.groups.size());
         for (std::size_t g = 0; g < plan_.groups.size(); ++g) {
@@ -141,7 +236,16 @@ public:
     }
 
     // The DEF synced and renamed over its name; on any thread (the gauge is not moved).
-    void Commit() { writer_->Commit(); }
+    // With a make rule: the rule first, then the DEF; the rule is put back when the DEF fails.
+    void Commit() {
+        if (ruleWriter_) ruleWriter_->Commit();
+        try {
+            writer_->Commit();
+        } catch (...) {
+            if (ruleWriter_) ruleWriter_->Undo();
+            throw;
+        }
+    }
 
     // After the commit, on the calling thread.
     CompileResult Committed() {
@@ -171,6 +275,11 @@ public:
             result.softFrames += n > 0 ? 1 : 0;
         }
         result.alphaThreshold = plan_.colours.alphaThreshold;
+        if (!fourthBytes_.empty()) fourthBytes_.front() = plan_.firstFrameFourthByte;
+        for (std::size_t k = 0; k < jobs_.size(); ++k) {
+            if (fourthBytes_[k] != imaging::FourthByte::None)
+                result.fourthBytes.push_back({jobs_[k].options.listPosition, jobs_[k].path, fourthBytes_[k]});
+        }
         for (std::size_t k = 0; k < jobs_.size(); ++k) {
             if (crops_[k].cut)
                 result.cropped.push_back({jobs_[k].options.listPosition, jobs_[k].path, crops_[k].width, crops_[k].height});
@@ -186,6 +295,7 @@ public:
     void Close() noexcept {
         records_.reset();
         writer_.reset();
+        ruleWriter_.reset();
     }
 
 private:
@@ -195,13 +305,17 @@ private:
 
     const CompilePlan& plan_;
     CompileGauge& gauge_;
+    const std::string* rule_;
+    std::exception_ptr refused_;
     const int step_;
     std::vector<FrameJob> jobs_;
     std::vector<int> jobEntry_;  // the list index of each job's entry
     std::vector<std::uint64_t> nearestPixels_;
     std::vector<std::uint64_t> softPixels_;
+    std::vector<imaging::FourthByte> fourthBytes_;
     std::vector<CropCut> crops_;
     std::unique_ptr<AtomicFileWriter> writer_;
+    std::unique_ptr<RuleWriter> ruleWriter_;
     std::unique_ptr<RecordWriter> records_;
     std::uint64_t firstRecord_ = 0;
     std::vector<std::uint64_t> sizes_;
@@ -330,8 +444,10 @@ void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& opt
     std::size_t frames = 0;
     std::uint64_t framePixels = 0;
     writers.reserve(runs.size());
-    for (const PlanRun& run : runs) {
-        writers.push_back(std::make_unique<PlanWriter>(*run.plan, *run.gauge));
+    const std::vector<std::exception_ptr> refused = RefusedOutputs(runs, options.sources);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const PlanRun& run = runs[r];
+        writers.push_back(std::make_unique<PlanWriter>(*run.plan, *run.gauge, run.rule, refused[r]));
         frameRuns.push_back({&writers.back()->jobs(), run.plan->encodingType});
         frames += writers.back()->jobs().size();
         // The threads are as many as the largest frames allow.

@@ -29,8 +29,11 @@ enum class MissingColours {
 
 struct CompileOptions {
     int jobs = 0;  // threads that read and encode frames; 0: the hardware's thread count
+    // Read by the compile entry (PrepareCompile), which sets the plan's colours from it; the
+    // stream writer follows the plan.
     MissingColours missingColours = MissingColours::Refuse;
-    // The files the run's input was read from (the project): the DEF never replaces one.
+    // The files the run's inputs were read from (projects, animation files, folders): no DEF
+    // replaces one.
     std::vector<std::filesystem::path> sources{};
 };
 
@@ -47,6 +50,14 @@ struct CroppedFrame {
     int width = 0;  // the picture as read
     int height = 0;
     bool operator==(const CroppedFrame&) const = default;
+};
+
+// A 32-bit BI_RGB BMP frame and the rule that decided its fourth byte.
+struct FourthByteFrame {
+    int listPosition = 0;  // 1-based
+    std::filesystem::path file;
+    imaging::FourthByte rule = imaging::FourthByte::None;
+    bool operator==(const FourthByteFrame&) const = default;
 };
 
 struct CompileResult {
@@ -69,6 +80,8 @@ struct CompileResult {
     std::vector<CroppedFrame> cropped;
     int fixedWidth = 0;
     int fixedHeight = 0;
+    // Every 32-bit BI_RGB BMP frame, in list order, with the rule of its fourth byte.
+    std::vector<FourthByteFrame> fourthBytes;
     // How long the run took, from the plan to the DEF in its place.
     std::chrono::steady_clock::duration elapsed{};
 };
@@ -85,6 +98,13 @@ CompileResult RunCompilePlan(const CompilePlan& plan, CompileGauge& gauge, const
 struct PlanRun {
     const CompilePlan* plan = nullptr;
     CompileGauge* gauge = nullptr;
+    // The make rule (DepFileText) written beside the DEF as OUT.def.d, when given: opened with
+    // the DEF (a rule that cannot be written fails the plan before anything is), and committed
+    // with it: both or neither.
+    const std::string* rule = nullptr;
+    // The input the plan was made from as the person named it, for messages about another
+    // plan of the run ("frame 2 (b/f2.bmp) of b/b.h3l"); empty: "input N".
+    std::string input{};
 };
 
 // What became of one plan of RunCompilePlans: the DEF written (result.written), or why not.
@@ -103,6 +123,11 @@ struct PlanOutcome {
 // its DEF as it was and no temporary file, and does not stop the others: its frames not yet
 // started are skipped, and `done` gets its failure. The threads are WorkerCount's for all the
 // plans' frames, as few as the largest frames of any plan allow.
+//
+// Before anything is written, every plan's DEF is looked at against every file the run reads:
+// `options.sources` (the inputs) and the frames of every plan, their links followed and hard
+// links included. A DEF that would replace one fails its plan ("The DEF file would replace frame
+// 2 (b/f2.bmp) of b/b.h3l; ...", the DEF as the detail) before any of its bytes.
 void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& options, const FrameEncoder& encoder,
                      const std::function<void(std::size_t, PlanOutcome)>& done);
 

@@ -1,6 +1,7 @@
 #include "compiler/DepFile.h"
 
 #include <set>
+#include <string_view>
 
 #include "model/FileIo.h"
 #include "model/ToolError.h"
@@ -9,9 +10,43 @@ namespace spriteloom::compiler {
 
 namespace {
 
+// Why make or ninja could not read `name` as it stands in a rule, or nothing when they can. A
+// line break ends the rule; make reads ';' as the start of a recipe, '|' as the start of the
+// order-only prerequisites, and an empty rule whose name holds '%' or '=' as a pattern rule or
+// a variable; ninja ends a name at any character but the letters, the digits and the few it
+// knows, and keeps a backslash before anything but a space, '#' or ':' as it is, so that no
+// escape serves both. A backslash before '#' or ':' is undone differently by the two, and one at
+// the end joins the next line.
+std::string Unwritable(const std::string& name) {
+    // make reads a name that starts with '~' as a home folder, "./~" too.
+    if (name.starts_with('~')) return "a '~' at its start";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '\\') {
+            if (i + 1 == name.size()) return "a backslash at its end";
+            const char next = name[i + 1];
+            if (next == '#' || next == ':') return std::string("a backslash before '") + next + "'";
+            continue;
+        }
+        if (c == '\n' || c == '\r') return "a line break";
+        if (c == '\t') return "a tab";
+        if (c < 0x20 || c == 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            return std::string("the control character \\x") + kHex[c >> 4] + kHex[c & 0xF];
+        }
+        if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
+        if (std::string_view(" #$:+,/_.~(){}@[]!-").find(static_cast<char>(c)) != std::string_view::npos) continue;
+        return std::string("'") + static_cast<char>(c) + "'";
+    }
+    return {};
+}
+
 std::string Escaped(const std::string& name) {
-    if (name.find_first_of("\n\r") != std::string::npos)
-        throw ToolError("A make rule cannot name a file whose name holds a line break", name);
+    const std::string why = Unwritable(name);
+    if (!why.empty())
+        throw ToolError("A make rule cannot name a file whose name holds " + why +
+                            " (make or ninja would read another name); rename the file or compile without --deps",
+                        name);
     std::string out;
     std::size_t backslashes = 0;
     for (char c : name) {
@@ -20,10 +55,10 @@ std::string Escaped(const std::string& name) {
             out += c;
             continue;
         }
-        if (c == ' ' || c == '\t') {
+        if (c == ' ') {
             out.append(backslashes, '\\');  // doubled: they stand for themselves
             out += '\\';
-        } else if (c == '#') {
+        } else if (c == '#' || c == ':') {
             out += '\\';
         } else if (c == '$') {
             out += '$';
@@ -54,8 +89,10 @@ std::string DepFileText(const std::string& target, const std::vector<std::string
 std::string DepFilePath(const std::filesystem::path& path, const std::filesystem::path& folder) {
     const std::filesystem::path normal = path.lexically_normal();
     const std::filesystem::path relative = normal.lexically_relative(folder.lexically_normal());
-    // With '/' between the names on Windows too, which make and ninja read there as well.
-    if (relative.empty() || *relative.begin() == "..") return normal.generic_string();
+    // With '/' between the names on Windows too, which make and ninja read there as well. A
+    // relative name that starts with '~' would be a home folder to make.
+    if (relative.empty() || *relative.begin() == ".." || relative.native().starts_with('~'))
+        return normal.generic_string();
     return relative.generic_string();
 }
 

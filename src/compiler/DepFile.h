@@ -16,13 +16,17 @@ namespace spriteloom::compiler {
 // rebuilt instead). Both make (`-include out/knight.def.d`) and ninja (`depfile = $out.d`) read
 // it. A prerequisite named twice is written once.
 //
-// Names are escaped as make reads them: a space or a tab after a backslash (with the
-// backslashes before it doubled), "#" as "\#", "$" as "$$". A name holding a line break cannot
-// be written: ToolError naming it.
+// Names are escaped as both read them: a space after a backslash (with the backslashes before
+// it doubled), "#" as "\#", ":" as "\:", "$" as "$$". A name that one of them would read as
+// another, or not at all, cannot be written: one holding a line break, a tab or another control
+// character, or any of ; | % = * ? ' " & < > ^ ` (ninja reads only letters, digits, bytes above
+// 127 and " #$:+,/_.~(){}@[]!-"), one that starts with "~" (make's home folder), or a backslash
+// before '#' or ':' or at its end: ToolError naming it and saying what it holds.
 std::string DepFileText(const std::string& target, const std::vector<std::string>& prerequisites);
 
 // A path as a rule names it: relative to `folder` (the folder make or ninja runs the tool in)
-// when it lies below it, else absolute. `path` and `folder` are absolute.
+// when it lies below it and its relative name does not start with "~", else absolute. `path`
+// and `folder` are absolute.
 std::string DepFilePath(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 // The rule's file beside the DEF: "OUT.def.d".

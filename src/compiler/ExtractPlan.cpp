@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/ExtractAseprite.h"
 #include "compiler/FrameNames.h"
 #include "compiler/GroupIds.h"
 #include "compiler/PortableNames.h"
@@ -190,36 +191,36 @@ int ChooseMonsterType(const std::vector<std::uint32_t>& ids, model::GroupIdTable
 
 }  // namespace
 
-ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const fs::path& outDir,
-                        const ExtractForm& form, const ExtractLimits& limits) {
-    const DefFile& def = reader.def();
-    ExtractPlan plan;
-    plan.form = form;
-    const bool json = form.project == ExtractProject::AnimationJson;
-    const std::string ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
-    // An animation JSON names its pictures under NAME/ and holds no mask.
-    // The DEF's own name, as every file named after it takes it (one Windows can hold).
-    const std::string stem = PortableFileName(defPath.stem().string());
-    const std::string folder = json ? stem + "/" : std::string();
-    plan.def = defPath;
-    plan.outDir = outDir;
-    model::Workspace& ws = plan.workspace;
-    ws.Start(outDir);
-    model::Settings& s = ws.settings;
-    auto refuse = [&](const std::string& text) { throw ToolError(text, defPath.string()); };
+namespace {
 
-    const DefFrame* firstFrame = nullptr;
-    for (const DefGroup& g : def.groups)
-        if (!g.frames.empty()) {
-            firstFrame = &g.frames.front();
-            break;
-        }
-    if (!firstFrame) refuse("The DEF file holds no frames; there is nothing to extract");
-    const encoders::FrameRecordHead& firstHead = firstFrame->head;
+// What the settings step decides for the rest of the plan.
+struct ExtractChoices {
+    std::uint32_t type = 1;      // the encoding the project compiles every frame in
+    std::string ending;          // ".bmp" or ".png"
+    std::string folder;          // an animation JSON's "NAME/", before every picture's name
+    std::string mask;            // the frame-name mask (none for a JSON)
+    std::vector<std::uint32_t> ids;  // the ids of the groups that hold frames
+    bool json = false;               // the project is an animation JSON
+};
+
+// The settings that compile the frames back: the encoding and DEF type, the fixed size, the
+// mask, the monster type and group ids, every option off. Fills the plan's workspace settings,
+// its fixed size and its warnings.
+ExtractChoices ChooseSettings(const DefFile& def, const DefFrame& firstFrame, const fs::path& defPath,
+                              const ExtractForm& form, ExtractPlan& plan) {
+    ExtractChoices out;
+    const bool json = form.project == ExtractProject::AnimationJson;
+    out.json = json;
+    out.ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
+    // An animation JSON names its pictures under NAME/ and holds no mask.
+    out.folder = json ? PortableFileName(defPath.stem().string()) + "/" : std::string();
+    model::Workspace& ws = plan.workspace;
+    model::Settings& s = ws.settings;
+    const encoders::FrameRecordHead& firstHead = firstFrame.head;
 
     // Encoding type and DEF type.
-    const std::uint32_t type = firstHead.encodingType;
-    s.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(static_cast<int>(type)));
+    out.type = firstHead.encodingType;
+    s.SetItemIndex(model::Combo::Encoding, model::TypeItemOf(static_cast<int>(out.type)));
     const int formats = model::FormatsItemOf(def.defType);
     if (formats >= 0) {
         s.SetItemIndex(model::Combo::DefType, formats);
@@ -243,24 +244,193 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     s.fixedWidth.text = std::to_string(plan.fixedSize ? def.width : firstHead.fullWidth);
     s.fixedHeight.text = std::to_string(plan.fixedSize ? def.height : firstHead.fullHeight);
 
-    const std::string mask = json ? std::string() : ChooseMask(def, ending);
-    s.nameMask.text = mask;
+    out.mask = json ? std::string() : ChooseMask(def, out.ending);
+    s.nameMask.text = out.mask;
 
     // Group ids.
-    std::vector<std::uint32_t> ids;
     for (const DefGroup& g : def.groups)
-        if (!g.frames.empty()) ids.push_back(g.id);
-    const int monster = ChooseMonsterType(ids, ws.groupIds, plan.warnings);
+        if (!g.frames.empty()) out.ids.push_back(g.id);
+    const int monster = ChooseMonsterType(out.ids, ws.groupIds, plan.warnings);
     s.SetItemIndex(model::Combo::MonsterType, monster);
     s.MonsterTypeFollowsDefType();
+    return out;
+}
 
-    // Where each record's pixels lie, found once however many frames share the record.
-    std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;
+// The canvas each frame's picture is drawn on: the record's, or for type 1 the size it was
+// encoded at. Where each record's pixels lie is found once however many frames share it.
+class ExtractCanvases {
+public:
+    ExtractCanvases(const DefReader& reader, bool fixedSize) : reader_(reader), fixedSize_(fixedSize) {}
 
-    // The pictures and their file names.
-    std::map<std::string, std::size_t> taken;  // lower-cased relative name -> index in pictures
-    std::size_t unnamed = 0;                   // frames whose names no file name gives back
-    std::string firstUnnamed;
+    // Frame f of group g, `first` the DEF's first frame. Refuses (ToolError naming `def`) a
+    // canvas that no BMP frame can be.
+    std::pair<std::uint32_t, std::uint32_t> Of(const DefFrame& frame, std::size_t g, std::size_t f, bool first,
+                                               const fs::path& def) {
+        const encoders::FrameRecordHead& head = frame.head;
+        std::uint32_t width = head.fullWidth, height = head.fullHeight;
+        if (head.encodingType == 1) {
+            std::tie(width, height) = Type1CanvasSize(head, first, fixedSize_, [&]() -> const encoders::StoredPixels& {
+                auto at = pixelsAt_.find(frame.offset);
+                if (at == pixelsAt_.end()) at = pixelsAt_.emplace(frame.offset, reader_.StoredPixelsOf(frame)).first;
+                return at->second;
+            });
+        }
+        if (!ReadableBmpSize(width, height))
+            throw ToolError(FrameLabel(g, f) + ": its picture would be " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels, which no BMP frame can be (1 x 1 to " +
+                                std::to_string(imaging::MaxFrameWidth) + " x " + std::to_string(imaging::MaxFrameHeight) +
+                                " pixels, at most 256 MiB)",
+                            def.string());
+        return {width, height};
+    }
+
+private:
+    const DefReader& reader_;
+    const bool fixedSize_;
+    std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt_;
+};
+
+// The pictures' file names: each frame's from its frame name under the mask, a variant of it
+// when another picture has the name, or one file for frames of the same name and picture.
+class ExtractNames {
+public:
+    ExtractNames(const DefReader& reader, const ExtractChoices& choices, ExtractPictures pictures)
+        : reader_(reader), choices_(choices), pictures_(pictures) {}
+
+    // The relative name of frame f of group g on a canvas of width x height; a new picture is
+    // added to the plan, one of the same name and picture is shared.
+    std::string Name(const DefFrame& frame, std::size_t g, std::size_t f, std::uint32_t width, std::uint32_t height,
+                     ExtractPlan& plan) {
+        const std::string& mask = choices_.mask;
+        const std::string& ending = choices_.ending;
+        std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
+        portable_ = false;
+        if (plain.empty()) {
+            // Named as close to its frame name as a file can be (and Windows can hold).
+            const std::size_t dot = frame.name.rfind('.');
+            const std::string stem = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot);
+            std::string fallback = PortableFileName(stem) + ending;
+            portable_ = fallback != stem + ending;
+            if (!UsableFileName(fallback, ending))
+                fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ending;
+            plain.push_back(fallback);
+            if (unnamed_++ == 0) firstUnnamed_ = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
+        }
+        // The same picture: the same canvas and a record of the same bytes.
+        auto samePicture = [&](const ExtractPicture& p) {
+            return p.width == width && p.height == height &&
+                   reader_.SameRecord(reader_.def().groups[p.group].frames[p.frame], frame);
+        };
+        for (int variant = 0;; variant = variant == 0 ? 2 : variant + 1) {
+            std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
+            if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
+            for (std::string& n : names) {
+                const bool changed = PortablePath(n) != n;  // a name Windows cannot hold, made safe
+                n = choices_.folder + PortablePath(n);
+                // The engine tells an animation's pictures apart without regard to case or
+                // ending, a file system at least without regard to case.
+                const std::string key = choices_.json ? projects::EnginePictureKey(n) : Lower(n);
+                auto it = taken_.find(key);
+                if (it == taken_.end()) {
+                    taken_.emplace(key, plan.pictures.size());
+                    const std::uint64_t size = PictureFileSize(pictures_, width, height);
+                    plan.pictures.push_back({n, g, f, width, height, size});
+                    plan.pictureBytes += size;
+                    portable_ = portable_ || changed;
+                    return n;
+                }
+                // The same picture under the same name: one file serves both.
+                if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
+                    portable_ = portable_ || changed;
+                    return n;
+                }
+            }
+        }
+    }
+
+    // Whether the last name was made one that Windows can hold (PortableNames.h).
+    bool LastMadePortable() const { return portable_; }
+
+    // The warning about frame names no file name gives back; empty when there are none.
+    std::string UnnamedWarning() const {
+        if (unnamed_ == 0) return {};
+        return std::to_string(unnamed_) + (unnamed_ == 1 ? " frame name" : " frame names") +
+               " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
+               "names those frames differently (the first: " + firstUnnamed_ + ")";
+    }
+
+private:
+    const DefReader& reader_;
+    const ExtractChoices& choices_;
+    const ExtractPictures pictures_;
+    std::map<std::string, std::size_t> taken_;  // relative name as a key (below) -> index in pictures
+    std::size_t unnamed_ = 0;                   // frames whose names no file name gives back
+    std::string firstUnnamed_;
+    bool portable_ = false;
+};
+
+// The project file of the plan: the DefList text of its workspace, or the animation JSON with
+// the flags its compile takes.
+void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const ExtractForm& form, ExtractPlan& plan) {
+    const model::Workspace& ws = plan.workspace;
+    if (form.project == ExtractProject::AnimationJson) {
+        // A JSON text is UTF-8: names of other bytes only a project can hold.
+        for (const ExtractPicture& p : plan.pictures)
+            if (!projects::IsUtf8(p.relative))
+                throw ToolError(FrameLabel(p.group, p.frame) + " would be the picture \"" + p.relative +
+                                    "\", a name that is not UTF-8 text (" + projects::NonUtf8Bytes(p.relative) +
+                                    "), which an animation JSON cannot hold; extract without --anim-json to get a "
+                                    "project (DefList) that keeps the names as they are",
+                                defPath.string());
+        // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
+        plan.project.relative = PortableFileName(defPath.stem().string()) + ".json";
+        const std::string text =
+            projects::AnimationJsonText(projects::AnimationOf(ws.frames, choices.folder, choices.ids));
+        plan.project.bytes.assign(text.begin(), text.end());
+        char defType[8];
+        std::snprintf(defType, sizeof defType, "$%02X",
+                      static_cast<unsigned>(model::DefTypeCode(ws.settings.defType.itemIndex)));
+        plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(choices.type)};
+        if (ws.settings.anyRuns) plan.compileFlags.insert(plan.compileFlags.end(), {"--runs", "any"});
+        return;
+    }
+    // The project as "Save As DefList" writes it; what the file cannot hold fails here.
+    plan.project.relative = projects::H3lFileName(PathFromText(PortableFileName(defPath.stem().string()))).string();
+    const std::string text = projects::DefListText(ws);
+    plan.project.bytes.assign(text.begin(), text.end());
+}
+
+}  // namespace
+
+ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const fs::path& outDir,
+                        const ExtractForm& form, const ExtractLimits& limits) {
+    if (form.project == ExtractProject::Aseprite) return PlanAsepriteExtract(reader, defPath, outDir, limits);
+    const DefFile& def = reader.def();
+    ExtractPlan plan;
+    plan.form = form;
+    plan.def = defPath;
+    plan.outDir = outDir;
+    model::Workspace& ws = plan.workspace;
+    ws.Start(outDir);
+
+    const DefFrame* firstFrame = nullptr;
+    for (const DefGroup& g : def.groups)
+        if (!g.frames.empty()) {
+            firstFrame = &g.frames.front();
+            break;
+        }
+    if (!firstFrame) throw ToolError("The DEF file holds no frames; there is nothing to extract", defPath.string());
+
+    const ExtractChoices choices = ChooseSettings(def, *firstFrame, defPath, form, plan);
+    // A type-1 run of an index of 8 or more: the DEF was coded with runs of any index, and so is
+    // the project.
+    if (choices.type == 1)
+        for (const DefGroup& g : def.groups)
+            for (const DefFrame& f : g.frames)
+                if (!ws.settings.anyRuns && f.head.encodingType == 1)
+                    ws.settings.anyRuns = encoders::HasRunsOfAnyIndex(reader.Record(f));
+    ExtractCanvases canvases(reader, plan.fixedSize);
+    ExtractNames names(reader, choices, form.pictures);
     bool first = true;
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const DefGroup& group = def.groups[g];
@@ -271,99 +441,30 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
         }
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const DefFrame& frame = group.frames[f];
-            const encoders::FrameRecordHead& head = frame.head;
-            if (head.encodingType != type)
+            if (frame.head.encodingType != choices.type)
                 plan.warnings.push_back(FrameLabel(g, f) + " is stored in encoding type " +
-                                        std::to_string(head.encodingType) + ", the project compiles every frame in type " +
-                                        std::to_string(type));
-            std::uint32_t width = head.fullWidth, height = head.fullHeight;
-            if (head.encodingType == 1) {
-                std::tie(width, height) = Type1CanvasSize(head, first, plan.fixedSize, [&]() -> const encoders::StoredPixels& {
-                    auto at = pixelsAt.find(frame.offset);
-                    if (at == pixelsAt.end()) at = pixelsAt.emplace(frame.offset, reader.StoredPixelsOf(frame)).first;
-                    return at->second;
-                });
-            }
+                                        std::to_string(frame.head.encodingType) +
+                                        ", the project compiles every frame in type " + std::to_string(choices.type));
+            const auto [width, height] = canvases.Of(frame, g, f, first, defPath);
             first = false;
-            if (!ReadableBmpSize(width, height))
-                refuse(FrameLabel(g, f) + ": its picture would be " + std::to_string(width) + " x " +
-                       std::to_string(height) + " pixels, which no BMP frame can be (1 x 1 to " +
-                       std::to_string(imaging::MaxFrameWidth) + " x " + std::to_string(imaging::MaxFrameHeight) +
-                       " pixels, at most 256 MiB)");
-
-            std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
-            bool portable = false;  // the name Windows could not hold made safe
-            if (plain.empty()) {
-                // Named as close to its frame name as a file can be.
-                const std::size_t dot = frame.name.rfind('.');
-                const std::string frameStem = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot);
-                std::string fallback = PortableFileName(frameStem) + ending;
-                portable = fallback != frameStem + ending;
-                if (!UsableFileName(fallback, ending))
-                    fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ending;
-                plain.push_back(fallback);
-                if (unnamed++ == 0)
-                    firstUnnamed = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
-            }
-            // The same picture: the same canvas and a record of the same bytes.
-            auto samePicture = [&](const ExtractPicture& p) {
-                return p.width == width && p.height == height &&
-                       reader.SameRecord(def.groups[p.group].frames[p.frame], frame);
-            };
-            std::optional<std::string> chosen;
-            for (int variant = 0; !chosen; variant = variant == 0 ? 2 : variant + 1) {
-                std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
-                if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
-                for (std::string& n : names) {
-                    const bool changed = PortablePath(n) != n;
-                    n = folder + PortablePath(n);
-                    auto it = taken.find(Lower(n));
-                    if (it == taken.end()) {
-                        taken.emplace(Lower(n), plan.pictures.size());
-                        const std::uint64_t size = PictureFileSize(form.pictures, width, height);
-                        plan.pictures.push_back({n, g, f, width, height, size});
-                        plan.pictureBytes += size;
-                        chosen = n;
-                        portable = portable || changed;
-                        break;
-                    }
-                    if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
-                        chosen = n;  // the same picture under the same name: one file serves both
-                        portable = portable || changed;
-                        break;
-                    }
-                }
-            }
-            ws.frames.Append(*chosen);
-            if (FrameNameText(MakeFrameName(*chosen, mask)) != frame.name)
-                plan.renamed.push_back({g, f, frame.name, *chosen, portable, group.blockOffset + 16 + 13 * std::uint64_t{f}});
+            const std::string name = names.Name(frame, g, f, width, height, plan);
+            ws.frames.Append(name);
+            if (FrameNameText(MakeFrameName(name, choices.mask)) != frame.name)
+                plan.renamed.push_back({g, f, frame.name, name, names.LastMadePortable(), group.blockOffset + 16 + 13 * std::uint64_t{f}});
             ++plan.frames;
         }
         ws.frames.AddSeparator();
     }
     if (plan.pictureBytes > limits.maxPictureBytes)
-        refuse("The " + std::to_string(plan.pictures.size()) + " pictures would take " +
-               std::to_string(plan.pictureBytes) + " bytes, more than the " + SizeText(limits.maxPictureBytes) +
-               " that extract writes at most (--max-output SIZE raises the limit)");
+        throw ToolError("The " + std::to_string(plan.pictures.size()) + " pictures would take " +
+                            std::to_string(plan.pictureBytes) + " bytes, more than the " +
+                            SizeText(limits.maxPictureBytes) +
+                            " that extract writes at most (--max-output SIZE raises the limit)",
+                        defPath.string());
     ws.SeparatorRefresh();
-    if (unnamed > 0)
-        plan.warnings.push_back(std::to_string(unnamed) + (unnamed == 1 ? " frame name" : " frame names") +
-                                " cannot come from any file name under the tool's name rule, so the rebuilt DEF "
-                                "names those frames differently (the first: " + firstUnnamed + ")");
-    if (json) {
-        // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
-        plan.project.relative = stem + ".json";
-        const std::string text = projects::AnimationJsonText(projects::AnimationOf(ws.frames, folder, ids));
-        plan.project.bytes.assign(text.begin(), text.end());
-        char defType[8];
-        std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(model::DefTypeCode(s.defType.itemIndex)));
-        plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(type)};
-        return plan;
-    }
-    // The project as "Save As DefList" writes it; what the file cannot hold fails here.
-    plan.project.relative = projects::H3lFileName(PathFromText(stem)).string();
-    const std::string text = projects::DefListText(ws);
-    plan.project.bytes.assign(text.begin(), text.end());
+    const std::string unnamed = names.UnnamedWarning();
+    if (!unnamed.empty()) plan.warnings.push_back(unnamed);
+    WriteProject(defPath, choices, form, plan);
     return plan;
 }
 

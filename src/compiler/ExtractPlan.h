@@ -30,9 +30,10 @@ struct ExtractFile {
 
 // What the pictures and the project are written as: 8-bit BMP or 8-bit indexed PNG (the DEF's
 // whole palette, indices unchanged); a DefList (NAME.H3L) or the game engine's animation JSON
-// (NAME.json, its pictures under NAME/).
+// (NAME.json, its pictures under NAME/); or, with no pictures, one layered animation file
+// (NAME.aseprite, compiler/ExtractAseprite).
 enum class ExtractPictures { Bmp, Png };
-enum class ExtractProject { DefList, AnimationJson };
+enum class ExtractProject { DefList, AnimationJson, Aseprite };
 struct ExtractForm {
     ExtractPictures pictures = ExtractPictures::Bmp;
     ExtractProject project = ExtractProject::DefList;

@@ -54,13 +54,24 @@ void CheckRecordFitsCanvas(std::span<const std::uint8_t> record, const imaging::
     const encoders::StoredPixels pixels = encoders::FindStoredPixels(record);
     if (!pixels.any || (left + pixels.right <= canvasWidth && top + pixels.bottom <= canvasHeight)) return;
     const std::string canvas = Size(canvasWidth, canvasHeight);
-    throw encoders::FrameRefused(
-        "the picture is " + pictureSize + " and has opaque pixels beyond the DEF's frame size " + canvas +
-        "; the game cannot draw them (" +
-        (options.fixedSize ? std::string("\"Fixed Size:\" sets that size): crop the picture to ") + canvas
-                           : "the first frame sets that size): crop the picture to " + canvas +
-                                 ", or tick \"Fixed Size:\" with " + canvas + " or less") +
-        ")");
+    // The frame size that keeps the picture whole: its opaque pixels on the canvas (none to
+    // offer where absolute offsets put them left of or above it).
+    const std::uint64_t wholeWidth = std::max(canvasWidth, left + pixels.right);
+    const std::uint64_t wholeHeight = std::max(canvasHeight, top + pixels.bottom);
+    const bool keepsWhole = wholeWidth <= 0xFFFF && wholeHeight <= 0xFFFF;
+    const std::string whole = Size(wholeWidth, wholeHeight);
+    std::string help;
+    if (options.fixedSize) {
+        help = "\"Fixed Size:\" sets that size): crop the picture to " + canvas;
+        if (keepsWhole) help += ", or set \"Fixed Size:\" to " + whole + " to keep it whole";
+    } else {
+        help = "the first frame sets that size): crop the picture to " + canvas + ", ";
+        help += keepsWhole ? "tick \"Fixed Size:\" with " + canvas + " or less to crop it, or with " + whole +
+                                 " to keep it whole"
+                           : "or tick \"Fixed Size:\" with " + canvas + " or less";
+    }
+    throw encoders::FrameRefused("the picture is " + pictureSize + " and has opaque pixels beyond the DEF's frame size " +
+                                 canvas + "; the game cannot draw them (" + help + ")");
 }
 
 void EncodeFrame(int encodingType, imaging::IndexedImage& frame, const encoders::FrameOptions& options,

@@ -6,13 +6,15 @@
 namespace spriteloom::compiler {
 
 imaging::BmpPalette PaletteFromTrueColourFrames(const imaging::TrueColourImage& first, const std::string& firstPath,
-                                                const std::vector<std::filesystem::path>& others,
+                                                const std::vector<FrameInput>& others,
                                                 int alphaThreshold) {
     imaging::PaletteBuilder builder;
     builder.Add(first, firstPath, alphaThreshold);
-    for (const std::filesystem::path& path : others) {
-        const imaging::FramePicture picture = imaging::ReadFramePicture(path);
-        if (picture.trueColour) builder.Add(picture.colour, path.string(), alphaThreshold);
+    DefReaders readers;
+    for (const FrameInput& frame : others) {
+        if (const std::optional<imaging::TrueColourImage> colours =
+                SourceColours(frame, ReadSourcePicture(frame, &readers)))
+            builder.Add(*colours, frame.file.string(), alphaThreshold);
     }
     return builder.Palette();
 }

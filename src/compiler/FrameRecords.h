@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
+#include "model/FrameList.h"
 
 namespace spriteloom::compiler {
 
@@ -39,7 +41,28 @@ struct FrameJob {
     CropCut* crop = nullptr;
     // The partly transparent coloured pixels the alpha threshold decided, when given.
     std::uint64_t* softPixels = nullptr;
+    // What reading, preparing and encoding the frame holds at most (FrameWorkBytes); 0 for a
+    // small frame that needs no counting.
+    std::uint64_t workBytes = 0;
+    // Set, when given, to the rule of a 32-bit BI_RGB BMP's fourth byte.
+    imaging::FourthByte* fourthByte = nullptr;
+    // Where in `path` the picture is (a DEF frame, flips).
+    model::FrameSource source;
 };
+
+// The frames a pool of threads works on at one time hold at most this much together, beyond a
+// frame larger than it, which is worked on alone. A thread keeps no more than
+// kKeptFrameBuffer of each of its buffers from one frame to the next.
+inline constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{1} << 30;
+inline constexpr std::size_t kKeptFrameBuffer = std::size_t{2} << 20;
+
+// What a frame of this head holds while it is read, prepared and encoded, at most: the bytes
+// read, the picture (four bytes a pixel more for a true-colour one) and the work and record of
+// its encoding over its picture or the fixed-size canvas, whichever is larger. A frame whose
+// head is not known counts as the largest a frame can be.
+std::uint64_t FrameWorkBytes(const std::optional<imaging::FrameHead>& head, const encoders::FrameOptions& options);
+// The same for a picture already in memory (the plan's first frame): its copy and its encoding.
+std::uint64_t FrameWorkBytes(const imaging::IndexedImage& picture, const encoders::FrameOptions& options);
 
 // The number of threads a run uses for `frames` frames of about `framePixels` pixels each when
 // asked for `jobs` (0: the hardware's thread count, but fewer for very large frames, whose
@@ -54,9 +77,10 @@ std::size_t FrameWindow(int threads, std::uint64_t framePixels = 0);
 
 // Reads every job's frame (one read into a buffer the thread keeps), prepares and encodes it on
 // `threads` threads (1: on the calling thread alone), at most FrameWindow frames ahead of the
-// one taken, and hands the records to `take` on the calling thread, in job order; the
+// one taken and, beyond the frame taken next, no more frames under way than kFramesInFlightBytes
+// of their workBytes allow, and hands the records to `take` on the calling thread, in job order; the
 // bytes never depend on the thread count. `take(k, record)` may keep the bytes only for the
-// call. Memory depends on the threads and the window, not on the number of frames.
+// call. Memory depends on the threads, the window and the budget, not on the number of frames.
 //
 // `beforeFrame(k)` is called on the calling thread, in order, before the record of job k is
 // waited for; the caller moves its gauge there. The first frame in order that fails ends the run

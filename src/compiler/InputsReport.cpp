@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "projects/AnimationJson.h"
+
 namespace spriteloom::compiler {
 
 namespace {
@@ -14,9 +16,26 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
+// JSON is UTF-8 text: a byte that is not part of UTF-8 becomes U+FFFD.
+Json::Value Text(const std::string& text) { return projects::Utf8WithReplacements(text); }
+
+// A file's name under `key`; where it is not UTF-8, its bytes in hex under key + "Bytes" as well,
+// so that a script can still find the file.
+void PutName(Json::Value& object, const std::string& key, const std::string& name) {
+    object[key] = Text(name);
+    if (projects::IsUtf8(name)) return;
+    std::string hex;
+    for (unsigned char c : name) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    object[key + "Bytes"] = hex;
+}
+
 Json::Value Strings(const std::vector<std::string>& texts) {
     Json::Value list(Json::arrayValue);
-    for (const std::string& t : texts) list.append(t);
+    for (const std::string& t : texts) list.append(Text(t));
     return list;
 }
 
@@ -29,8 +48,8 @@ std::string InputsReportJson(const std::vector<InputReport>& inputs) {
     for (const InputReport& in : inputs) {
         allOk = allOk && in.ok;
         Json::Value entry(Json::objectValue);
-        entry["input"] = in.input;
-        entry["output"] = in.output.string();
+        PutName(entry, "input", in.input);
+        PutName(entry, "output", in.output.string());
         entry["ok"] = in.ok;
         if (in.ok) {
             entry["size"] = Json::UInt64(in.result.bytes);
@@ -46,8 +65,8 @@ std::string InputsReportJson(const std::vector<InputReport>& inputs) {
             }
         } else {
             Json::Value& error = entry["error"] = Json::Value(Json::objectValue);
-            error["text"] = in.errorText;
-            error["file"] = in.errorFile;
+            error["text"] = Text(in.errorText);
+            PutName(error, "file", in.errorFile);
         }
         entry["warnings"] = Strings(in.warnings);
         list.append(std::move(entry));

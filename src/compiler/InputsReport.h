@@ -28,8 +28,11 @@ struct InputReport {
 //               {"input": "broken.json", "output": "/mod/broken.def", "ok": false,
 //                "error": {"text": "File not found", "file": "/mod/walk3.png"}, "warnings": []}]}
 //
-// "ok" at the top is true when every input is. Text is passed through as the file system has
-// it (paths are bytes), with JSON's escapes for quotes, backslashes and control characters.
+// "ok" at the top is true when every input is. The document is UTF-8: text is passed through
+// with JSON's escapes for quotes, backslashes and control characters, and each byte that is not
+// part of UTF-8 (a path is bytes) becomes U+FFFD; a file name ("input", "output", the error's
+// "file") that has such bytes also gives all its bytes in hex under the same key + "Bytes"
+// ("inputBytes": "6b6e69676874e92e6a736f6e").
 std::string InputsReportJson(const std::vector<InputReport>& inputs);
 
 }  // namespace spriteloom::compiler

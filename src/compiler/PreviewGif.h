@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "compiler/SpritePreview.h"
 #include "imaging/GameDrawing.h"
+#include "imaging/GifWriter.h"
 
 namespace spriteloom::compiler {
 
@@ -14,7 +17,9 @@ struct PreviewLook {
     imaging::GameDrawOptions drawing;
 };
 
-// The area a group is shown in: its largest canvas (frames of one DEF normally share it).
+// The area a group is shown in: its largest canvas (frames of one DEF normally share it), as
+// the frames' heads give it (fullWidth x fullHeight), so that it is known before any frame is
+// decoded. A side beyond what an int holds counts as the largest int.
 struct ViewArea {
     int width = 0;
     int height = 0;
@@ -40,5 +45,20 @@ imaging::ArgbImage DrawPreviewFrame(const PreviewFrame& frame, const PreviewLook
 // a GIF cannot hold.
 std::vector<std::uint8_t> GroupGif(const std::vector<PreviewFrame>& frames, const PreviewLook& look, int fps,
                                    bool loop, int zoom);
+
+// Makes frame k (counted from 0) of a group on its canvas.
+using PreviewFrameMaker = std::function<PreviewFrame(std::size_t)>;
+
+// The same GIF written to `sink` as it is made, from the group's heads (`heads`, canvases
+// empty) and `frame`: the view area and the GIF's limits are checked from the heads before any
+// frame is made, then the frames are made, drawn and written one at a time (each twice: once to
+// gather the colours, once to write it), so that a run holds one frame and a little of the
+// GIF whatever the group holds.
+void WriteGroupGif(const std::vector<PreviewFrame>& heads, const PreviewFrameMaker& frame, const PreviewLook& look,
+                   int fps, bool loop, int zoom, const imaging::GifSink& sink);
+
+// The same for group `group` of `source`.
+void WriteGroupGif(const SpriteSource& source, std::size_t group, const PreviewLook& look, int fps, bool loop, int zoom,
+                   const imaging::GifSink& sink);
 
 }  // namespace spriteloom::compiler

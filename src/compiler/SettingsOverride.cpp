@@ -63,7 +63,7 @@ int FrameSelection::Last() const {
 
 bool SettingsOverride::empty() const {
     return !defType && !encoding && !shadow && !border && !fixedSize && !offsetX && !offsetY && !mask &&
-           !monsterType && !groupIds && !paletteCheck;
+           !monsterType && !groupIds && !paletteCheck && !anyRuns;
 }
 
 std::optional<std::uint32_t> ParseDefType(std::string_view text) {
@@ -172,6 +172,13 @@ void ApplySettingsOverride(model::Workspace& workspace, const SettingsOverride& 
         std::copy(ids.begin(), ids.end(), workspace.groupIds.begin());
     }
     if (override.paletteCheck) settings.SetChecked(model::Check::PaletteCheck, *override.paletteCheck);
+    if (override.anyRuns) settings.anyRuns = *override.anyRuns;
+}
+
+std::optional<bool> ParseRuns(std::string_view text) {
+    if (text == "any") return true;
+    if (text == "tool") return false;
+    return std::nullopt;
 }
 
 SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words) {
@@ -216,6 +223,8 @@ SettingsOverride SettingsOverrideFromFlags(const std::vector<std::string>& words
             out.monsterType = need(ParseMonsterType(value));
         } else if (flag == "--group-ids") {
             out.groupIds = need(ParseGroupIds(value));
+        } else if (flag == "--runs") {
+            out.anyRuns = need(ParseRuns(value));
         } else {
             throw ToolError("No settings flag: " + flag, "");
         }

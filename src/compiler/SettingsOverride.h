@@ -51,6 +51,7 @@ struct SettingsOverride {
     std::optional<int> monsterType;              // --monster-type: "Type of monster" (monsterType)
     std::optional<std::vector<std::uint8_t>> groupIds;  // --group-ids: the ids of "Custom"
     std::optional<bool> paletteCheck;            // --palette-check: "Check For SolidColor" (paletteCheck)
+    std::optional<bool> anyRuns;                 // --runs any / --runs tool: type-1 runs (anyRuns)
 
     bool empty() const;
 };
@@ -68,6 +69,8 @@ std::optional<OffsetSetting> ParseOffset(std::string_view text);
 std::optional<int> ParseMonsterType(std::string_view text);
 // 1 to 22 ids of 0 to 255 separated by commas.
 std::optional<std::vector<std::uint8_t>> ParseGroupIds(std::string_view text);
+// "any" (runs of any index where shorter: true) or "tool" (the tool's coding: false).
+std::optional<bool> ParseRuns(std::string_view text);
 
 // The settings flags of a compile command as its words ("--def-type", "$42", "--encoding", "1"),
 // read as the command line reads them. Raises ToolError for a word that is no settings flag or

@@ -26,7 +26,10 @@ bool SolidColorCheck(const model::Workspace& workspace, const imaging::BmpPalett
     bool reported = false;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         if (entries[i].IsSeparator()) continue;
-        // A true-colour frame has no palette of its own: it is put onto the DEF's.
+        // A true-colour frame has no palette of its own: it is put onto the DEF's. So is a frame of
+        // another DEF whose palette differs (by its colours), and one whose palette is the same
+        // keeps its indices.
+        if (entries[i].source.defFrame) continue;
         const std::filesystem::path file = workspace.Resolve(entries[i].text);
         const std::optional<imaging::BmpPalette> palette = imaging::ReadFramePalette(file);
         if (!palette) continue;

@@ -44,6 +44,23 @@ PreviewFrame Preview(std::string name, encoders::DecodedFrame decoded, const ima
     return frame;
 }
 
+void CheckFrame(std::size_t frames, std::size_t frame) {
+    if (frame >= frames)
+        throw ToolError("There is no frame " + std::to_string(frame + 1) + ": the group has " + std::to_string(frames) +
+                        (frames == 1 ? " frame" : " frames"));
+}
+
+// The frame with its head alone.
+PreviewFrame HeadOnly(std::string name, const encoders::FrameRecordHead& head, std::uint32_t recordSize,
+                      std::optional<std::uint32_t> offset) {
+    PreviewFrame frame;
+    frame.name = std::move(name);
+    frame.head = head;
+    frame.recordSize = recordSize;
+    frame.offset = offset;
+    return frame;
+}
+
 }  // namespace
 
 std::size_t PreviewSprite::FrameCount() const {
@@ -106,7 +123,9 @@ std::vector<std::vector<std::uint8_t>> CompilePreview::GroupRecords(std::size_t 
     for (const PlannedFrame& frame : plan_.groups[group].frames) {
         // The plan has read the first frame of the list whole; the compile does not read it again.
         const bool first = group == 0 && jobs.empty();
-        jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr, &plan_.colours});
+        jobs.push_back({frame.file, frame.options, first ? plan_.firstFrame : nullptr, &plan_.colours, nullptr, nullptr, nullptr,
+                        first ? FrameWorkBytes(*plan_.firstFrame, frame.options) : FrameWorkBytes(frame.head, frame.options)});
+        jobs.back().source = frame.source;
     }
     return EncodeFrameRecords(jobs, plan_.encodingType, encoder_, WorkerCount(jobs_, jobs.size()), [](std::size_t) {});
 }
@@ -121,6 +140,39 @@ std::vector<PreviewFrame> CompilePreview::GroupFrames(std::size_t group) const {
                                  static_cast<std::uint32_t>(records[f].size()), std::nullopt));
     }
     return frames;
+}
+
+const std::vector<std::vector<std::uint8_t>>& CompilePreview::CachedRecords(std::size_t group) const {
+    if (cachedGroup_ != group) {
+        cachedGroup_.reset();
+        cachedRecords_.clear();
+        cachedRecords_ = GroupRecords(group);
+        cachedGroup_ = group;
+    }
+    return cachedRecords_;
+}
+
+std::vector<PreviewFrame> CompilePreview::GroupHeads(std::size_t group) const {
+    const std::vector<std::vector<std::uint8_t>>& records = CachedRecords(group);
+    const std::vector<PlannedFrame>& planned = plan_.groups[group].frames;
+    std::vector<PreviewFrame> frames;
+    frames.reserve(records.size());
+    for (std::size_t f = 0; f < records.size(); ++f) {
+        frames.push_back(HeadOnly(FrameNameText(planned[f].name), encoders::ReadHead(records[f].data()),
+                                  static_cast<std::uint32_t>(records[f].size()), std::nullopt));
+    }
+    return frames;
+}
+
+PreviewFrame CompilePreview::GroupFrame(std::size_t group, std::size_t f) const {
+    const std::vector<std::vector<std::uint8_t>>& records = CachedRecords(group);
+    CheckFrame(records.size(), f);
+    const encoders::FrameRecordHead head = encoders::ReadHead(records[f].data());
+    PreviewFrame frame = HeadOnly(FrameNameText(plan_.groups[group].frames[f].name), head,
+                                  static_cast<std::uint32_t>(records[f].size()), std::nullopt);
+    frame.canvas = encoders::DecodeOntoCanvas(records[f], head.fullWidth, head.fullHeight);
+    frame.canvas.palette = sprite_.palette;
+    return frame;
 }
 
 // ---- A DEF read back -------------------------------------------------------------------------
@@ -142,6 +194,25 @@ std::vector<PreviewFrame> DefPreview::GroupFrames(std::size_t group) const {
     for (const DefFrame& frame : reader_.def().groups[group].frames)
         frames.push_back(Preview(frame.name, reader_.Decode(frame), sprite_.palette, frame.recordSize, frame.offset));
     return frames;
+}
+
+std::vector<PreviewFrame> DefPreview::GroupHeads(std::size_t group) const {
+    CheckGroup(sprite_, group);
+    std::vector<PreviewFrame> frames;
+    for (const DefFrame& frame : reader_.def().groups[group].frames)
+        frames.push_back(HeadOnly(frame.name, frame.head, frame.recordSize, frame.offset));
+    return frames;
+}
+
+PreviewFrame DefPreview::GroupFrame(std::size_t group, std::size_t f) const {
+    CheckGroup(sprite_, group);
+    const std::vector<DefFrame>& frames = reader_.def().groups[group].frames;
+    CheckFrame(frames.size(), f);
+    const DefFrame& stored = frames[f];
+    PreviewFrame frame = HeadOnly(stored.name, stored.head, stored.recordSize, stored.offset);
+    frame.canvas = reader_.Canvas(stored, stored.head.fullWidth, stored.head.fullHeight);
+    frame.canvas.palette = sprite_.palette;
+    return frame;
 }
 
 }  // namespace spriteloom::compiler

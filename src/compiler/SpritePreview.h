@@ -54,6 +54,12 @@ public:
     // Every frame of group `group` (counted from 0). Raises ToolError for a group the sprite
     // does not have and for a frame that cannot be made or read.
     virtual std::vector<PreviewFrame> GroupFrames(std::size_t group) const = 0;
+    // The frames of the group with their heads alone, their canvases left empty: what is known
+    // of them before a pixel is decoded (their sizes among it). Raises as GroupFrames.
+    virtual std::vector<PreviewFrame> GroupHeads(std::size_t group) const = 0;
+    // Frame `frame` of the group (both counted from 0) on its canvas, as GroupFrames gives it,
+    // decoded alone. Raises as GroupFrames, and for a frame the group does not have.
+    virtual PreviewFrame GroupFrame(std::size_t group, std::size_t frame) const = 0;
 };
 
 // A frame name for the eye: the name is single-byte text of no known code page, so printable
@@ -84,6 +90,10 @@ public:
 
     const PreviewSprite& sprite() const override { return sprite_; }
     std::vector<PreviewFrame> GroupFrames(std::size_t group) const override;
+    // Both encode the group's frames once and keep their records (not their pixels) until
+    // another group is asked for.
+    std::vector<PreviewFrame> GroupHeads(std::size_t group) const override;
+    PreviewFrame GroupFrame(std::size_t group, std::size_t frame) const override;
 
     // The frame records of the group as the compile makes them.
     std::vector<std::vector<std::uint8_t>> GroupRecords(std::size_t group) const;
@@ -95,6 +105,10 @@ private:
     PreviewSprite sprite_;
     FrameEncoder encoder_;
     int jobs_ = 0;
+    // The records of the group last asked for by GroupHeads or GroupFrame.
+    const std::vector<std::vector<std::uint8_t>>& CachedRecords(std::size_t group) const;
+    mutable std::optional<std::size_t> cachedGroup_;
+    mutable std::vector<std::vector<std::uint8_t>> cachedRecords_;
 };
 
 // A DEF file read back.
@@ -105,6 +119,9 @@ public:
 
     const PreviewSprite& sprite() const override { return sprite_; }
     std::vector<PreviewFrame> GroupFrames(std::size_t group) const override;
+    // The heads as the file holds them; a frame decoded straight onto its canvas.
+    std::vector<PreviewFrame> GroupHeads(std::size_t group) const override;
+    PreviewFrame GroupFrame(std::size_t group, std::size_t frame) const override;
 
 private:
     std::filesystem::path file_;

@@ -72,11 +72,4 @@ void EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions&
     WriteHead(out.data(), head);
 }
 
-std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options,
-                                            std::uint32_t encodingType, BlockCoder code) {
-    PageBuffer record;
-    EncodeBlockRecord(picture, options, encodingType, code, record);
-    return {record.data(), record.data() + record.size()};
-}
-
 }  // namespace spriteloom::encoders

@@ -29,11 +29,8 @@ void CheckBlockWidth(int width, std::uint32_t encodingType);
 // The whole record of `picture` (already prepared) in `encodingType`: the head (width W, height
 // bottom - top of the opaque bounds, margins 0 - X and top - Y), the table and the blocks of
 // rows top to bottom - 1. The width must have passed CheckBlockWidth. Raises FrameRefused when
-// the table and block data would reach 65,536 bytes, which 16-bit offsets cannot address.
-std::vector<std::uint8_t> EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options,
-                                            std::uint32_t encodingType, BlockCoder code);
-
-// The same record written into `record` (its storage reused).
+// the table and block data would reach 65,536 bytes, which 16-bit offsets cannot address. The
+// record is written into `record` (its storage reused).
 void EncodeBlockRecord(const imaging::IndexedImage& picture, const FrameOptions& options, std::uint32_t encodingType,
                        BlockCoder code, PageBuffer& record);
 

@@ -30,10 +30,4 @@ void ConverFileBMPtoPCX0Into(const imaging::IndexedImage& frame, const FrameOpti
     std::memcpy(record.data() + FrameRecordHeadSize, frame.pixels.data(), kTile * kTile);
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    PageBuffer record;
-    ConverFileBMPtoPCX0Into(frame, options, record);
-    return {record.data(), record.data() + record.size()};
-}
-
 }  // namespace spriteloom::encoders

@@ -15,10 +15,8 @@ inline constexpr std::size_t Type0RecordSize = 1056;
 // Encoding type 0, terrain tiles: the head (dataSize 1024, type 0, 32 x 32 canvas and stored
 // area, margins 0) followed by the 32 rows of 32 palette indices, top row first, every index
 // stored as it is. Shadows, border, fixed size and absolute offsets do not apply. A frame that
-// is not 32 x 32 pixels raises FrameRefused.
-std::vector<std::uint8_t> ConverFileBMPtoPCX0(const imaging::IndexedImage& frame, const FrameOptions& options);
-
-// The same record written into `record` (its storage reused).
+// is not 32 x 32 pixels raises FrameRefused. The record is written into `record` (its storage
+// reused).
 void ConverFileBMPtoPCX0Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 }  // namespace spriteloom::encoders

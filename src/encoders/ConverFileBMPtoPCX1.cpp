@@ -1,10 +1,10 @@
 #include "encoders/ConverFileBMPtoPCX1.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "encoders/ByteScan.h"
+#include "encoders/CompactRuns.h"
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
@@ -15,10 +15,6 @@
 namespace spriteloom::encoders {
 
 namespace {
-
-constexpr std::uint8_t kRawMarker = 255;
-constexpr std::size_t kMaxRun = 254;
-constexpr std::size_t kMaxRaw = 255;
 
 // The opaque box as a type-1 record stores it. The transparent row that the box takes in below
 // the figure is left out where it would lie just past the canvas (a picture taller than the
@@ -52,7 +48,8 @@ void EncodePrepared(const imaging::IndexedImage& picture, const FrameOptions& op
     for (std::size_t k = 0; k < height; ++k) {
         model::PutLe32(record + tableAt + 4 * k, static_cast<std::uint32_t>(at - tableAt));
         const std::uint8_t* row = picture.row(box.top + static_cast<int>(k)).data() + box.left;
-        at += CodeType1Row({row, width}, record + at);
+        at += options.runs == RunCoding::Any ? CodeType1RowCompact({row, width}, record + at)
+                                             : CodeType1Row({row, width}, record + at);
     }
     out.Resize(at);
 
@@ -87,56 +84,9 @@ imaging::IndexedImage PrepareType1Frame(const imaging::IndexedImage& frame, cons
     return picture;
 }
 
-std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out) {
-    const std::uint8_t* p = row.data();
-    const std::size_t end = row.size();
-    std::uint8_t* o = out;
-    std::size_t x = 0;
-    while (x < end) {
-        const std::uint8_t k = p[x];
-        if (k < 8) {
-            std::size_t n = scan::CountEqual(p + x, end - x, k);
-            x += n;
-            while (n > kMaxRun) {
-                o[0] = k;
-                o[1] = static_cast<std::uint8_t>(kMaxRun - 1);
-                o += 2;
-                n -= kMaxRun;
-            }
-            o[0] = k;
-            o[1] = static_cast<std::uint8_t>(n - 1);
-            o += 2;
-        }
-        if (x < end && p[x] >= 8) {
-            std::size_t n = scan::CountAtLeast8(p + x, end - x);
-            while (n > 0) {
-                const std::size_t chunk = std::min(n, kMaxRaw);
-                o[0] = kRawMarker;
-                o[1] = static_cast<std::uint8_t>(chunk - 1);
-                std::memcpy(o + 2, p + x, chunk);
-                o += 2 + chunk;
-                x += chunk;
-                n -= chunk;
-            }
-        }
-    }
-    return static_cast<std::size_t>(o - out);
-}
-
 void ConverFileBMPtoPCX1Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {
     if (Type1NeedsPreparation(options)) PrepareType1FrameInPlace(frame, options);
     EncodePrepared(frame, options, record);
-}
-
-std::vector<std::uint8_t> ConverFileBMPtoPCX1(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    PageBuffer record;
-    if (!Type1NeedsPreparation(options)) {
-        EncodePrepared(frame, options, record);
-    } else {
-        imaging::IndexedImage picture = frame;
-        ConverFileBMPtoPCX1Into(picture, options, record);
-    }
-    return {record.data(), record.data() + record.size()};
 }
 
 }  // namespace spriteloom::encoders

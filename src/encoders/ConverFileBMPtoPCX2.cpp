@@ -29,11 +29,6 @@ std::size_t CodeBlockType2(const std::uint8_t* px, std::uint8_t* out) {
     return static_cast<std::size_t>(w - out);
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX2(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    CheckBlockWidth(frame.width, 2);
-    return EncodeBlockRecord(frame, options, 2, CodeBlockType2);
-}
-
 void ConverFileBMPtoPCX2Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record) {
     CheckBlockWidth(frame.width, 2);
     EncodeBlockRecord(frame, options, 2, CodeBlockType2, record);

@@ -14,10 +14,7 @@ namespace spriteloom::encoders {
 // of 32 pixels for the rows from the top to the bottom of the opaque bounds. The frame is coded
 // as it is: no shadow, border or crop even when the options ask for them; only the absolute
 // offsets apply. A width that is not a multiple of 32, or table and block data that would reach
-// 65,536 bytes, raise FrameRefused.
-std::vector<std::uint8_t> ConverFileBMPtoPCX2(const imaging::IndexedImage& frame, const FrameOptions& options);
-
-// The same record written into `record` (its storage reused).
+// 65,536 bytes, raise FrameRefused. The record is written into `record` (its storage reused).
 void ConverFileBMPtoPCX2Into(const imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 
 // The type-2 coding of one block of 32 pixels into `out` (room for 48 bytes); returns the bytes

@@ -56,13 +56,4 @@ void ConverFileBMPtoPCX3Into(imaging::IndexedImage& frame, const FrameOptions& o
     EncodeBlockRecord(frame, options, kType, CodeBlockType3, record);
 }
 
-std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options) {
-    CheckBlockWidth(options.fixedSize ? std::max(options.fixedWidth, 0) : frame.width, kType);
-    if (!options.shadow && !options.fixedSize) return EncodeBlockRecord(frame, options, kType, CodeBlockType3);
-    imaging::IndexedImage picture = frame;
-    PageBuffer record;
-    ConverFileBMPtoPCX3Into(picture, options, record);
-    return {record.data(), record.data() + record.size()};
-}
-
 }  // namespace spriteloom::encoders

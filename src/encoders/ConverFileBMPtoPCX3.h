@@ -28,9 +28,7 @@ std::size_t CodeBlockType3(const std::uint8_t* pixels, std::uint8_t* out);
 // offset table, blocks of 32 pixels for the rows from the top to the bottom of the opaque
 // bounds, with the absolute offsets subtracted from the margins. A prepared width that is not a
 // multiple of 32, or table and block data that would reach 65,536 bytes, raise FrameRefused.
-std::vector<std::uint8_t> ConverFileBMPtoPCX3(const imaging::IndexedImage& frame, const FrameOptions& options);
-
-// The same record written into `record` (its storage reused), the frame prepared in place:
+// The record is written into `record` (its storage reused), the frame prepared in place:
 // `frame` holds the prepared picture afterwards.
 void ConverFileBMPtoPCX3Into(imaging::IndexedImage& frame, const FrameOptions& options, PageBuffer& record);
 

@@ -114,7 +114,9 @@ void WalkType1Row(std::span<const std::uint8_t> data, std::size_t pos, std::uint
 }
 
 // Type 1: one 32-bit offset per stored row, counted from the start of the table, then the rows.
-// With `distinct`, a row whose offset an earlier row has is not walked again (Repeat).
+// With `distinct`, a row whose offset an earlier row has is not walked again (Repeat). While the
+// offsets only rise (as this tool writes them) no row can repeat one before it, so the rows are
+// looked up by offset only from the first that does not rise.
 template <class Sink>
 void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, Sink& sink,
                bool distinct) {
@@ -126,11 +128,23 @@ void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
     sink.Start();
     const std::size_t end = data.size();
     std::unordered_map<std::uint32_t, std::uint32_t> firstRowAt;  // offset -> the first row there
+    bool rising = true;  // every offset so far above the one before it; firstRowAt not kept yet
     for (std::uint32_t y = 0; y < height; ++y) {
         const std::uint32_t offset = model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y));
         if (offset < tableSize || offset > end)
             Fail(RowText(y, height) + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
                  to_string(tableSize) + " to " + to_string(end) + ")");
+        if (distinct && rising) {
+            if (y == 0 || offset > model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y - 1))) {
+                sink.Begin(y);
+                WalkType1Row(data, offset, width, y, height, sink);
+                continue;
+            }
+            // The first offset that does not rise: the rows before it from here on by offset.
+            rising = false;
+            for (std::uint32_t k = 0; k < y; ++k)
+                firstRowAt.emplace(model::GetLe32(data.data() + 4 * static_cast<std::size_t>(k)), k);
+        }
         if (distinct) {
             const auto [at, fresh] = firstRowAt.emplace(offset, y);
             if (!fresh) {
@@ -345,6 +359,17 @@ StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     }
     out.inLastRow = !sink.rows.empty() && sink.rows.back().any;
     return out;
+}
+
+bool HasRunsOfAnyIndex(std::span<const std::uint8_t> record) {
+    const Record r = CheckHead(record);
+    // Finds a run of 8 or more in the walk's runs.
+    struct RunsSink : CheckSink {
+        bool found = false;
+        void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
+    } sink;
+    Walk(r, sink, true);
+    return r.head.encodingType == 1 && sink.found;
 }
 
 imaging::IndexedImage DecodeOntoCanvas(std::span<const std::uint8_t> record, std::uint32_t width,

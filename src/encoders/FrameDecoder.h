@@ -52,6 +52,11 @@ struct StoredPixels {
 };
 StoredPixels FindStoredPixels(std::span<const std::uint8_t> record);
 
+// Whether a type-1 record holds a run of an index of 8 or more, which the tool's own coding never
+// writes (encoders::RunCoding::Any does). False for the other encodings. The record is checked
+// as CheckFrameRecord checks it.
+bool HasRunsOfAnyIndex(std::span<const std::uint8_t> record);
+
 // The frame on a canvas of `width` x `height` pixels of index 0, with the stored area placed at
 // the record's margins and decoded straight onto it (no copy of the stored area is made).
 // Whatever of the stored area falls outside the canvas is clipped. The record is checked as

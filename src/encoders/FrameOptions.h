@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "encoders/CompactRuns.h"
+#include "model/FrameCanvas.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::encoders {
@@ -21,6 +23,13 @@ struct FrameOptions {
     std::uint16_t firstFrameWidth = 0;   // FirstFrameSize: the first frame's own size,
     std::uint16_t firstFrameHeight = 0;  // before any fixed size
     int listPosition = 0;      // 1-based position of the entry in the frame list
+    // The common canvas the picture is put on before anything else (model::FrameCanvas).
+    bool onCanvas = false;
+    std::uint32_t canvasWidth = 0;
+    std::uint32_t canvasHeight = 0;
+    model::CanvasAnchor canvasAnchor = model::CanvasAnchor::BottomCenter;
+    // How type-1 rows are coded.
+    RunCoding runs = RunCoding::Tool;
 };
 
 // A frame the DEF format cannot hold in the chosen encoding. The text gives the reason; the

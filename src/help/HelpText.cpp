@@ -200,6 +200,21 @@ const char* const kEnglishFrames =
     "played as an animated GIF.\n"
     "- View > Thumbnails shows each frame of the list as a small picture beside its name.";
 
+// Where the guides are: in the source tree, in the Debian package and beside the Windows program.
+const char* const kEnglishGuides =
+    "The guides\n"
+    "- Each task has a guide of its own: frames and palettes, the window and its editing, the creature "
+    "wizard, the viewer, the command line and whole mods, reading and taking DEFs apart, the engine's "
+    "JSON. They are the docs folder of the source (start at README.md); installed from the package, "
+    "/usr/share/doc/spriteloom/docs; on Windows, the docs folder beside the program.";
+
+const char* const kRussianGuides =
+    "Руководства\n"
+    "- У каждой задачи своё руководство: кадры и палитры, окно и правка списка, мастер существ, "
+    "просмотрщик, командная строка и целые моды, чтение и разбор DEF, JSON движка. Они в папке docs "
+    "исходников (начните с README.md); после установки пакета — /usr/share/doc/spriteloom/docs; в Windows — "
+    "папка docs рядом с программой.";
+
 const char* const kRussianKeys =
     "Клавиши, меню и мышь\n"
     "- Несколько строк: щелчок с Shift или Ctrl, Shift со стрелками, Ctrl+A — все. Delete и Cut File "
@@ -263,6 +278,10 @@ std::string HelpFramesText(HelpLanguage language) {
     return language == HelpLanguage::Russian ? kRussianFrames : kEnglishFrames;
 }
 
+std::string HelpGuidesText(HelpLanguage language) {
+    return language == HelpLanguage::Russian ? kRussianGuides : kEnglishGuides;
+}
+
 std::string PictureNote(HelpLanguage language) {
     return language == HelpLanguage::Russian ? "Номера на рисунке — это номера пунктов справки справа."
                                              : "The numbers in the picture are the numbers of the items of the "
@@ -278,6 +297,7 @@ std::string BuiltInHelpText(HelpLanguage language) {
     }
     text += "\n\n" + HelpKeysText(language);
     text += "\n\n" + HelpFramesText(language);
+    text += "\n\n" + HelpGuidesText(language);
     return text;
 }
 

@@ -32,11 +32,15 @@ std::string HelpKeysText(HelpLanguage language);
 // playback and the viewer with its GIF export: a heading and one "- " line each.
 std::string HelpFramesText(HelpLanguage language);
 
+// Where the guides are (the source's docs folder, the installed package, beside the Windows
+// program): a heading and one "- " line.
+std::string HelpGuidesText(HelpLanguage language);
+
 // The line under the help picture that says what its numbers are.
 std::string PictureNote(HelpLanguage language);
 
 // The help window's text: the items numbered "1. " to "19. ", a blank line between them, then
-// the keys, then the frames and the viewer.
+// the keys, then the frames and the viewer, then where the guides are.
 std::string BuiltInHelpText(HelpLanguage language);
 
 // The text of a help.txt file as the help window shows it, in UTF-8 with '\n' line breaks.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/FrameBytes.h"
 #include "model/FileIo.h"
 #include "model/ToolError.h"
 #include "model/LittleEndian.h"
@@ -88,7 +89,12 @@ void DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& path, Ind
     // Every pixel is written below, so a picture of the same size or smaller costs no fill.
     into.width = static_cast<int>(info.width);
     into.height = static_cast<int>(info.height);
-    into.pixels.resize(static_cast<std::size_t>(info.width) * info.height);
+    const std::size_t count = static_cast<std::size_t>(info.width) * info.height;
+    if (count > into.pixels.capacity()) {
+        into.pixels.clear();  // written over below: nothing to keep
+        ReservePixels(into, count);
+    }
+    into.pixels.resize(count);
     std::memcpy(into.palette.data(), bytes.data() + paletteAt, paletteBytes);
     std::memset(into.palette.data() + paletteBytes, 0, into.palette.size() - paletteBytes);
     const std::uint8_t* rows = bytes.data() + info.pixelOffset;

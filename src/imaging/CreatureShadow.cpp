@@ -1,7 +1,9 @@
 #include "imaging/CreatureShadow.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -102,6 +104,65 @@ unsigned FindCentres(std::uint8_t* centre, const std::uint8_t* value, std::size_
     return found;
 }
 
+// The cells [lo, hi) of row[from, to) from the first to the last that may be a centre (any
+// value but 0, 4 and 5); lo == hi when there is none.
+std::pair<int, int> CentreSpan(const std::uint8_t* row, int from, int to) {
+    const auto none = [](std::uint8_t v) { return v == 0 || v == kShadow || v == kBorder; };
+    int lo = from;
+    int hi = to;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shadow = _mm_set1_epi8(kShadow);
+    const __m128i border = _mm_set1_epi8(kBorder);
+    const auto some = [&](const std::uint8_t* p) {  // bit i: p[i] may be a centre
+        const __m128i v = Load(p);
+        const __m128i no = _mm_or_si128(_mm_cmpeq_epi8(v, zero),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, shadow), _mm_cmpeq_epi8(v, border)));
+        return ~static_cast<unsigned>(_mm_movemask_epi8(no)) & 0xFFFFu;
+    };
+    for (; lo + 16 <= hi; lo += 16) {
+        if (const unsigned m = some(row + lo)) {
+            lo += __builtin_ctz(m);
+            break;
+        }
+    }
+#endif
+    while (lo < hi && none(row[lo])) ++lo;
+    if (lo == hi) return {lo, lo};
+#if defined(__SSE2__)
+    for (; hi - 16 >= lo; hi -= 16) {
+        if (const unsigned m = some(row + hi - 16)) {
+            hi = hi - 16 + 32 - __builtin_clz(m);
+            break;
+        }
+    }
+#endif
+    while (hi > lo && none(row[hi - 1])) --hi;
+    return {lo, hi};
+}
+
+// Values 1 to 3 are centres unless the centre just left of them marks them first; the cells
+// are settled left to right, so a stretch of such values alternates. Only those cells are
+// visited: 16 at a time are looked over with SSE2 for any of them.
+void SettleLowCentres(std::uint8_t* centre, const std::uint8_t* row, int from, int w) {
+    const auto settle = [&](int c) {
+        const std::uint8_t v = row[c];
+        if (v >= 1 && v <= 3) centre[c] = c > 2 && centre[c - 1] ? 0 : kYes;
+    };
+    int c = from;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i two = _mm_set1_epi8(2);
+    for (; c + 16 <= w; c += 16) {
+        const __m128i d = _mm_sub_epi8(Load(row + c), one);  // 1..3 -> 0..2; 0 wraps to 255
+        for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, two), d))); m != 0;
+             m &= m - 1)
+            settle(c + __builtin_ctz(m));
+    }
+#endif
+    for (; c < w; ++c) settle(c);
+}
+
 // The scan goes row by row from row 1 up, and within a row from column 2 to the right. Each
 // non-transparent pixel marks the transparent cell below it in the shadow row A; A is set by
 // the first such pixel and moves only between rows. So within one row:
@@ -140,24 +201,25 @@ void DrawShadow(IndexedImage& image) {
 void DrawLightBorder(IndexedImage& image) {
     const int w = image.width;
     const int h = image.height;
-    const auto cells = static_cast<std::size_t>(w - 2);
-    // centre[c] for the row at hand, 0xFF for a centre; entries 0, 1 and w stay 0.
+    // centre[c] for the row at hand, 0xFF for a centre; all 0 between rows.
     std::vector<std::uint8_t> centres(static_cast<std::size_t>(w) + 1, 0);
     std::uint8_t* centre = centres.data();
     for (int r = 1; r < h; ++r) {
         std::uint8_t* row = RowFromBottom(image, r);
-        const unsigned found = FindCentres(centre + 2, row + 2, cells);
-        if (found == 0) continue;
-        if (found & 2) {
-            // Values 1 to 3 are centres unless the centre before them marks them first.
-            for (int c = 2; c < w; ++c) {
-                const std::uint8_t v = row[c];
-                if (v >= 1 && v <= 3) centre[c] = c > 2 && centre[c - 1] ? 0 : kYes;
-            }
-        }
-        MarkBorder(RowFromBottom(image, r - 1) + 2, centre + 2, centre + 2, cells);
-        if (r + 1 < h) MarkBorder(RowFromBottom(image, r + 1) + 2, centre + 2, centre + 2, cells);
-        MarkBorder(row + 1, centre, centre + 2, static_cast<std::size_t>(w - 1));
+        // Only the cells from the first to the last that may be a centre need looking at.
+        const auto [lo, hi] = CentreSpan(row, 2, w);
+        if (lo >= hi) continue;
+        const auto span = static_cast<std::size_t>(hi - lo);
+        const unsigned found = FindCentres(centre + lo, row + lo, span);
+        if (found & 2) SettleLowCentres(centre, row, lo, hi);
+        MarkBorder(RowFromBottom(image, r - 1) + lo, centre + lo, centre + lo, span);
+        if (r + 1 < h) MarkBorder(RowFromBottom(image, r + 1) + lo, centre + lo, centre + lo, span);
+        // In the row, the cells beside the centres: column c has its left neighbour at c - 1
+        // and its right one at c + 1 (centre[0], centre[1] and centre[w] stay 0).
+        const int from = std::max(1, lo - 1);
+        const int to = std::min(w, hi + 1);
+        MarkBorder(row + from, centre + from - 1, centre + from + 1, static_cast<std::size_t>(to - from));
+        std::fill(centre + lo, centre + hi, std::uint8_t{0});
     }
 }
 

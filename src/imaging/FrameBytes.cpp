@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/BmpFile.h"
+#include "imaging/FrameReference.h"
 #include "imaging/TrueColourBmp.h"
 #include "model/ToolError.h"
 
@@ -32,7 +33,8 @@ std::uint64_t BytesNeeded(std::span<const std::uint8_t> head, std::uint64_t size
 }  // namespace
 
 std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer) {
-    ReadOnlyFile file(path);
+    // A frame inside another file: that file is read (imaging/FrameReference).
+    ReadOnlyFile file(StoredFrameFile(path));
     const std::uint64_t size = file.size();
     const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(buffer.capacity(), kFirstRead)));
     buffer.ReserveEmpty(first);
@@ -47,6 +49,21 @@ std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, P
         buffer.Resize(got);
     }
     return buffer.bytes();
+}
+
+void ReservePixels(IndexedImage& picture, std::size_t count) {
+    if (count <= picture.pixels.capacity()) return;
+    constexpr std::size_t kLarge = std::size_t{4} << 20;
+    if (count < kLarge) {
+        picture.pixels.reserve(count);
+        return;
+    }
+    // The fresh storage is advised before its first byte is written.
+    std::vector<std::uint8_t> fresh;
+    fresh.reserve(count);
+    file_io::AdviseHugePages(fresh.data(), count);
+    fresh.assign(picture.pixels.begin(), picture.pixels.end());
+    picture.pixels = std::move(fresh);
 }
 
 }  // namespace spriteloom::imaging

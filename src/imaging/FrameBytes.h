@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 
+#include "imaging/IndexedImage.h"
 #include "model/FileIo.h"
 
 namespace spriteloom::imaging {
@@ -15,5 +16,10 @@ namespace spriteloom::imaging {
 // bytes after the rows are never read. Only a regular file is read ("File access denied" for
 // anything else, at once). Failures raise ToolError with the tool's I/O text and the path.
 std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer);
+
+// Room for `count` pixels in the picture's storage (what it holds stays): a picture kept for
+// frame after frame grows here once, and a large one lies on huge pages where the system has
+// them, so that filling it costs one page fault for 2 MiB instead of 512.
+void ReservePixels(IndexedImage& picture, std::size_t count);
 
 }  // namespace spriteloom::imaging

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "imaging/AsepriteFile.h"
 #include "imaging/BmpFile.h"
+#include "imaging/FrameReference.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/PngFile.h"
+#include "imaging/SpriteSheet.h"
 #include "imaging/TrueColourBmp.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::imaging {
@@ -24,6 +29,24 @@ Kind KindOf(std::span<const std::uint8_t> head, const std::string& path) {
     if (HasPngSignature(head)) return Kind::Png;
     if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') return IsTrueColourBmp(head) ? Kind::TrueColourBmp : Kind::IndexedBmp;
     return HasPngEnding(path) ? Kind::Png : Kind::IndexedBmp;
+}
+
+FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::string& path);
+
+std::string_view TextOf(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A frame inside a layered animation file or a sprite sheet's JSON (imaging/FrameReference):
+// `bytes` are the container's. A sheet's picture is read here, as a plain frame file.
+FramePicture DecodeReferencedFrame(std::span<const std::uint8_t> bytes, const FrameReference& reference,
+                                   const std::string& path) {
+    const std::string container = reference.container.string();
+    if (HasAsepriteMagic(bytes))
+        return ComposeAsepriteFrame(ParseAseprite(bytes, container), bytes, reference.number - 1, container);
+    const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), container);
+    const std::filesystem::path image = SpriteSheetPicture(reference.container, sheet);
+    return CutSheetFrame(sheet, DecodeFileBytes(ReadWholeFile(image), image.string()), reference.number - 1, path);
 }
 
 }  // namespace
@@ -46,12 +69,22 @@ bool HasPngEnding(const std::string& path) {
 }
 
 FramePicture DecodeFramePicture(std::span<const std::uint8_t> bytes, const std::string& path) {
+    if (const std::optional<FrameReference> reference = ParseFrameReference(PathFromText(path)))
+        return DecodeReferencedFrame(bytes, *reference, path);
+    return DecodeFileBytes(bytes, path);
+}
+
+namespace {
+
+FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
     switch (KindOf(bytes, path)) {
         case Kind::Png: return DecodePng(bytes, path);
         case Kind::TrueColourBmp: {
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(bytes, path);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(bytes, path, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -61,8 +94,12 @@ FramePicture DecodeFramePicture(std::span<const std::uint8_t> bytes, const std::
     return picture;
 }
 
+}  // namespace
+
 FramePicture ReadFramePicture(const std::filesystem::path& path) {
     const std::string name = path.string();
+    if (const std::optional<FrameReference> reference = ParseFrameReference(path))
+        return DecodeReferencedFrame(ReadWholeFile(reference->container), *reference, name);
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return DecodePng(ReadWholeFile(path), name);
@@ -71,7 +108,9 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
             const std::uint64_t needed = TrueColourBmpBytes(head, name);
             FramePicture picture;
             picture.trueColour = true;
-            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name);
+            FourthByte rule = FourthByte::None;
+            picture.colour = DecodeTrueColourBmp(ReadFilePrefix(path, static_cast<std::size_t>(needed)), name, &rule);
+            picture.fourthByte = rule;
             return picture;
         }
         case Kind::IndexedBmp: break;
@@ -83,6 +122,27 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
 
 model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
     const std::string name = path.string();
+    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+        const std::string container = reference->container.string();
+        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
+        if (HasAsepriteMagic(head)) {
+            const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+            const AsepriteFile file = ParseAseprite(bytes, container);
+            if (reference->number > file.frames.size())
+                throw ToolError("The .aseprite file has no frame " + std::to_string(reference->number) + " (it has " +
+                                    std::to_string(file.frames.size()) + ")",
+                                container);
+            return {static_cast<std::uint32_t>(file.width), static_cast<std::uint32_t>(file.height)};
+        }
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+        const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), container);
+        if (reference->number > sheet.frames.size())
+            throw ToolError("The sprite sheet has no frame " + std::to_string(reference->number) + " (it has " +
+                                std::to_string(sheet.frames.size()) + ")",
+                            container);
+        const SheetFrame& frame = sheet.frames[reference->number - 1];
+        return {static_cast<std::uint32_t>(frame.sourceWidth), static_cast<std::uint32_t>(frame.sourceHeight)};
+    }
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return PngSize(head, name);
@@ -94,11 +154,30 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
 
 FrameHead ReadFrameHead(const std::filesystem::path& path) {
     const std::string name = path.string();
+    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+        // A frame inside another file: its size as that file gives it, and whether the picture
+        // it is cut from is true colour.
+        const model::FrameSize size = ReadFrameSize(path);
+        FrameHead out;
+        out.width = size.width;
+        out.height = size.height;
+        out.fileBytes = ReadOnlyFile(reference->container).size();
+        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
+        if (HasAsepriteMagic(head)) {
+            out.trueColour = model::GetLe16(&head[12]) != 8;
+        } else {
+            const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+            const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), reference->container.string());
+            out.trueColour = ReadFrameHead(SpriteSheetPicture(reference->container, sheet)).trueColour;
+        }
+        return out;
+    }
     ReadOnlyFile file(path);
     std::uint8_t bytes[kHeadBytes];
     const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
     FrameHead out;
     out.fileBytes = file.size();
+    out.identity = file.identity();
     switch (KindOf(head, name)) {
         case Kind::Png: {
             const model::FrameSize size = PngSize(head, name);
@@ -125,21 +204,74 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
     return out;
 }
 
+namespace {
+
+// The bytes of a PNG file up to its first IDAT chunk's head: everything its head (and palette)
+// is read from, not its pixels. A file whose chunks before the pixels pass 1 MiB, or that cannot
+// be walked chunk by chunk, is read whole, as the reader would have it.
+std::vector<std::uint8_t> ReadPngHead(const std::filesystem::path& path) {
+    constexpr std::uint64_t kMostHead = std::uint64_t{1} << 20;
+    ReadOnlyFile file(path);
+    std::uint64_t at = 8;  // past the signature
+    while (at + 8 <= file.size() && at <= kMostHead) {
+        std::uint8_t chunk[8];
+        if (file.ReadAt(at, chunk, 8) != 8) break;
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) {
+            std::vector<std::uint8_t> head(static_cast<std::size_t>(at + 8));
+            if (file.ReadAt(0, head.data(), head.size()) == head.size()) return head;
+            break;
+        }
+        const std::uint64_t length = std::uint64_t{chunk[0]} << 24 | std::uint64_t{chunk[1]} << 16 |
+                                     std::uint64_t{chunk[2]} << 8 | chunk[3];
+        at += 12 + length;
+    }
+    return ReadWholeFile(path);
+}
+
+}  // namespace
+
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path) {
     const std::string name = path.string();
+    if (ParseFrameReference(path)) {
+        FramePicture picture = ReadFramePicture(path);
+        if (picture.trueColour) return std::nullopt;
+        return picture.indexed.palette;
+    }
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
-        case Kind::Png: return PngPalette(ReadWholeFile(path), name);
+        case Kind::Png: return PngPalette(ReadPngHead(path), name);
         case Kind::TrueColourBmp: TrueColourBmpBytes(head, name); return std::nullopt;
         case Kind::IndexedBmp: break;
     }
     return ReadBmpPalette(path);
 }
 
+std::filesystem::path SpriteSheetPicture(const std::filesystem::path& json, const SpriteSheet& sheet) {
+    const std::filesystem::path image = json.parent_path() / PathFromText(sheet.image);
+    if (ParseFrameReference(image))
+        throw ToolError("Sprite sheet: its picture \"" + sheet.image + "\" is a frame inside another file", json.string());
+    return image;
+}
+
+std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& path) {
+    const std::optional<FrameReference> reference = ParseFrameReference(path);
+    if (!reference) return {path};
+    std::vector<std::filesystem::path> files{reference->container};
+    try {
+        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
+        if (HasAsepriteMagic(head)) return files;
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
+        files.push_back(SpriteSheetPicture(reference->container, ParseSpriteSheet(TextOf(bytes), reference->container.string())));
+    } catch (const ToolError&) {
+    }
+    return files;
+}
+
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
     if (nearestPixels) *nearestPixels = 0;
     if (softPixels) *softPixels = 0;
+    if (fourthByte) *fourthByte = picture.fourthByte;
     if (!picture.trueColour) return std::move(picture.indexed);
     MappedFrame mapped = MapOntoPalette(picture.colour, mapping.palette, mapping.nearest, path, mapping.alphaThreshold);
     if (nearestPixels) *nearestPixels = mapped.nearestPixels;
@@ -148,24 +280,27 @@ IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const
 }
 
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
-                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels);
+                              const ColourMapping& mapping, std::uint64_t* nearestPixels, std::uint64_t* softPixels,
+                              FourthByte* fourthByte) {
+    return ToIndexedFrame(DecodeFramePicture(bytes, path), path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels) {
-    if (KindOf(bytes, path) == Kind::IndexedBmp) {
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels,
+                      FourthByte* fourthByte) {
+    if (!ParseFrameReference(PathFromText(path)) && KindOf(bytes, path) == Kind::IndexedBmp) {
         if (nearestPixels) *nearestPixels = 0;
         if (softPixels) *softPixels = 0;
+        if (fourthByte) *fourthByte = FourthByte::None;
         DecodeBmp(bytes, path, into);
         return;
     }
-    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels);
+    into = DecodeFrameImage(bytes, path, mapping, nearestPixels, softPixels, fourthByte);
 }
 
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels, std::uint64_t* softPixels) {
-    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels);
+                            std::uint64_t* nearestPixels, std::uint64_t* softPixels, FourthByte* fourthByte) {
+    return ToIndexedFrame(ReadFramePicture(path), path.string(), mapping, nearestPixels, softPixels, fourthByte);
 }
 
 }  // namespace spriteloom::imaging

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imaging/FramePicture.h"
+#include "model/FileIo.h"
 #include "model/FrameSize.h"
 
 namespace spriteloom::imaging {
@@ -29,6 +30,9 @@ struct FrameHead {
     std::uint32_t height = 0;
     bool trueColour = false;     // put onto the DEF's palette (24/32-bit BMP; RGB, RGBA or grey PNG)
     std::uint64_t fileBytes = 0; // what reading the frame file takes: the file, or as far as a BMP's head says
+    // The file's identity as its head was read, where the open gives it (ReadOnlyFile::identity);
+    // nothing for a frame inside another file.
+    std::optional<FileIdentity> identity;
 };
 
 // Reads the head of a frame file of any kind (its first bytes and its size). Raises ToolError
@@ -48,18 +52,32 @@ struct ColourMapping {
 // A frame file as the encoders take it: an indexed frame as it is, a true-colour frame put onto
 // `mapping.palette` (MapOntoPalette). `nearestPixels`, when given, receives how many pixels took
 // the nearest colour; `softPixels`, how many partly transparent coloured pixels the alpha
-// threshold made transparent or opaque.
+// threshold made transparent or opaque; `fourthByte`, which rule decided a 32-bit BI_RGB BMP's
+// fourth byte (imaging/TrueColourBmp).
 IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path,
                               const ColourMapping& mapping, std::uint64_t* nearestPixels = nullptr,
-                              std::uint64_t* softPixels = nullptr);
+                              std::uint64_t* softPixels = nullptr, FourthByte* fourthByte = nullptr);
 IndexedImage ReadFrameImage(const std::filesystem::path& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
+                            FourthByte* fourthByte = nullptr);
 // DecodeFrameImage into `into`, whose storage an 8-bit BMP reuses (a compile decodes every
 // frame of a thread into one picture).
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
-                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels = nullptr);
+                      std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels = nullptr,
+                      FourthByte* fourthByte = nullptr);
 IndexedImage ToIndexedFrame(FramePicture picture, const std::string& path, const ColourMapping& mapping,
-                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr);
+                            std::uint64_t* nearestPixels = nullptr, std::uint64_t* softPixels = nullptr,
+                            FourthByte* fourthByte = nullptr);
+
+struct SpriteSheet;
+// The picture a sprite sheet's JSON (at `json`) names: beside the JSON. Raises ToolError naming
+// the JSON when it names a frame inside another file (a sheet of its own frames).
+std::filesystem::path SpriteSheetPicture(const std::filesystem::path& json, const SpriteSheet& sheet);
+
+// The files a frame is read from: the frame file itself; for a frame inside another file
+// (imaging/FrameReference), that file, and a sprite sheet's picture as its JSON names it (the
+// JSON alone when it cannot be read).
+std::vector<std::filesystem::path> FilesOfFrame(const std::filesystem::path& path);
 
 // Whether a frame path names a PNG by its ending (".png" in any case).
 bool HasPngEnding(const std::string& path);

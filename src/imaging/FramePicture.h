@@ -24,6 +24,11 @@ struct TrueColourImage {
     bool operator==(const TrueColourImage&) const = default;
 };
 
+// Which rule decided a 32-bit BI_RGB BMP's fourth byte (such a file says nothing of it): taken
+// as alpha, or as unused because it is 0 in every pixel (the picture then opaque). None for any
+// other frame.
+enum class FourthByte : std::uint8_t { None, Alpha, Unused };
+
 // What a frame file holds: an indexed picture with its own palette (8-bit BMP, indexed PNG), or
 // a true-colour one (24/32-bit BMP, RGB, RGBA or grey PNG) that still has to be put onto the
 // DEF's palette.
@@ -31,6 +36,7 @@ struct FramePicture {
     bool trueColour = false;
     IndexedImage indexed;     // when !trueColour
     TrueColourImage colour;   // when trueColour
+    FourthByte fourthByte = FourthByte::None;  // for a 32-bit BI_RGB BMP
 
     int width() const { return trueColour ? colour.width : indexed.width; }
     int height() const { return trueColour ? colour.height : indexed.height; }

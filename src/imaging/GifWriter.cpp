@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -23,9 +24,31 @@ constexpr int kMaxColours = 256;
     throw ToolError("Cannot write the GIF: " + what + (reason ? std::string(" (") + reason + ")" : std::string()));
 }
 
+// What giflib writes is gathered here and handed to the sink in pieces of about kPiece bytes,
+// from this file's own code (never from inside giflib, which a C++ exception must not cross).
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+struct Output {
+    const GifSink* sink = nullptr;
+    std::vector<std::uint8_t> pending;
+    bool failed = false;  // no memory for the pending bytes
+
+    void Flush(bool all) {
+        if (failed) throw std::bad_alloc();
+        if (pending.empty() || (!all && pending.size() < kPiece)) return;
+        (*sink)(std::span<const std::uint8_t>(pending.data(), pending.size()));
+        pending.clear();
+    }
+};
+
 int AppendBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + count);
+    auto* out = static_cast<Output*>(gif->UserData);
+    try {
+        out->pending.insert(out->pending.end(), bytes, bytes + count);
+    } catch (...) {
+        out->failed = true;
+        return 0;
+    }
     return count;
 }
 
@@ -140,7 +163,7 @@ void PutLoopExtension(GifFileType* gif) {
 }
 
 void PutFrame(GifFileType* gif, const GifAnimation& animation, int k, const std::vector<GifByteType>& indices,
-              const ColorMapObject* localMap) {
+              const ColorMapObject* localMap, Output& out) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -159,7 +182,11 @@ void PutFrame(GifFileType* gif, const GifAnimation& animation, int k, const std:
         const GifByteType* row = indices.data() + static_cast<std::size_t>(y) * animation.width;
         for (int x = 0; x < animation.width; ++x) std::fill_n(line.data() + static_cast<std::size_t>(x) * zoom, zoom, row[x]);
         for (int k2 = 0; k2 < zoom; ++k2) {
-            if (EGifPutLine(gif, line.data(), width) != GIF_OK) Fail("a frame's pixels", gif->Error);
+            if (EGifPutLine(gif, line.data(), width) != GIF_OK) {
+                out.Flush(false);  // raises what stopped the writing, if that was it
+                Fail("a frame's pixels", gif->Error);
+            }
+            out.Flush(false);
         }
     }
 }
@@ -181,10 +208,7 @@ std::vector<int> GifDelays(int frames, int fps) {
     return delays;
 }
 
-std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation) {
-    if (animation.frameCount <= 0 || !animation.frame) throw ToolError("Cannot write the GIF: there are no frames");
-    if (animation.delays.size() != static_cast<std::size_t>(animation.frameCount))
-        throw ToolError("Cannot write the GIF: every frame needs its delay");
+void CheckGifSize(const GifAnimation& animation) {
     const int zoom = animation.zoom;
     if (zoom < 1 || animation.width < 1 || animation.height < 1 ||
         static_cast<long long>(animation.width) * zoom > MaxGifSide ||
@@ -193,6 +217,20 @@ std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation) {
                         std::to_string(animation.height) + " pixels at zoom " + std::to_string(zoom) +
                         " is more than a GIF holds (" + std::to_string(MaxGifSide) + " pixels a side)");
     }
+}
+
+std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation) {
+    std::vector<std::uint8_t> bytes;
+    WriteGif(animation, [&](std::span<const std::uint8_t> part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    return bytes;
+}
+
+void WriteGif(const GifAnimation& animation, const GifSink& sink) {
+    if (animation.frameCount <= 0 || !animation.frame) throw ToolError("Cannot write the GIF: there are no frames");
+    if (animation.delays.size() != static_cast<std::size_t>(animation.frameCount))
+        throw ToolError("Cannot write the GIF: every frame needs its delay");
+    CheckGifSize(animation);
+    const int zoom = animation.zoom;
 
     // One table for all frames when their colours fit in it together.
     std::vector<Argb> shared;
@@ -205,9 +243,10 @@ std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation) {
         oneTable = shared.size() <= kMaxColours;
     }
 
-    std::vector<std::uint8_t> bytes;
+    Output out;
+    out.sink = &sink;
     int error = 0;
-    GifFile gif(EGifOpen(&bytes, AppendBytes, &error));
+    GifFile gif(EGifOpen(&out, AppendBytes, &error));
     if (!gif) Fail("cannot start it", error);
     EGifSetGifVersion(gif.get(), true);
     ColourMap global = oneTable ? MakeColourMap(shared) : nullptr;
@@ -218,19 +257,22 @@ std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation) {
     for (int k = 0; k < animation.frameCount; ++k) {
         const ArgbImage image = FrameOf(animation, k);
         if (oneTable) {
-            PutFrame(gif.get(), animation, k, IndicesOf(image, shared), nullptr);
+            PutFrame(gif.get(), animation, k, IndicesOf(image, shared), nullptr, out);
             continue;
         }
         std::vector<Argb> colours = DistinctColours(image, kMaxColours);
         const std::vector<GifByteType> indices =
             colours.size() <= kMaxColours ? IndicesOf(image, colours) : Quantized(image, colours);
         const ColourMap local = MakeColourMap(colours);
-        PutFrame(gif.get(), animation, k, indices, local.get());
+        PutFrame(gif.get(), animation, k, indices, local.get(), out);
     }
 
     GifFileType* open = gif.release();
-    if (EGifCloseFile(open, &error) != GIF_OK) Fail("its end", error);
-    return bytes;
+    if (EGifCloseFile(open, &error) != GIF_OK) {
+        out.Flush(false);
+        Fail("its end", error);
+    }
+    out.Flush(true);
 }
 
 }  // namespace spriteloom::imaging

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "imaging/GameDrawing.h"
@@ -35,5 +36,17 @@ std::vector<int> GifDelays(int frames, int fps);
 // looping animation carries the loop extension (loop for ever). Raises ToolError for an
 // animation without frames, with a frame of the wrong size, or larger than a GIF can hold.
 std::vector<std::uint8_t> EncodeGif(const GifAnimation& animation);
+
+// Where a GIF goes as it is made: given its bytes in order, a piece at a time (a piece of up to
+// about a megabyte). What it raises stops the GIF and reaches the caller.
+using GifSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// The same GIF handed to `sink` as it is made, so that no more than one frame and one piece
+// of the file are held at a time; each frame is made twice (once for its colours, once to
+// write it). The checks come before the first byte.
+void WriteGif(const GifAnimation& animation, const GifSink& sink);
+
+// Raises EncodeGif's ToolError for a zoom or size a GIF cannot hold (frames and delays aside).
+void CheckGifSize(const GifAnimation& animation);
 
 }  // namespace spriteloom::imaging

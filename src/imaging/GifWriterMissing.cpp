@@ -17,4 +17,8 @@ std::vector<int> GifDelays(int, int) { Refuse(); }
 
 std::vector<std::uint8_t> EncodeGif(const GifAnimation&) { Refuse(); }
 
+void WriteGif(const GifAnimation&, const GifSink&) { Refuse(); }
+
+void CheckGifSize(const GifAnimation&) { Refuse(); }
+
 }  // namespace spriteloom::imaging

@@ -114,7 +114,9 @@ model::FrameSize TrueColourBmpSize(std::span<const std::uint8_t> head, const std
     return {parsed.width, parsed.height};
 }
 
-TrueColourImage DecodeTrueColourBmp(std::span<const std::uint8_t> bytes, const std::string& path) {
+TrueColourImage DecodeTrueColourBmp(std::span<const std::uint8_t> bytes, const std::string& path,
+                                    FourthByte* fourthByte) {
+    if (fourthByte) *fourthByte = FourthByte::None;
     const TrueColourHead head = ParseHead(bytes, path);
     if (bytes.size() < head.end || head.pixelOffset > bytes.size()) throw ReadBeyondEndOfFile(path);
     TrueColourImage image(static_cast<int>(head.width), static_cast<int>(head.height));
@@ -133,8 +135,11 @@ TrueColourImage DecodeTrueColourBmp(std::span<const std::uint8_t> bytes, const s
         }
     }
     // BI_RGB files of 32 bits that leave the fourth byte 0 throughout do not use it as alpha.
-    if (head.compression == kBiRgb && head.alpha >= 0 && !anyAlpha)
-        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    if (head.compression == kBiRgb && head.alpha >= 0) {
+        if (fourthByte) *fourthByte = anyAlpha ? FourthByte::Alpha : FourthByte::Unused;
+        if (!anyAlpha)
+            for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    }
     return image;
 }
 

@@ -13,6 +13,10 @@
 
 namespace spriteloom {
 
+namespace file_io {
+std::atomic<SyncFunction> syncFile{SyncToDisk};
+}  // namespace file_io
+
 namespace {
 
 class Fd {
@@ -105,7 +109,7 @@ void PageBuffer::Resize(std::size_t size) {
 }
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path.string()) {
-    fd_ = file_io::OpenForReading(path, size_);
+    fd_ = file_io::OpenForReading(path, size_, &identity_);
 }
 
 ReadOnlyFile::~ReadOnlyFile() { file_io::CloseFile(fd_); }

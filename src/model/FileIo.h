@@ -30,9 +30,16 @@ struct FileIdentity {
 // The identity of the file `path` names; nothing when there is none or it cannot be looked at.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 
+namespace file_io {
+// Asks the system to back the whole huge pages (2 MiB) inside a large buffer that is not yet
+// written with huge pages, where it has them (Linux); elsewhere nothing.
+void AdviseHugePages(void* data, std::size_t bytes) noexcept;
+}  // namespace file_io
+
 // A byte buffer kept for many files in turn (one per thread of a compile): its storage starts
 // on a page boundary, since reads into a buffer a few bytes past one run several times slower,
-// and it is never zero-filled, so that pages not written are never touched. It only grows.
+// and it is never zero-filled, so that pages not written are never touched; a large one lies on
+// huge pages where the system has them (file_io::AdviseHugePages). It only grows.
 class PageBuffer {
 public:
     static constexpr std::size_t kPage = 4096;
@@ -76,6 +83,9 @@ public:
 
     // The size when the file was opened.
     std::uint64_t size() const noexcept { return size_; }
+    // The file's identity (IdentityOf) as it was opened, where the system gives it with the
+    // open (Linux); nothing elsewhere.
+    const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
     // Reads `count` bytes from `offset` into `into`; fewer only where the file ends.
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count);
 
@@ -83,6 +93,7 @@ private:
     std::string path_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::optional<FileIdentity> identity_;
 };
 
 // Writes a file so that it is either wholly replaced or left as it was: the bytes go to a

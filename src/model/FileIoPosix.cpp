@@ -3,6 +3,7 @@
 #include "model/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -21,7 +22,16 @@ namespace spriteloom {
 
 namespace file_io {
 
-int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
+// After a read that failed: when it failed for want of blocking (the file was opened with
+// O_NONBLOCK), reads block from now on and the read is tried again.
+namespace {
+bool ReadsBlockAgain(int fd) noexcept {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    return ::fcntl(fd, F_SETFL, 0) == 0;
+}
+}  // namespace
+
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size, std::optional<FileIdentity>* identity) {
     // Without blocking: a FIFO named as a frame or a project would otherwise wait for a writer
     // for ever. Only regular files are read; a FIFO, a socket or a device (/dev/zero would be
     // read until memory runs out) is no file of the user's.
@@ -37,9 +47,10 @@ int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
         ::close(fd);
         throw IoErrorFromErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path.string());
     }
-    // Reads block again as usual; the file was opened with no other status flag to keep.
-    ::fcntl(fd, F_SETFL, 0);
+    // O_NONBLOCK does nothing for a regular file on the usual file systems; one that does
+    // answer EAGAIN has it cleared then (ReadSome, ReadAt), which saves a call per file.
     size = static_cast<std::uint64_t>(st.st_size);
+    if (identity) *identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return fd;
 }
 
@@ -47,15 +58,44 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
     while (true) {
         const ssize_t n = ::read(fd, into, count);
         if (n >= 0) return static_cast<std::size_t>(n);
+        if (ReadsBlockAgain(fd)) continue;
         if (errno != EINTR) throw IoErrorFromErrno(errno, path.string());
     }
 }
 
 void CloseFile(int fd) noexcept { ::close(fd); }
 
+int SyncToDisk(int fd) noexcept { return ::fsync(fd) == 0 ? 0 : errno; }
+
 void RemoveFile(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
-void* AllocatePages(std::size_t bytes) noexcept { return std::aligned_alloc(PageBuffer::kPage, bytes); }
+namespace {
+// Buffers this large are put on huge pages where the system has them (transparent huge pages,
+// asked for with madvise): a buffer of a large frame then costs one page fault for 2 MiB
+// instead of 512.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeFrom = 2 * kHugePage;
+}  // namespace
+
+void* AllocatePages(std::size_t bytes) noexcept {
+    if (bytes < kHugeFrom) return std::aligned_alloc(PageBuffer::kPage, bytes);
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* pages = std::aligned_alloc(kHugePage, whole);
+    if (pages != nullptr) AdviseHugePages(pages, whole);
+    return pages;
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+    // Only the whole huge pages inside the range.
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 void FreePages(void* pages) noexcept { std::free(pages); }
 
@@ -98,7 +138,7 @@ std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::
     while (got < count) {
         const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || file_io::ReadsBlockAgain(fd_)) continue;
             throw IoErrorFromErrno(errno, path_);
         }
         if (n == 0) break;
@@ -116,6 +156,15 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
     mode_t mode = 0666;
     bool keepMode = false;
     struct stat st {};
+    // A link of /proc (/dev/stdout, /proc/self/fd/1) names a pipe or socket as "pipe:[N]",
+    // which is no path: only the system's own following finds what it stands for.
+    if (::stat(written_.c_str(), &st) != 0 && ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
+        const char* kind = S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+        throw ToolError(IoErrorText(5) + " (" + kind +
+                            ", which cannot take a file written beside its name and renamed over it; name a file)",
+                        target_.string());
+    }
     if (::stat(written_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) throw IoErrorFromErrno(EISDIR, target_.string());
         // A device, a FIFO or a socket is no file of the user's to replace: renaming over
@@ -221,8 +270,8 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) {
 
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-        int e = errno;
+    // A file that cannot be synced (EINVAL: a file system without it) has nothing to wait for.
+    if (const int e = file_io::syncFile.load()(fd_); e != 0 && e != EINVAL) {
         Discard();
         throw IoErrorFromErrno(e, target_.string());
     }

@@ -82,7 +82,10 @@ std::wstring RandomSuffix() {
 
 namespace file_io {
 
-int OpenForReading(const std::filesystem::path& path, std::uint64_t& size) {
+int OpenForReading(const std::filesystem::path& path, std::uint64_t& size, std::optional<FileIdentity>* identity) {
+    // The identity is the volume's serial number and the file's index (IdentityOf), which the
+    // C run-time's stat does not give.
+    if (identity) identity->reset();
     int fd = -1;
     const errno_t e = ::_wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (e != 0) throw IoErrorFromErrno(e, path.string());
@@ -110,12 +113,16 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t count, const std::f
 
 void CloseFile(int fd) noexcept { ::_close(fd); }
 
+int SyncToDisk(int fd) noexcept { return ::_commit(fd) == 0 ? 0 : errno; }
+
 void RemoveFile(const std::filesystem::path& path) noexcept { ::_wunlink(path.c_str()); }
 
 // _aligned_malloc and _aligned_free: the C run-time of Windows has no aligned_alloc.
 void* AllocatePages(std::size_t bytes) noexcept { return ::_aligned_malloc(bytes, PageBuffer::kPage); }
 
 void FreePages(void* pages) noexcept { ::_aligned_free(pages); }
+
+void AdviseHugePages(void*, std::size_t) noexcept {}
 
 }  // namespace file_io
 
@@ -233,8 +240,7 @@ void AtomicFileWriter::Appended(std::uint64_t bytes) { end_ += bytes; }
 void AtomicFileWriter::Commit() {
     if (fd_ < 0) throw ToolError(IoErrorText(103), target_.string());
     // _commit is FlushFileBuffers: the bytes are on the disk before the name points at them.
-    if (::_commit(fd_) != 0) {
-        const int e = errno;
+    if (const int e = file_io::syncFile.load()(fd_); e != 0) {
         Discard();
         throw IoErrorFromErrno(e, target_.string());
     }

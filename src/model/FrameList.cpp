@@ -66,7 +66,18 @@ void FrameList::SetMark(int index, bool mark) {
     entries_[static_cast<std::size_t>(index)].mark = mark;
 }
 
-void FrameList::Append(const std::string& text, bool mark) { entries_.push_back({text, mark}); }
+void FrameList::Append(const std::string& text, bool mark, const FrameSource& source) {
+    entries_.push_back({text, mark, source});
+}
+
+std::string FrameEntryLabel(const std::string& text, const FrameSource& source) {
+    std::string label = text;
+    if (source.defFrame)
+        label += ", group " + std::to_string(source.defFrame->group) + ", frame " + std::to_string(source.defFrame->frame);
+    if (source.mirrorRows) label += ", mirrored";
+    if (source.upsideDown) label += ", upside down";
+    return label;
+}
 
 void FrameList::InsertEntries(int at, std::vector<FrameEntry> added) {
     const int count = static_cast<int>(added.size());
@@ -84,7 +95,14 @@ void FrameList::InsertAfterSelection(const std::vector<std::string>& paths) {
     added.reserve(paths.size());
     for (const std::string& path : paths) added.push_back({path, false});
     if (selected_.empty()) {
+        const bool wasEmpty = entries_.empty();
+        const int count = static_cast<int>(added.size());
         InsertEntries(size(), std::move(added));
+        if (wasEmpty) {
+            std::vector<int> rows;
+            for (int i = 0; i < count; ++i) rows.push_back(i);
+            SetSelection(rows, count - 1);
+        }
         return;
     }
     const int at = selected_.back() + 1;
@@ -186,6 +204,15 @@ int FrameList::FindNearSeparator(int start) const {
         if (i < 0 || i >= size()) OutOfBounds(i);
         if (entries_[static_cast<std::size_t>(i)].IsSeparator()) return i + 1;
     }
+}
+
+std::vector<int> FrameList::FramesOfGroupAt(int index) const {
+    std::vector<int> frames;
+    if (index < 0 || index >= size()) return frames;
+    int first = entries_[static_cast<std::size_t>(index)].IsSeparator() ? index - 1 : index;
+    while (first >= 0 && !entries_[static_cast<std::size_t>(first)].IsSeparator()) --first;
+    for (int i = first + 1; i < size() && !entries_[static_cast<std::size_t>(i)].IsSeparator(); ++i) frames.push_back(i);
+    return frames;
 }
 
 int FrameList::SeparatorCount() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,33 @@ extern const std::string GroupSeparator;
 
 bool IsSeparator(const std::string& text);
 
+// A frame of a DEF file: the group of that id and the frame at that place in it (from 0).
+struct DefFrameRef {
+    std::uint32_t group = 0;
+    std::uint32_t frame = 0;
+    bool operator==(const DefFrameRef&) const = default;
+};
+
+// Where an entry's picture comes from beyond "the picture file it names": a frame of the DEF
+// file it names, and the flips the game's engine applies to a frame of an animation file.
+// Every reader of the list's frames reads an entry through its source (compiler/FrameSource).
+struct FrameSource {
+    std::optional<DefFrameRef> defFrame;  // the entry's path names a DEF; its picture is this frame
+    bool mirrorRows = false;              // each row read right to left
+    bool upsideDown = false;              // the rows read bottom to top
+    // The picture is the named file's, as it stands.
+    bool IsFile() const { return !defFrame && !mirrorRows && !upsideDown; }
+    bool operator==(const FrameSource&) const = default;
+};
+
+// How an entry with a source shows in texts: "a.def, group 2, frame 0, mirrored, upside down";
+// the path alone for a plain file.
+std::string FrameEntryLabel(const std::string& text, const FrameSource& source);
+
 struct FrameEntry {
     std::string text;   // a BMP path, or GroupSeparator
     bool mark = false;  // selects the frame for the light border
+    FrameSource source; // a plain file but for frames of animation files
 
     bool IsSeparator() const { return model::IsSeparator(text); }
     bool operator==(const FrameEntry&) const = default;
@@ -43,11 +69,12 @@ public:
     void SetMark(int index, bool mark);
 
     // Appends an entry at the end (no reordering).
-    void Append(const std::string& text, bool mark = false);
+    void Append(const std::string& text, bool mark = false, const FrameSource& source = {});
 
     // Inserts `paths` as unmarked entries, in their order, right after the last selected entry,
     // and selects them (the last one current), so that the next files come after them. With no
-    // selection they are appended and nothing is selected.
+    // selection they are appended; into an empty list they are then selected, otherwise nothing
+    // is selected.
     void InsertAfterSelection(const std::vector<std::string>& paths);
 
     // Deletes the entry at `index` together with its mark. The selection is cleared.
@@ -82,6 +109,11 @@ public:
     int FindNearSeparator(int start) const;
 
     int SeparatorCount() const;
+
+    // The frame entries of the group that entry `index` belongs to (a separator belongs to the
+    // group it closes; a last group no separator closes counts too), in list order; none for an
+    // index outside the list.
+    std::vector<int> FramesOfGroupAt(int index) const;
 
     bool EndsWithSeparator() const { return !entries_.empty() && entries_.back().IsSeparator(); }
 

@@ -43,6 +43,9 @@ public:
     ComboSetting monsterType;  // "Type of monster": the group-id rules
     EditSetting fixedWidth, fixedHeight, defFile, nameMask, offsetX, offsetY;
     CheckSetting shadow, lightBorder, fixedSize, fixedOffsetX, fixedOffsetY, paletteCheck;
+    // Type-1 rows coded with runs of any index where that is shorter (encoders::RunCoding::Any);
+    // off, the tool's byte-exact coding. No control of the form: the window's Edit menu.
+    bool anyRuns = false;
 
     ComboSetting& combo(Combo c);
     const ComboSetting& combo(Combo c) const;

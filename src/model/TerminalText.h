@@ -6,8 +6,10 @@ namespace spriteloom::model {
 
 // What a byte of the user's may show as on the terminal.
 enum class TerminalBytes {
-    // Paths and messages: control characters (below 0x20, and 0x7F) as \xHH, every other byte
-    // as it is, so that UTF-8 names read as they are.
+    // Paths and messages: control characters as \xHH, byte by byte (C0 below 0x20, DEL 0x7F,
+    // and C1: the bytes 0x80 to 0x9F where they are no part of a UTF-8 character, and the
+    // characters U+0080 to U+009F, C2 80 to C2 9F), every other byte as it is, so that UTF-8
+    // names read as they are.
     Text,
     // Frame names, which are single-byte text of no known code page: printable ASCII as it is,
     // every other byte and the backslash itself as \xHH, so that each byte can be read back.

@@ -26,10 +26,18 @@ private:
 // 101 "Disk full", 106 "Invalid numeric input", any other "I/O error %d".
 std::string IoErrorText(int code);
 
-// An I/O failure from a system error number (errno), with the path it concerns.
+// An I/O failure from a system error number (errno), with the path it concerns: the text of
+// the run-time's code for it, "Too many levels of symbolic links" for a loop of links (ELOOP),
+// else "I/O error N" with the system's number.
 ToolError IoErrorFromErrno(int errnoValue, const std::string& path);
 
 // The short-read failure, "Read beyond end of file", for `path`.
 ToolError ReadBeyondEndOfFile(const std::string& path);
+
+// The failure being handled (call it from a catch block) as the tool reports it: a ToolError as
+// it is; a file-system error as what failed, its paths as the detail; running out of memory as
+// "Out of memory"; any other exception as what it says, and anything else as "An unknown
+// failure".
+ToolError CurrentFailure();
 
 }  // namespace spriteloom

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/FrameCanvas.h"
 #include "model/FrameList.h"
 #include "model/FrameSize.h"
 #include "model/GroupIdTable.h"
@@ -63,6 +64,10 @@ struct Workspace {
     // none. A setting of the window and the command line, not of the project: a DefList does not
     // hold it, and undo does not take it back.
     int alphaThreshold = 0;
+    // The common canvas every frame is put on before the compile (imaging/CanvasPlacement):
+    // none, a size or the largest frame's, with its anchor. Like the alpha threshold a setting
+    // of the window and the command line, not of the project.
+    std::optional<FrameCanvas> canvas;
 
     // The window's creation: the start-up settings and both folders set to `folder`.
     void Start(const std::filesystem::path& folder);
@@ -105,8 +110,8 @@ struct Workspace {
     // it, into the next group.
     void AddSeparator();
 
-    // The compile's and the save's closing separator: appended when the list does not end with
-    // one (the count refreshed); the selection stays.
+    // The save's closing separator (the compile closes the last group in its plan): appended when
+    // the list does not end with one (the count refreshed); the selection stays.
     void CloseLastGroup();
 
     // "New": on a list that is not empty, asks ClearListQuestion; on OK clears the list, sets

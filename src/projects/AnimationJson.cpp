@@ -14,6 +14,7 @@
 
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
 #include "model/ToolError.h"
 #include "projects/InputGroupIds.h"
 
@@ -238,7 +239,7 @@ public:
         }
     }
 
-    // A key's text for a message: control characters and bytes past ASCII as escapes.
+    // A key or name for a message: its control characters as \u escapes.
     static std::string Printable(const std::string& key) {
         std::string out;
         for (unsigned char c : key) {
@@ -359,10 +360,12 @@ std::optional<std::uint64_t> WholeNumber(const std::string& number, std::uint64_
 // "sequence 2: " before a message, nothing for the file as a whole.
 std::string Before(const std::string& where) { return where.empty() ? where : where + " "; }
 
-// One frame as a sequence or an image gives it, before the groups are put together.
+// One frame as a sequence or an image gives it, before the groups are put together; a line of
+// 0 is a place no entry has given (a gap).
 struct FrameText {
     std::string file;
     std::size_t line = 0;
+    model::FrameSource source;  // a frame of the DEF `file` names; flips
 };
 
 struct ImageEntry {
@@ -377,7 +380,7 @@ struct ImageEntry {
 // needed. Groups keep the place where they first appear.
 class GroupsBuilder {
 public:
-    GroupsBuilder(const std::string& path) : path_(path) {}
+    explicit GroupsBuilder(const std::string& path) : path_(path) {}
 
     std::vector<FrameText>& Group(std::uint32_t id) {
         const auto [at, fresh] = index_.emplace(id, groups_.size());
@@ -422,26 +425,6 @@ std::uint32_t GroupId(JsonReader& in, const std::string& where) {
     return static_cast<std::uint32_t>(*id);
 }
 
-bool IsPictureEnding(std::string ending) {
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending == ".bmp" || ending == ".png" || ending == ".pcx" || ending == ".jpg" || ending == ".gif" ||
-           ending == ".tga";
-}
-
-}  // namespace
-
-std::string EnginePictureKey(std::string_view name) {
-    std::string key(name);
-    const std::size_t dot = key.rfind('.');
-    const std::size_t slash = key.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && IsPictureEnding(key.substr(dot)))
-        key.resize(dot);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-namespace {
-
 std::string Text(JsonReader& in, const std::string& what, const std::string& where) {
     if (in.Peek() != Kind::String) {
         in.Skip();
@@ -454,6 +437,24 @@ std::string Text(JsonReader& in, const std::string& what, const std::string& whe
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text) {
+    if (text.size() > kMaxAnimationJsonBytes) return std::nullopt;
+    const std::string path;
+    JsonReader in(text, path);
+    std::vector<std::string> keys;
+    try {
+        if (in.Peek() != Kind::Object) return std::nullopt;
+        in.Object([&](const std::string& key) {
+            keys.push_back(key);
+            in.Skip();
+        });
+        if (!in.AtEnd()) return std::nullopt;
+    } catch (const ToolError&) {
+        return std::nullopt;
+    }
+    return keys;
+}
 
 Animation ParseAnimationJson(std::string_view text, const std::string& path) {
     if (text.size() > kMaxAnimationJsonBytes)
@@ -530,6 +531,9 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 Refuse(where + " not an object", path);
             }
             bool hasFile = false;
+            std::optional<std::string> defFile;
+            bool defFileKind = false;  // "defFile" given, and not a text
+            model::DefFrameRef defFrame;  // the engine's group and frame 0 when left out
             image.file.line = in.line();
             in.Object([&](const std::string& key) {
                 if (key == "group") {
@@ -550,25 +554,43 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 } else if (key == "file") {
                     image.file.file = Text(in, "\"file\"", where);
                     hasFile = true;
-                } else if (key == "defFile" || key == "defGroup" || key == "defFrame") {
-                    in.Skip();
-                    Refuse(where + " it takes its picture from a frame of another DEF (\"" + key +
-                               "\"), which this tool cannot read into an animation",
-                           path);
+                } else if (key == "defFile") {
+                    // Read only where no "file" is given, as the engine reads it.
+                    if (in.Peek() == Kind::String) {
+                        defFile = Text(in, "\"defFile\"", where);
+                    } else {
+                        in.Skip();
+                        defFileKind = true;
+                    }
+                } else if (key == "defGroup" || key == "defFrame") {
+                    const Kind kind = in.Peek();
+                    const std::optional<std::uint64_t> number =
+                        kind == Kind::Number ? WholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
+                    if (!number) {
+                        if (kind != Kind::Number) in.Skip();
+                        Refuse(where + " \"" + key + "\" is not a whole number of 0 to 4294967295", path);
+                    }
+                    (key == "defGroup" ? defFrame.group : defFrame.frame) = static_cast<std::uint32_t>(*number);
                 } else if (key == "verticalFlip" || key == "horizontalFlip") {
+                    // The engine's names: its vertical flip mirrors each row, its horizontal one
+                    // turns the rows upside down.
                     const Kind kind = in.Peek();
                     const bool on = kind == Kind::Literal && in.Literal();
                     if (kind != Kind::Literal) in.Skip();
-                    if (on)
-                        Refuse(where + " \"" + key + "\" asks for a flipped picture, which this tool cannot make "
-                                   "of a frame file; flip the picture itself",
-                               path);
+                    (key == "verticalFlip" ? image.file.source.mirrorRows : image.file.source.upsideDown) = on;
                 } else {
                     if (key == "generateShadow" || key == "generateOverlay") generated(key, where);
                     in.Skip();
                 }
             });
-            if (!hasFile) Refuse(where + " it names no \"file\"", path);
+            // The engine takes "file" where both are given.
+            if (!hasFile && defFileKind) Refuse(where + " \"defFile\" is not a text", path);
+            if (!hasFile && defFile) {
+                image.file.file = std::move(*defFile);
+                image.file.source.defFrame = defFrame;
+            } else if (!hasFile) {
+                Refuse(where + " it names no \"file\" and no \"defFile\"", path);
+            }
             images.push_back(std::move(image));
             builder.Hold(1, where);
         });
@@ -612,7 +634,8 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
         for (std::size_t f = 0; f < g.frames.size(); ++f) {
             const std::string& name = g.frames[f].file;
             const std::string where = "group " + std::to_string(g.id) + ", frame " + std::to_string(f);
-            const auto [at, fresh] = pictures.emplace(EnginePictureKey(name), std::pair{name, where});
+            const std::string key = g.frames[f].source.defFrame ? EngineDefKey(name) : EnginePictureKey(name);
+            const auto [at, fresh] = pictures.emplace(key, std::pair{name, where});
             if (!fresh && at->second.first != name)
                 Refuse("the frames \"" + JsonReader::Printable(at->second.first) + "\" (" + at->second.second +
                            ") and \"" + JsonReader::Printable(name) + "\" (" + where +
@@ -630,6 +653,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                            " is given by no sequence and no image, while later frames of the group are (frames are "
                            "counted from 0, without gaps)",
                        path);
+            if (!g.frames[f].source.IsFile()) group.sources[f] = g.frames[f].source;
             group.frames.push_back(std::move(g.frames[f].file));
         }
         animation.groups.push_back(std::move(group));
@@ -676,64 +700,86 @@ std::vector<std::uint8_t> ReadAnimationBytes(const fs::path& file) {
     return bytes;
 }
 
-// The entry of `folder` named `name` without regard to case: the exact name when it is there,
-// else the one entry whose name differs only in case; nothing when none is, and a refusal when
-// two are.
-std::optional<fs::path> EntryIgnoringCase(const fs::path& folder, const std::string& name, const std::string& frame,
-                                          const fs::path& json) {
-    std::error_code ec;
-    if (fs::exists(folder / name, ec)) return folder / name;
-    std::optional<fs::path> found;
-    const std::string wanted = Lower(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (Lower(entry) != wanted) continue;
-        if (found)
-            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + it->path().string() +
-                                ", which the engine cannot tell apart (it finds files without regard to case)",
-                            json.string());
-        found = it->path();
-    }
-    return found;
-}
+// Finds the picture files of an animation's frames as the engine finds them: each folder of a
+// name without regard to case, the file's name without regard to case or to its ending (a BMP or
+// PNG file). Each folder is listed once, however many frames look in it.
+class PictureLookup {
+public:
+    explicit PictureLookup(const fs::path& json) : json_(json) {}
 
-// The picture file `frame` names under `folder` as the engine finds it: each folder of the
-// name without regard to case, the file's name without regard to case or to its ending (a BMP
-// or PNG file).
-std::optional<fs::path> FindPicture(const fs::path& folder, const std::string& frame, const fs::path& json) {
-    std::error_code ec;
-    if (fs::is_regular_file(folder / frame, ec)) return folder / frame;  // as written
-    fs::path at = folder;
-    const fs::path relative(frame);
-    std::vector<std::string> parts;
-    for (const fs::path& part : relative) parts.push_back(part.string());
-    if (parts.empty()) return std::nullopt;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (parts[i] == "." || parts[i].empty()) continue;
-        if (parts[i] == "..") {
-            at /= "..";
-            continue;
+    // The picture `frame` names under `folder` (with `def`, the DEF): the name as written where
+    // that file is there.
+    std::optional<fs::path> Find(const fs::path& folder, const std::string& frame, bool def = false) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / frame, ec)) return folder / frame;
+        fs::path at = folder;
+        std::vector<std::string> parts;
+        for (const fs::path& part : fs::path(frame)) parts.push_back(part.string());
+        if (parts.empty()) return std::nullopt;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (parts[i] == "." || parts[i].empty()) continue;
+            if (parts[i] == "..") {
+                at /= "..";
+                continue;
+            }
+            std::optional<fs::path> next;
+            if (fs::is_directory(at / parts[i], ec)) {
+                next = at / parts[i];
+            } else {
+                const std::string wanted = Lower(parts[i]);
+                for (const Entry& entry : EntriesOf(at)) {
+                    if (entry.lower != wanted || !fs::is_directory(entry.path, ec)) continue;
+                    if (next) Ambiguous(frame, *next, entry.path, "case");
+                    next = entry.path;
+                }
+            }
+            if (!next) return std::nullopt;
+            at = *next;
         }
-        const std::optional<fs::path> next = EntryIgnoringCase(at, parts[i], frame, json);
-        if (!next || !fs::is_directory(*next, ec)) return std::nullopt;
-        at = *next;
+        const std::string key = def ? EngineDefKey(parts.back()) : EnginePictureKey(parts.back());
+        std::optional<fs::path> found;
+        for (const Entry& entry : EntriesOf(at)) {
+            if ((def ? entry.defKey != key || !entry.def : entry.key != key || !entry.picture) ||
+                !fs::is_regular_file(entry.path, ec))
+                continue;
+            if (found) Ambiguous(frame, *found, entry.path, "case or ending");
+            found = entry.path;
+        }
+        return found;
     }
-    const std::string key = EnginePictureKey(parts.back());
-    std::optional<fs::path> found;
-    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path entry = it->path();
-        const std::string ending = Lower(entry.extension().string());
-        if (ending != ".bmp" && ending != ".png") continue;
-        if (EnginePictureKey(entry.filename().string()) != key || !fs::is_regular_file(entry, ec)) continue;
-        if (found)
-            throw ToolError("The frame \"" + frame + "\" is both " + found->string() + " and " + entry.string() +
-                                ", which the engine cannot tell apart (it finds files without regard to case or "
-                                "ending)",
-                            json.string());
-        found = entry;
+
+private:
+    struct Entry {
+        fs::path path;
+        std::string lower;  // the name lower-cased
+        std::string key;    // EnginePictureKey of the name
+        bool picture;       // ends in .bmp or .png
+        std::string defKey; // EngineDefKey of the name
+        bool def;           // ends in .def
+    };
+
+    const std::vector<Entry>& EntriesOf(const fs::path& folder) {
+        auto [at, fresh] = listed_.try_emplace(folder.string());
+        if (!fresh) return at->second;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const std::string ending = Lower(it->path().extension().string());
+            at->second.push_back({it->path(), Lower(name), EnginePictureKey(name), ending == ".bmp" || ending == ".png",
+                                  EngineDefKey(name), ending == ".def"});
+        }
+        return at->second;
     }
-    return found;
-}
+
+    [[noreturn]] void Ambiguous(const std::string& frame, const fs::path& a, const fs::path& b, const char* regard) const {
+        throw ToolError("The frame \"" + frame + "\" is both " + a.string() + " and " + b.string() +
+                            ", which the engine cannot tell apart (it finds files without regard to " + regard + ")",
+                        json_.string());
+    }
+
+    fs::path json_;
+    std::map<std::string, std::vector<Entry>> listed_;
+};
 
 // The folders the engine looks in for a frame of the JSON in `jsonFolder`: in a mod's content
 // folder, the one that holds the last folder named Sprites (in any case) on the path, its
@@ -760,6 +806,14 @@ std::vector<fs::path> AnimationFrameFolders(const fs::path& jsonFolder) {
     return folders;
 }
 
+// The frame size a DEF's header gives (its width and height), which its frames are drawn on:
+// what the fixed-size fields show for a first frame taken from it.
+model::FrameSize DefFrameSize(const fs::path& def) {
+    const std::vector<std::uint8_t> head = ReadFilePrefix(def, 12);
+    if (head.size() < 12) throw ToolError("The file is no DEF: it is shorter than a DEF's header", def.string());
+    return {model::GetLe32(head.data() + 4), model::GetLe32(head.data() + 8)};
+}
+
 }  // namespace
 
 std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json) {
@@ -780,19 +834,21 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
     // Each frame's file, found as the engine finds it; the list names it relative to the JSON.
     const fs::path jsonFolder = file.parent_path();
     const std::vector<fs::path> folders = AnimationFrameFolders(jsonFolder);
-    std::map<std::string, std::string> listed;  // frame as written -> list entry
-    auto entryOf = [&](const std::string& frame) -> const std::string& {
-        auto known = listed.find(frame);
+    std::map<std::pair<bool, std::string>, std::string> listed;  // (a DEF, frame as written) -> list entry
+    PictureLookup lookup(file);
+    auto entryOf = [&](const std::string& frame, bool def) -> const std::string& {
+        auto known = listed.find({def, frame});
         if (known != listed.end()) return known->second;
         const std::string name = animation.basepath + frame;
+        const char* kind = def ? "DEF" : "frame";
         std::string entry;
         std::error_code ec;
         if (folders.size() == 1 && folders.front() == jsonFolder) {
             // Beside the JSON: the name as written when it is there.
-            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(frame, name).first->second;
-            const std::optional<fs::path> found = FindPicture(jsonFolder, name, file);
+            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(std::pair{def, frame}, name).first->second;
+            const std::optional<fs::path> found = lookup.Find(jsonFolder, name, def);
             if (!found)
-                throw ToolError("The frame \"" + name + "\" is no file beside the animation (looked for " +
+                throw ToolError("The " + std::string(kind) + " \"" + name + "\" is no file beside the animation (looked for " +
                                     (jsonFolder / name).string() + ", without regard to case or ending)",
                                 file.string());
             entry = found->lexically_relative(jsonFolder).generic_string();
@@ -800,24 +856,28 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
             std::optional<fs::path> found;
             std::string looked;
             for (const fs::path& folder : folders) {
-                found = FindPicture(folder, name, file);
+                found = lookup.Find(folder, name, def);
                 if (found) break;
                 looked += (looked.empty() ? "" : ", ") + (folder / name).string();
             }
             if (!found)
-                throw ToolError("The frame \"" + name + "\" is in none of the folders the engine looks in: " + looked +
+                throw ToolError("The " + std::string(kind) + " \"" + name + "\" is in none of the folders the engine looks in: " + looked +
                                     " (without regard to case or ending; the mod's content folder is the one that "
                                     "holds " + folders.front().filename().string() + ")",
                                 file.string());
             entry = found->lexically_relative(jsonFolder).generic_string();
             if (entry.empty()) entry = found->string();
         }
-        return listed.emplace(frame, entry).first->second;
+        return listed.emplace(std::pair{def, frame}, entry).first->second;
     };
-    std::vector<std::vector<std::string>> entries;
+    std::vector<std::vector<std::pair<std::string, model::FrameSource>>> entries;
     for (const AnimationGroup& g : animation.groups) {
         entries.emplace_back();
-        for (const std::string& frame : g.frames) entries.back().push_back(entryOf(frame));
+        for (std::size_t f = 0; f < g.frames.size(); ++f) {
+            const auto source = g.sources.find(f);
+            const model::FrameSource frameSource = source == g.sources.end() ? model::FrameSource{} : source->second;
+            entries.back().emplace_back(entryOf(g.frames[f], frameSource.defFrame.has_value()), frameSource);
+        }
     }
 
     const std::filesystem::path startFolder = workspace.startFolder;
@@ -825,12 +885,14 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
     workspace.workingFolder = jsonFolder;
     workspace.frames.Clear();
     SetInputGroupIds(workspace, ids, counted);
-    for (const std::vector<std::string>& group : entries) {
-        for (const std::string& frame : group) workspace.frames.Append(frame);
+    for (const auto& group : entries) {
+        for (const auto& [frame, source] : group) workspace.frames.Append(frame, false, source);
         workspace.frames.AddSeparator();
     }
     workspace.settings.defFile.text = file.stem().string() + ".def";
-    const model::FrameSize size = imaging::ReadFrameSize(workspace.Resolve(workspace.frames.at(0).text));
+    const model::FrameEntry& first = workspace.frames.at(0);
+    const model::FrameSize size = first.source.defFrame ? DefFrameSize(workspace.Resolve(first.text))
+                                                        : imaging::ReadFrameSize(workspace.Resolve(first.text));
     workspace.settings.fixedWidth.text = std::to_string(size.width);
     workspace.settings.fixedHeight.text = std::to_string(size.height);
     workspace.SeparatorRefresh();

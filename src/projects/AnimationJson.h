@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/FrameList.h"
 #include "model/Workspace.h"
+#include "projects/AnimationJsonNames.h"
 
 namespace spriteloom::projects {
 
@@ -34,6 +38,9 @@ inline constexpr std::uint32_t kMaxAnimationGroupId = 255;
 struct AnimationGroup {
     std::uint32_t id = 0;
     std::vector<std::string> frames;  // as written, without the basepath
+    // The frames (by place in `frames`) whose picture is not their file as it stands: an image's
+    // frame of another DEF ("defFile", `frames` naming the DEF), or its flips.
+    std::map<std::size_t, model::FrameSource> sources;
     bool operator==(const AnimationGroup&) const = default;
 };
 
@@ -45,10 +52,6 @@ struct Animation {
     bool operator==(const Animation&) const = default;
 };
 
-// How the engine tells pictures apart: the name lower-cased, less a picture file's ending
-// (".png", ".bmp", ...). Two frames of one key are one picture to it.
-std::string EnginePictureKey(std::string_view name);
-
 // Whether a path names an animation JSON by its ending (".json" in any case).
 bool HasJsonEnding(const std::filesystem::path& path);
 
@@ -58,9 +61,17 @@ bool HasJsonEnding(const std::filesystem::path& path);
 // engine cannot tell apart, a group id past kMaxAnimationGroupId), and as soon as the text holds
 // more than kMaxAnimationFrames frames or is larger than kMaxAnimationJsonBytes.
 //
-// Not read into an animation (refused, saying so): an image that takes its picture from a frame
-// of another DEF ("defFile", "defGroup", "defFrame"), or asks for a flipped picture.
+// An image may take its picture from a frame of another DEF: "defFile" (joined to "basepath" as
+// "file" is), "defGroup" (the group's id) and "defFrame" (its place in the group), each 0 when
+// left out; "file" wins where both are given. An image may be flipped as the engine flips it,
+// whatever its names say: "verticalFlip" mirrors each row, "horizontalFlip" turns the rows
+// upside down (AnimationGroup::sources).
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
+
+// The keys of the object a JSON text holds, read without keeping any value (the reader of
+// animation files, with its limits); nothing when the text is no JSON object or larger than
+// kMaxAnimationJsonBytes. For telling kinds of JSON file apart by their keys.
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text);
 
 // The text of an animation file: basepath and the groups as sequences, two-space indents.
 std::string AnimationJsonText(const Animation& animation);

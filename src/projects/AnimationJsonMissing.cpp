@@ -1,8 +1,6 @@
 // Animation JSON files in a build made without jsoncpp (CMake's SPRITELOOM_JSON off; the Windows
 // cross-build, for which Debian has no jsoncpp): a JSON file is still known by its name, and
 // reading or writing one is refused with a message that says why.
-#include <cctype>
-
 #include "model/ToolError.h"
 #include "projects/AnimationJson.h"
 
@@ -22,22 +20,9 @@ Animation ParseAnimationJson(std::string_view, const std::string& path) { Refuse
 
 std::string AnimationJsonText(const Animation&) { Refuse({}); }
 
-std::vector<std::string> LoadAnimationJson(model::Workspace&, const std::filesystem::path& json) { Refuse(json.string()); }
+std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view) { return std::nullopt; }
 
-std::string EnginePictureKey(std::string_view name) {
-    std::string key(name);
-    const std::size_t dot = key.rfind('.');
-    const std::size_t slash = key.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || slash < dot)) {
-        std::string ending = key.substr(dot);
-        for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ending == ".bmp" || ending == ".png" || ending == ".pcx" || ending == ".jpg" || ending == ".gif" ||
-            ending == ".tga")
-            key.resize(dot);
-    }
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
+std::vector<std::string> LoadAnimationJson(model::Workspace&, const std::filesystem::path& json) { Refuse(json.string()); }
 
 Animation AnimationOf(const model::FrameList&, const std::string&, const std::vector<std::uint32_t>&) { Refuse({}); }
 

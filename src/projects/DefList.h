@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/Prompter.h"
 #include "model/Workspace.h"
@@ -28,6 +29,12 @@ namespace spriteloom::projects {
 // the "+" (blanks before the digits allowed, the low 8 bits kept), and a group line that fits
 // none of these, which becomes an entry holding the whole line. Wherever a form looks for the
 // "p" of a path ending in "bmp", a path ending in "png" fits as well.
+
+// Line 3, the DEF name, is written and never read back (a load starts over with "Temp.def"):
+// it carries the settings an older reader must pass over. A project whose type-1 rows are coded
+// with runs of any index (Settings::anyRuns) has kAnyRunsMark after the name; no other project
+// has anything there, so every other project's bytes stay as they were.
+inline constexpr std::string_view kAnyRunsMark = "|runs any";
 
 // The file a DefList is saved as: the chosen name with its extension changed to ".H3L"
 // ("proj.txt" gives "proj.H3L"; a name without an extension gets ".H3L"). A name that already

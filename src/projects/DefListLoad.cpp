@@ -86,7 +86,9 @@ void ReadHeader(LineReader& lines, model::Workspace& workspace) {
 
     index(Combo::Encoding);
     index(Combo::DefType);
-    lines.Next();  // the DEF name; a load always starts over with "Temp.def"
+    // The DEF name; a load always starts over with "Temp.def". Settings an older reader passes
+    // over follow it.
+    s.anyRuns = lines.Next().ends_with(kAnyRunsMark);
     flag(Check::Shadow);
     flag(Check::LightBorder);
     flag(Check::FixedSize);

@@ -49,6 +49,18 @@ std::string DefListText(const model::Workspace& workspace) {
     for (Edit edit : {Edit::DefFile, Edit::FixedWidth, Edit::FixedHeight, Edit::NameMask, Edit::OffsetX, Edit::OffsetY})
         RefuseLineBreak(s.edit(edit).text, model::SettingName(edit));
     for (const auto& entry : workspace.frames.entries()) RefuseLineBreak(entry.text, "a frame path");
+    // A DefList line names a picture file as it stands. A frame taken from another DEF or turned
+    // would come back as that file unturned (a DEF read as a picture is refused), so the project
+    // would compile to another DEF: such a list is refused, not saved as something else.
+    for (int i = 0; i < workspace.frames.size(); ++i) {
+        const model::FrameEntry& entry = workspace.frames.at(i);
+        if (entry.IsSeparator() || entry.source.IsFile()) continue;
+        throw ToolError("A DefList cannot hold frame " + std::to_string(i + 1) + " (" +
+                            model::FrameEntryLabel(entry.text, entry.source) + "): it names picture files as they " +
+                            "stand, not " + (entry.source.defFrame ? "a frame of another DEF" : "a flipped picture") +
+                            "; keep the animation file as the project, or put the picture in a file of its own",
+                        entry.text);
+    }
 
     std::string out;
     auto line = [&out](const std::string& text) {
@@ -57,7 +69,7 @@ std::string DefListText(const model::Workspace& workspace) {
     };
     line(std::to_string(s.combo(Combo::Encoding).itemIndex));
     line(std::to_string(s.combo(Combo::DefType).itemIndex));
-    line(s.edit(Edit::DefFile).text);
+    line(s.edit(Edit::DefFile).text + (s.anyRuns ? std::string(kAnyRunsMark) : std::string()));
     line(Flag(s.IsChecked(Check::Shadow)));
     line(Flag(s.IsChecked(Check::LightBorder)));
     line(Flag(s.IsChecked(Check::FixedSize)));

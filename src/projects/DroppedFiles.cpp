@@ -1,5 +1,6 @@
 #include "projects/DroppedFiles.h"
 
+#include "imaging/FrameReference.h"
 #include "projects/AnimationJson.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ std::string LowerExtension(const std::filesystem::path& file) {
 bool HasJsonEnding(const std::filesystem::path& file) { return LowerExtension(file) == ".json"; }
 
 bool IsProjectFile(const std::filesystem::path& file) {
-    return LowerExtension(file) == ".h3l" || HasJsonEnding(file);
+    return LowerExtension(file) == ".h3l" || HasJsonEnding(file) || imaging::HasAsepriteEnding(file);
 }
 
 bool IsDefFile(const std::filesystem::path& file) { return LowerExtension(file) == ".def"; }

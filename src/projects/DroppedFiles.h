@@ -7,8 +7,9 @@
 
 namespace spriteloom::projects {
 
-// Whether a file is a project the window loads: a DefList (".h3l" in any case) or the game
-// engine's animation JSON (HasJsonEnding).
+// Whether a file is a project the window loads: a DefList (".h3l" in any case), a JSON (the game
+// engine's animation file or a sprite sheet, HasJsonEnding) or a layered animation file
+// (".aseprite", ".ase").
 bool IsProjectFile(const std::filesystem::path& file);
 
 // Whether a file is a DEF (".def" in any case): one opens in the viewer, it is no frame.

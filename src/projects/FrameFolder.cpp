@@ -1,6 +1,7 @@
 #include "projects/FrameFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -32,6 +33,30 @@ struct Listing {
     std::vector<fs::path> folders;
 };
 
+// A name with a frame's ending that is no file to read is refused rather than left out, which
+// would make a DEF of fewer frames without a word: a link to nothing, a loop of links, a pipe,
+// a device or a socket.
+void RefuseUnreadableFrame(const fs::path& path, const fs::file_status& status, const std::error_code& error) {
+    if (fs::is_regular_file(status)) return;
+    if (error == std::errc::too_many_symbolic_link_levels) throw IoErrorFromErrno(ELOOP, path.string());
+    if (error && error != std::errc::no_such_file_or_directory) throw IoErrorFromErrno(error.value(), path.string());
+    std::error_code linkError;
+    if (status.type() == fs::file_type::not_found || error) {
+        if (fs::is_symlink(fs::symlink_status(path, linkError)))
+            throw ToolError(IoErrorText(2) + " (a link to a file that does not exist)", path.string());
+        throw IoErrorFromErrno(ENOENT, path.string());
+    }
+    std::string kind = "not a file";
+    switch (status.type()) {
+        case fs::file_type::fifo: kind = "a pipe"; break;
+        case fs::file_type::character:
+        case fs::file_type::block: kind = "a device"; break;
+        case fs::file_type::socket: kind = "a socket"; break;
+        default: break;
+    }
+    throw ToolError(IoErrorText(5) + " (" + kind + "; a frame is read from a regular file only)", path.string());
+}
+
 Listing List(const fs::path& folder) {
     Listing listing;
     std::error_code ec;
@@ -45,7 +70,8 @@ Listing List(const fs::path& folder) {
         const fs::file_status status = fs::status(path, typeError);
         if (fs::is_directory(status)) {
             listing.folders.push_back(path);
-        } else if (fs::is_regular_file(status) && HasFrameEnding(path)) {
+        } else if (HasFrameEnding(path)) {
+            RefuseUnreadableFrame(path, status, typeError);
             listing.frames.push_back(path);
         }
     }

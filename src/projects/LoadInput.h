@@ -19,10 +19,13 @@ enum class InputKind {
     Project,        // a DefList (.h3l), of either variant
     AnimationJson,  // the game engine's animation file (.json)
     Folder,         // a folder of frame pictures
+    Aseprite,       // a layered animation file (.aseprite, .ase)
+    SpriteSheet,    // a sprite sheet's JSON (.json with "frames" and "meta")
 };
 
-// The kind of the input `path` names: a folder (links followed), an animation file by its
-// ending, and anything else a project.
+// The kind of the input `path` names: a folder (links followed), a layered animation file by its
+// ending, a JSON by its ending and then by its keys (imaging::IsSpriteSheetText: a sprite sheet,
+// else an animation file), and anything else a project.
 InputKind KindOfInput(const std::filesystem::path& path);
 
 // An input as chosen: the file (or folder), and the variant a project is read as.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +32,13 @@ protected:
 
 TEST_F(FolderDialogTest, StartsWithDefaultAlone) {
     EXPECT_EQ(dialog.windowTitle(), "Path for BMP files for H3list.");
-    EXPECT_EQ(dialog.size(), QSize(182, 48));
+    // As wide as its title and its one line of explanation need, with room for every control.
+    EXPECT_GE(dialog.width(), dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 100);
+    auto* explanation = dialog.findChild<QLabel*>("Explanation");
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_GE(explanation->width(), explanation->sizeHint().width());
+    for (QWidget* control : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(dialog.rect().contains(control->geometry())) << control->objectName().toStdString();
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -80,6 +88,16 @@ TEST_F(FolderDialogTest, TypedTextIsNotUsedAndTheWayOfClosingDoesNotMatter) {
     dialog.show();
     dialog.reject();  // the close box
     EXPECT_EQ(dialog.BmpFolder(), ("/art/two" + QString(QDir::separator())).toStdString());
+}
+
+TEST_F(FolderDialogTest, CancelTakesThePathsAsTheProjectHoldsThem) {
+    picker.Folder("/art/one");
+    Button("BitBtn1")->click();
+    ASSERT_EQ(dialog.BmpFolder(), "/art/one/");
+    dialog.show();
+    Button("CancelButton")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.BmpFolder(), "");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(HelpWindowTest, TheMarkersSitOnTheirControlsInTheOrderOfTheText) {
         ASSERT_NE(control, nullptr) << controls[i];
         // The marker touches its control (the label's follows its text), and the help window
         // shows it whole.
-        QRect around = control->geometry().translated(titleBar).adjusted(-2, -2, 2, 2);
+        QRect around = QRect(control->mapTo(&main, QPoint(0, 0)), control->size()).translated(titleBar).adjusted(-2, -2, 2, 2);
         if (marker.control == "AbsoluteOffsetsLabel") around.setRight(around.right() + 20);
         EXPECT_TRUE(around.contains(marker.centre)) << controls[i];
         EXPECT_LT(marker.centre.x() + 9, app::HelpPictureShownWidth) << controls[i];

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -242,6 +243,25 @@ TEST_F(EditingTest, UndoingALoadSavesToTheProjectTheWorkCameFrom) {
     EXPECT_EQ(form.ProjectFile(), dir / "b.h3l");
 }
 
+TEST_F(EditingTest, AProjectNamedRelativeToTheStartFolderIsSavedBackToItself) {
+    std::filesystem::create_directories(dir / "sub");
+    Add({Frame("sub/a.bmp")});
+    picker.Save((dir / "sub/walk.h3l").string());
+    Button("BitBtn1")->click();
+
+    // As on the command line, in a window started in `dir`: the load moves the working folder
+    // into the project's folder, and the name still means the file it named before.
+    const std::string saved = ReadText(dir / "sub/walk.h3l");
+    TForm1 started(prompter, picker, dir.path());
+    started.LoadDefListFile("sub/walk.h3l");
+    EXPECT_EQ(started.ProjectFile(), dir / "sub/walk.h3l");
+    started.findChild<QPushButton*>("Button5")->click();
+    ASSERT_TRUE(started.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/sub"));
+    EXPECT_NE(ReadText(dir / "sub/walk.h3l"), saved);  // the separator added
+    EXPECT_EQ(app::remembered::RecentProjects().value(0).toStdString(), (dir / "sub/walk.h3l").string());
+}
+
 TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
     const std::string frame = Frame("a.bmp");
     const auto broken = dir.WriteText("broken.h3l", "0\r\nnot a number\r\n");
@@ -271,13 +291,15 @@ TEST_F(EditingTest, ACompileThatWentThroughSaysWhatItWroteOnTheBottomLine) {
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
     EXPECT_EQ(Child<QProgressBar>("Gauge1")->value(), 0);
 
-    // A failure keeps its message box, and the line no longer tells of the run before.
+    // A failure keeps its message box, and the line no longer tells of the run before: it
+    // tells where the DEF goes.
     Edit("Edit3")->selectAll();
     QTest::keyClicks(Edit("Edit3"), QString::fromStdString((dir / "gone" / "x.def").string()));
     Button("Button1")->click();
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].kind, "message");
-    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_TRUE(line->text().startsWith("The DEF goes to ")) << line->text().toStdString();
+    EXPECT_TRUE(line->toolTip().endsWith(QDir::toNativeSeparators(QString::fromStdString((dir / "gone" / "x.def").string()))));
 }
 
 TEST_F(EditingTest, AFixedSizeThatCutsThePicturesIsToldWithoutHoldingAnythingUp) {
@@ -365,11 +387,16 @@ TEST_F(EditingTest, TheTitleShowsAStarWhileTheWorkIsNotSaved) {
     EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
     picker.Save((dir / "t.h3l").string());
     Button("BitBtn1")->click();
-    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
+    // Saved, the work has a project, and the title names it.
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l");
     // Changed and changed back by hand: nothing to save.
     Check("CB2")->click();
-    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 *");
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l *");
     Check("CB2")->click();
+    EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99 - t.h3l");
+    // "New" leaves no project to name.
+    prompter.answers = {true};
+    Button("Button6")->click();
     EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
 }
 
@@ -697,6 +724,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     QTest::keyClick(&form, Qt::Key_F9);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "Please enter files for compile");
     // The run gave the keyboard back to where it was.
     EXPECT_EQ(QApplication::focusWidget(), Button("Button2"));
@@ -709,6 +737,7 @@ TEST_F(EditingTest, TheShortcutsRunTheirButtons) {
     Add({Frame("a.bmp")});
     prompter.answers = {false};
     QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back().text, "list of bmp will be clear, continue?");
 
     // Ctrl+S: Save As the first time, then the project without a dialog.

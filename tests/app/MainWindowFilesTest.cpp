@@ -136,7 +136,7 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     ASSERT_EQ(picker.saveRequests.size(), 2u);
     EXPECT_EQ(picker.saveRequests[0].initialName, "Temp.h3l");
     EXPECT_EQ(picker.saveRequests[0].filters, QStringList({"DeF List (*.H3l *.h3l *.H3L)"}));
-    EXPECT_TRUE(picker.saveRequests[0].confirmCreate);
+    EXPECT_FALSE(picker.saveRequests[0].confirmCreate) << "a new project is named without a question";
     EXPECT_FALSE(picker.saveRequests[0].confirmOverwrite);
 
     prompter.answers = {true};
@@ -158,14 +158,31 @@ TEST_F(MainWindowFilesTest, ADefListSavedFromTheWindowLoadsBack) {
     EXPECT_EQ(Edit("Edit1")->text(), "31");
     EXPECT_EQ(Edit("Edit2")->text(), "17");
     EXPECT_EQ(Text("Label8"), "2");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_TRUE(prompter.calls.back().kind == "confirm");  // no load error
 
     const app::OpenFilesRequest& request = picker.openRequests.back();
     EXPECT_EQ(request.initialName, "*.h3l");
     EXPECT_EQ(request.filters,
               QStringList({"DefList Files. (*.h3l *.H3L *.H3l)", "DefList Files type 2 (*.h3l *.H3L *.H3l)",
-                           "Animation JSON (*.json *.JSON)"}));
+                           "Animation JSON (*.json *.JSON)", "Aseprite files (*.aseprite *.ase *.ASEPRITE *.ASE)",
+                           "Sprite sheet JSON (*.json *.JSON)",
+                           "Projects, animations and sheets (*.h3l *.H3L *.H3l *.json *.JSON *.aseprite *.ase "
+                           "*.ASEPRITE *.ASE)"}));
     EXPECT_FALSE(request.multiple);
+
+    // Only "DefList Files type 2" reads a project as the old variant; every other type as the
+    // current one, as the project was saved.
+    for (int type : {3, 4, 5, 6, 2}) {
+        SCOPED_TRACE(type);
+        picker.Open({(dir / "proj.H3L").string()}, type);
+        AnswerFolderDialog();
+        Button("Button4")->click();
+        if (type == 2)
+            EXPECT_NE(Rows(), (std::vector<std::string>{a, b, Sep, c, Sep}));
+        else
+            EXPECT_EQ(Rows(), (std::vector<std::string>{a, b, Sep, c, Sep}));
+    }
 }
 
 TEST_F(MainWindowFilesTest, LoadingWithABmpFolderTakesTheFramesFromThere) {
@@ -190,6 +207,7 @@ TEST_F(MainWindowFilesTest, CancellingTheLoadStillResetsTheNameAndTheFixedSize) 
     form.workspace().settings.fixedWidth.text = "5";
     form.Redraw();
 
+    prompter.saveAnswers = {Prompter::SaveAnswer::Discard};
     picker.CancelOpen();
     Button("Button4")->click();
     EXPECT_EQ(folderDialogs, 0);

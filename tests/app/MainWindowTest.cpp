@@ -16,6 +16,7 @@
 #include <QUndoStack>
 
 #include "app/MainWindowFixture.h"
+#include "support/PngBuilder.h"
 #include "wizard/CreatureWizard.h"
 
 namespace spriteloom::testing {
@@ -23,8 +24,12 @@ namespace {
 
 TEST_F(MainWindowTest, StartsWithTheToolsCaptionsAndStates) {
     EXPECT_EQ(form.windowTitle(), "Spriteloom Ver 9.99");
-    EXPECT_EQ(form.size(), QSize(658, 469));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    // The classic area under the menu bar; the window may grow, not shrink.
+    EXPECT_EQ(form.ClientArea()->size(), QSize(658, 469));
+    EXPECT_EQ(form.size(), QSize(658, 469 + form.MenuBar()->height()));
+    EXPECT_EQ(form.ClientArea()->geometry().topLeft(), QPoint(0, form.MenuBar()->height()));
+    EXPECT_GT(form.MenuBar()->height(), 0);
+    EXPECT_EQ(form.minimumSize(), form.size());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_EQ(form.font().pointSize(), 8);
     EXPECT_EQ(form.workspace().startFolder, dir.path());
@@ -98,10 +103,10 @@ TEST_F(MainWindowTest, StartsWithTheToolsCaptionsAndStates) {
 
 TEST_F(MainWindowTest, ControlsDoNotOverlapOrClipTheirCaptions) {
     std::vector<QWidget*> controls;
-    for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : form.ClientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!child->objectName().isEmpty()) controls.push_back(child);
     }
-    const QRect client = form.rect();
+    const QRect client = form.ClientArea()->rect();
     for (QWidget* a : controls) {
         EXPECT_TRUE(client.contains(a->geometry())) << a->objectName().toStdString();
         for (QWidget* b : controls) {
@@ -136,8 +141,10 @@ TEST_F(MainWindowTest, AddFileInsertsAfterTheSelectionInTheDialogsOrderOrAppends
 
     Add({a, b, c, d, e});
     EXPECT_EQ(Entries(), (std::vector<std::string>{a, b, c, d, e}));
-    EXPECT_EQ(Selected(), -1);
-    EXPECT_TRUE(SelectedRows().empty());
+    // The first files of an empty list are selected, the last one shown.
+    EXPECT_EQ(Selected(), 4);
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Text("Label7"), "5");
     EXPECT_TRUE(List()->hasFocus());
 
     ClickMark(1);  // b is marked; the selection moves on to c
@@ -438,26 +445,35 @@ TEST_F(MainWindowTest, PreviewFollowsTheSelectionByItsRules) {
     EXPECT_TRUE(prompter.calls.empty());
 }
 
-TEST_F(MainWindowTest, APictureThatCannotBeReadKeepsPictureAndCounter) {
+// A frame that cannot be read says why in the preview itself, without a message box: no
+// picture of another frame stays there as if it were this one.
+TEST_F(MainWindowTest, APictureThatCannotBeReadSaysWhyInThePreview) {
     std::string a = Frame("a.bmp", 11, 7);
     std::string broken = dir.Write("broken.bmp", {'B', 'M', 1, 2, 3}).string();
     std::string text = dir.WriteText("notes.txt", "hello").string();
-    Add({a, broken, text});
+    std::vector<std::uint8_t> png = IndexedPngBytes(CreatureLikeImage(8, 8, 1));
+    png[png.size() - 20] ^= 0x55;
+    std::string damaged = dir.Write("damaged.png", png).string();
+    Add({a, broken, text, damaged});
     ClickRow(0);
     ASSERT_EQ(Text("Label7"), "1");
+    ASSERT_EQ(Picture(), QSize(11, 7));
 
-    ClickRow(1);
-    ASSERT_EQ(prompter.calls.size(), 1u);
-    EXPECT_EQ(prompter.calls[0].caption, "Error");
-    EXPECT_EQ(prompter.calls[0].detail, broken);
-    EXPECT_EQ(Picture(), QSize(11, 7));
-    EXPECT_EQ(Text("Label7"), "1");
-    EXPECT_EQ(Selected(), 1);  // the list and its selection are not affected
-
+    const std::pair<int, std::string> rows[] = {{1, broken}, {2, text}, {3, damaged}};
+    for (const auto& [row, file] : rows) {
+        ClickRow(row);
+        EXPECT_TRUE(prompter.calls.empty()) << row;
+        const QString shown = Text("Image1");
+        EXPECT_TRUE(shown.contains(QString::fromStdString(file))) << shown.toStdString();
+        EXPECT_TRUE(Child<QLabel>("Image1")->pixmap().isNull()) << row;
+        EXPECT_EQ(Text("Label7"), QString::number(row + 1)) << row;
+        EXPECT_EQ(Selected(), row);  // the list and its selection are not affected
+    }
+    EXPECT_TRUE(Text("Image1").startsWith("Damaged PNG file")) << Text("Image1").toStdString();
     ClickRow(2);
-    ASSERT_EQ(prompter.calls.size(), 2u);
-    EXPECT_EQ(prompter.calls[1], (FakePrompter::Call{"message", "Unknown picture file extension (.txt)", "Error", text}));
-    EXPECT_EQ(Text("Label7"), "1");
+    EXPECT_TRUE(Text("Image1").startsWith("Unknown picture file extension (.txt)"));
+    ClickRow(0);
+    EXPECT_EQ(Picture(), QSize(11, 7));
 }
 
 TEST_F(MainWindowTest, TheDefButtonPutsTheChosenNameIntoEdit3) {

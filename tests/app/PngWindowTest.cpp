@@ -38,6 +38,32 @@ TEST_F(PngWindowTest, LoadDefListOpensAnAnimationJson) {
     EXPECT_TRUE(std::filesystem::exists(dir / "anim" / "walk.def"));
 }
 
+// An animation's image of another DEF's frame and a flipped image: the list says what each is,
+// the preview shows the picture the compile takes, and the project cannot be saved as a DefList.
+TEST_F(PngWindowTest, AnAnimationsDefFramesAndFlipsShowAsTheCompileTakesThem) {
+    dir.Write("anim/w0.png", IndexedPngBytes(CreatureLikeImage(10, 8, 5)));
+    dir.WriteText("anim/one.json", R"({"sequences": [{"frames": ["w0.png"]}]})");
+    form.LoadDefListFile(dir / "anim/one.json");
+    Button("Button1")->click();
+    ASSERT_TRUE(std::filesystem::exists(dir / "anim/one.def"));
+    dir.WriteText("anim/two.json", R"({"images": [{"defFile": "one.def"}, {"frame": 1, "file": "w0.png",
+        "verticalFlip": true}, {"frame": 2, "file": "w0.png", "horizontalFlip": true}, {"frame": 3, "file": "w0.png"}]})");
+    form.LoadDefListFile(dir / "anim/two.json");
+    EXPECT_TRUE(prompter.calls.empty()) << prompter.calls.front().text;
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"one.def, group 0, frame 0", "w0.png, mirrored", "w0.png, upside down",
+                                                "w0.png", Sep}));
+    auto shown = [&](int row) {
+        ClickRow(row);
+        return Child<QLabel>("Image1")->pixmap().toImage();
+    };
+    const QImage plain = shown(3);
+    ASSERT_EQ(plain.size(), QSize(10, 8));
+    EXPECT_EQ(shown(0), plain);
+    EXPECT_EQ(shown(1), plain.mirrored(true, false));
+    EXPECT_EQ(shown(2), plain.mirrored(false, true));
+    EXPECT_NE(plain.mirrored(true, false), plain) << "the picture shows the flip";
+}
+
 TEST_F(PngWindowTest, MissingColoursAskBeforeTakingTheNearest) {
     const imaging::IndexedImage first = CreatureLikeImage(24, 20, 1);
     imaging::TrueColourImage second = InTrueColour(CreatureLikeImage(24, 20, 2));

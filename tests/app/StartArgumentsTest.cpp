@@ -58,6 +58,9 @@ TEST(StartArgumentsProgram, HelpVersionAndAWrongCommandLine) {
     const testing::ProgramRun help = testing::RunProgram(SPRITELOOM_GUI_PATH, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: spriteloom [PROJECT.h3l | ANIMATION.json | FILE.def]\n", 0), 0u) << help.out;
+    // Every kind of input the window opens is named.
+    for (const char* kind : {"SHEET.json", "FILE.aseprite", "FILE.ase", "FOLDER", "sprite sheet's JSON", "layered animation file"})
+        EXPECT_NE(help.out.find(kind), std::string::npos) << kind;
     EXPECT_EQ(help.err, "");
 
     const testing::ProgramRun version = testing::RunProgram(SPRITELOOM_GUI_PATH, {"--version"});

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/ViewerFixture.h"
+#include "cli/InfoExtractCli.h"
 #include "compiler/PreviewGif.h"
 #include "compiler/SpritePreview.h"
 #include "support/GifDecode.h"
@@ -30,7 +31,7 @@ TEST_F(ViewerTest, ShowsTheGroupOfTheListsSelectionAsTheCompileWillMakeIt) {
     Select(4);  // the first frame of group 2
     EXPECT_TRUE(viewer.ShowingFrameList());
     EXPECT_EQ(viewer.group(), 1);
-    ExpectSameFrames(viewer.frames(), compiler::CompilePreview(form.workspace()).GroupFrames(1));
+    ExpectSameFrames(viewer.DecodedFrames(), compiler::CompilePreview(form.workspace()).GroupFrames(1));
     EXPECT_EQ(form.workspace().frames.size(), 7) << "the list is left as it is";
 
     auto* groups = Child<QListWidget>("GroupList");
@@ -57,7 +58,7 @@ TEST_F(ViewerTest, FollowsTheListAndTheSettingsAndMakesTheFramesOncePerChange) {
     MakeList({2, 2});
     Select(0);
     const int made = viewer.groupsMade();
-    const auto plain = viewer.frames();
+    const auto plain = viewer.DecodedFrames();
 
     // Repaints and selections inside the group make nothing again.
     for (int i = 0; i < 5; ++i) viewer.repaint();
@@ -67,39 +68,39 @@ TEST_F(ViewerTest, FollowsTheListAndTheSettingsAndMakesTheFramesOncePerChange) {
     // "Generate Shadow " and the light border: the frames change, made once per change.
     Click("CB2");
     EXPECT_EQ(viewer.groupsMade(), made + 1);
-    EXPECT_FALSE(viewer.frames()[0].canvas == plain[0].canvas) << "the shadow shows";
-    ExpectSameFrames(viewer.frames(), compiler::CompilePreview(form.workspace()).GroupFrames(0));
+    EXPECT_FALSE(viewer.DecodedFrames()[0].canvas == plain[0].canvas) << "the shadow shows";
+    ExpectSameFrames(viewer.DecodedFrames(), compiler::CompilePreview(form.workspace()).GroupFrames(0));
 
     // A mark with the light border on: only the marked frame gets it.
     const auto fives = [](const imaging::IndexedImage& image) {
         return std::count(image.pixels.begin(), image.pixels.end(), std::uint8_t{5});
     };
-    const auto fivesBefore = std::vector{fives(viewer.frames()[0].canvas), fives(viewer.frames()[1].canvas)};
+    const auto fivesBefore = std::vector{fives(viewer.DecodedFrames()[0].canvas), fives(viewer.DecodedFrames()[1].canvas)};
     Click("CB3");
     form.findChild<QListWidget*>("ListBox1")->item(1)->setCheckState(Qt::Checked);
     QApplication::processEvents();
-    ExpectSameFrames(viewer.frames(), compiler::CompilePreview(form.workspace()).GroupFrames(0));
-    EXPECT_EQ(fives(viewer.frames()[0].canvas), fivesBefore[0]);
-    EXPECT_GT(fives(viewer.frames()[1].canvas), fivesBefore[1] + 10);
+    ExpectSameFrames(viewer.DecodedFrames(), compiler::CompilePreview(form.workspace()).GroupFrames(0));
+    EXPECT_EQ(fives(viewer.DecodedFrames()[0].canvas), fivesBefore[0]);
+    EXPECT_GT(fives(viewer.DecodedFrames()[1].canvas), fivesBefore[1] + 10);
 
     // Fields typed into: "Fixed Size:" crops the frames.
     Click("CB4");
-    EXPECT_TRUE(viewer.frames().empty()) << "a fixed size of 0 x 0 is refused";
+    EXPECT_TRUE(viewer.DecodedFrames().empty()) << "a fixed size of 0 x 0 is refused";
     for (auto [edit, text] : {std::pair{"Edit1", "20"}, std::pair{"Edit2", "25"}}) {
         auto* field = form.findChild<QLineEdit*>(edit);
         field->selectAll();
         QTest::keyClicks(field, text);
     }
     QApplication::processEvents();
-    ASSERT_EQ(viewer.frames().size(), 2u) << viewer.StatusText().toStdString();
-    EXPECT_EQ(viewer.frames()[0].head.fullWidth, 40u) << "the canvas is the first frame's own size";
-    EXPECT_LE(viewer.frames()[0].head.width, 20u);
+    ASSERT_EQ(viewer.DecodedFrames().size(), 2u) << viewer.StatusText().toStdString();
+    EXPECT_EQ(viewer.DecodedFrames()[0].head.fullWidth, 40u) << "the canvas is the first frame's own size";
+    EXPECT_LE(viewer.DecodedFrames()[0].head.width, 20u);
 
     // A list the compile refuses is said so, in the status line.
     form.workspace().settings.fixedWidth.text = "abc";
     form.Redraw();
     QApplication::processEvents();
-    EXPECT_TRUE(viewer.frames().empty());
+    EXPECT_TRUE(viewer.DecodedFrames().empty());
     EXPECT_EQ(viewer.StatusText().toStdString(), "'abc' is not a valid integer value (\"Fixed Size:\" X, the fixed width)");
     EXPECT_TRUE(prompter.calls.empty()) << "no message box: the viewer shows it";
 }
@@ -172,7 +173,7 @@ TEST_F(ViewerTest, TheLookChangesTheDrawingNotTheFrames) {
     Select(0);
     const int made = viewer.groupsMade();
     ASSERT_NE(viewer.Picture(), nullptr);
-    const compiler::PreviewFrame& frame = viewer.frames()[0];
+    const compiler::PreviewFrame frame = viewer.Frame(0);
     const auto expect = [&](const compiler::PreviewLook& look) {
         const imaging::ArgbImage background =
             imaging::DrawBackground(look.background, frame.canvas.width, frame.canvas.height);
@@ -220,6 +221,40 @@ TEST_F(ViewerTest, TheLookChangesTheDrawingNotTheFrames) {
     EXPECT_NE(viewer.StatusText().indexOf("2x"), -1);
 }
 
+// A group is read as its heads: a small DEF whose frames share one record too large to draw is
+// refused from them at once (decoded, its ten frames would take 2.7 GB), and a group of large
+// frames is decoded one frame at a time, as each is shown.
+TEST_F(ViewerTest, AGroupIsCheckedFromItsHeadsAndDecodedAFrameAtATime) {
+    const auto shared = [](std::uint32_t width, std::uint32_t height, int frames) {
+        testing::RecordGroup group;
+        for (int i = 0; i < frames; ++i) {
+            testing::RecordFrame frame{"f" + std::to_string(i) + ".pcx", {}, i == 0 ? -1 : 0};
+            if (i == 0) frame.record = testing::SharedRowRecord(width, height, width, height, 7);
+            group.frames.push_back(frame);
+        }
+        return testing::DefOfRecords({group}, width, height);
+    };
+    ASSERT_TRUE(viewer.OpenDef(dir.Write("ten.def", shared(65535, 4096, 10))));
+    EXPECT_TRUE(viewer.frames().empty());
+    EXPECT_EQ(viewer.Picture(), nullptr);
+    EXPECT_NE(viewer.StatusText().toStdString().find("more than the preview draws"), std::string::npos)
+        << viewer.StatusText().toStdString();
+
+    ASSERT_TRUE(viewer.OpenDef(dir.Write("many.def", shared(1024, 1024, 40))));
+    ASSERT_EQ(viewer.frames().size(), 40u);
+    for (const compiler::PreviewFrame& head : viewer.frames()) {
+        EXPECT_EQ(head.head.fullWidth, 1024u);
+        EXPECT_TRUE(head.canvas.pixels.empty()) << "not decoded with the group";
+    }
+    const int drawn = viewer.framesDrawn();
+    viewer.Next();
+    viewer.Next();
+    EXPECT_EQ(viewer.framesDrawn(), drawn + 2) << "each frame drawn as it is shown";
+    ASSERT_NE(viewer.Picture(), nullptr);
+    EXPECT_EQ(viewer.Picture()->width(), 1024);
+    EXPECT_EQ(viewer.Frame(2).canvas.pixels[0], 7);
+}
+
 TEST_F(ViewerTest, OpensADefWithItsGroupsHeaderAndFrames) {
     MakeList({3, 2});
     form.workspace().settings.UserPick(model::Combo::DefType, model::kFormatsMonsters);
@@ -228,7 +263,7 @@ TEST_F(ViewerTest, OpensADefWithItsGroupsHeaderAndFrames) {
     EXPECT_FALSE(viewer.ShowingFrameList());
     EXPECT_EQ(viewer.group(), 0);
     const compiler::DefPreview read(def);
-    ExpectSameFrames(viewer.frames(), read.GroupFrames(0));
+    ExpectSameFrames(viewer.DecodedFrames(), read.GroupFrames(0));
 
     auto* groups = Child<QListWidget>("GroupList");
     ASSERT_EQ(groups->count(), 2);
@@ -261,20 +296,20 @@ TEST_F(ViewerTest, OpensADefWithItsGroupsHeaderAndFrames) {
     // "Frame list" goes back to the list, as it now stands.
     Child<QPushButton>("FrameListButton")->click();
     EXPECT_TRUE(viewer.ShowingFrameList());
-    ExpectSameFrames(viewer.frames(), compiler::CompilePreview(form.workspace()).GroupFrames(viewer.group()));
+    ExpectSameFrames(viewer.DecodedFrames(), compiler::CompilePreview(form.workspace()).GroupFrames(viewer.group()));
 }
 
 TEST_F(ViewerTest, ADamagedDefIsReportedAndChangesNothing) {
     MakeList({2});
     Select(0);
-    const auto before = viewer.frames();
+    const auto before = viewer.DecodedFrames();
     const auto cut = dir.Write("cut.def", std::vector<std::uint8_t>(700, 0));
     EXPECT_FALSE(viewer.OpenDef(cut));
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].caption, "Error");
     EXPECT_EQ(prompter.calls[0].detail, cut.string());
     EXPECT_TRUE(viewer.ShowingFrameList());
-    ExpectSameFrames(viewer.frames(), before);
+    ExpectSameFrames(viewer.DecodedFrames(), before);
 }
 
 TEST_F(ViewerTest, OpenDefFromTheMainWindowsKeysAndByADrop) {
@@ -287,7 +322,7 @@ TEST_F(ViewerTest, OpenDefFromTheMainWindowsKeysAndByADrop) {
     ASSERT_EQ(picker.openRequests.size(), 1u);
     EXPECT_TRUE(picker.openRequests[0].filters.front().startsWith("DEF Files"));
     EXPECT_FALSE(viewer.ShowingFrameList());
-    EXPECT_EQ(viewer.frames().size(), 2u);
+    EXPECT_EQ(viewer.DecodedFrames().size(), 2u);
 
     QApplication::setActiveWindow(&form);
     QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
@@ -331,7 +366,7 @@ TEST_F(ViewerTest, ExportsTheGroupAsItPlays) {
     ASSERT_EQ(decoded.frames.size(), 3u);
     const imaging::ArgbImage background = imaging::DrawBackground(viewer.look().background, 40, 30);
     EXPECT_TRUE(decoded.frames[2] ==
-                imaging::ScaledUp(compiler::DrawPreviewFrame(viewer.frames()[2], viewer.look(), background), 3));
+                imaging::ScaledUp(compiler::DrawPreviewFrame(viewer.DecodedFrames()[2], viewer.look(), background), 3));
 
     // A file that cannot be written is reported.
     picker.Save((dir / "missing/folder/out.gif").string());

@@ -5,10 +5,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <QTest>
 
 #include "app/AppTestSupport.h"
+#include "app/HandlerFailures.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
 #include "support/TempDir.h"
@@ -168,6 +174,7 @@ TEST_F(WizardWindowTest, WalkingTheStepsFillsTheMainWindow) {
               (std::vector<int>{0, 2, 5, 77}));
     EXPECT_EQ(workspace.settings.defType.itemIndex, 7);
     EXPECT_EQ(workspace.settings.fixedWidth.text, "450");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
 }
 
@@ -229,6 +236,7 @@ TEST_F(WizardWindowTest, AnUnreadableOnlyFileIsReportedAndStaysListed) {
     TForm2 form(workspace, prompter, picker);
     Add(form, {missing});
 
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", "File not found", "Error", missing}));
     EXPECT_EQ(Rows(form), Q({missing}));
     EXPECT_EQ(form.steps().Scratch().settings.fixedWidth.text, "0");
@@ -274,6 +282,65 @@ TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheMainWindowAsItWas) {
     EXPECT_EQ(workspace.workingFolder, dir.path());
 }
 
+// A file dialog whose answer fails as `raise` says.
+class RaisingFilePicker : public testing::ScriptedFilePicker {
+public:
+    OpenFilesResult openFiles(QWidget* parent, const OpenFilesRequest& request) override {
+        if (raise) raise();
+        return ScriptedFilePicker::openFiles(parent, request);
+    }
+    std::function<void()> raise;
+};
+
+// Every handler fails through one path: a failure of any kind is shown as the tool words it and
+// the wizard stays on its step; when only the notice after "Finished" fails, the main window has
+// the result and the wizard closes as finished.
+TEST_F(WizardWindowTest, AFailureOfAnyKindInAHandlerIsShownAndTheWizardGoesOn) {
+    const std::string a = Frame("a.bmp");
+    for (const testing::Thrown& failure : testing::HandlerFailures()) {
+        SCOPED_TRACE(failure.name);
+        model::Workspace work = workspace;
+        RaisingFilePicker raising;
+        TForm2 form(work, prompter, raising);
+        form.show();
+        raising.Open({a});
+        Button(form, "Button3")->click();
+        prompter.calls.clear();
+
+        raising.raise = failure.raise;  // "Add BMP file": the file dialog fails
+        Button(form, "Button3")->click();
+        raising.raise = nullptr;
+        EXPECT_EQ(prompter.calls, std::vector<FakePrompter::Call>{failure.shown});
+        EXPECT_EQ(Rows(form), Q({a}));
+
+        prompter.calls.clear();  // "Abort Wizard": its question fails
+        prompter.onCall = [&](const FakePrompter::Call& call) {
+            if (call.kind == "confirm") failure.raise();
+        };
+        Button(form, "Button6")->click();
+        prompter.onCall = nullptr;
+        EXPECT_EQ(prompter.calls,
+                  (std::vector<FakePrompter::Call>{{"confirm", AbortQuestion, "?", ""}, failure.shown}));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.steps().closed());
+        EXPECT_EQ(Rows(form), Q({a}));
+        EXPECT_TRUE(work.State().SameWork(before));
+
+        prompter.calls.clear();  // "Finished": the notice after it fails
+        prompter.onCall = [&](const FakePrompter::Call& call) {
+            if (call.text == FinishedText) failure.raise();
+        };
+        for (int step = 0; step < wizard::StepCount && form.isVisible(); ++step) Next(form);
+        prompter.onCall = nullptr;
+        EXPECT_EQ(prompter.calls,
+                  (std::vector<FakePrompter::Call>{{"message", FinishedText, "!", ""}, failure.shown}));
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_TRUE(form.steps().finished());
+        EXPECT_EQ(work.frames.entries(), (std::vector<model::FrameEntry>{{a, false}, {model::GroupSeparator, false}}));
+    }
+}
+
 TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsItWas) {
     std::string a = Frame("a.bmp");
     TForm2 form(workspace, prompter, picker);
@@ -290,18 +357,46 @@ TEST_F(WizardWindowTest, TheCloseBoxClosesWithoutAskingAndLeavesTheMainWindowAsI
     EXPECT_TRUE(workspace.State().SameWork(before));
 }
 
-TEST_F(WizardWindowTest, RendersTidily) {
-    std::string a = Frame("creature/mouse_over_01.bmp"), b = Frame("creature/mouse_over_02.bmp");
-    std::string c = Frame("creature/mouse_over_03.bmp");
+// The last page lists what "Finished" sets besides the list, each with its check box; a box
+// left unticked is off in the main window afterwards.
+TEST_F(WizardWindowTest, TheLastPageSaysWhatFinishedSetsAndEachCanBeLeftOff) {
     TForm2 form(workspace, prompter, picker);
+    form.show();
+    const std::string a = Frame("a.bmp");
+    Add(form, {a});
+    auto* options = Child<QWidget>(form, "FinishOptions");
+    EXPECT_FALSE(options->isVisible()) << "only on the last page";
+    for (int step = 0; step < wizard::StepCount - 1; ++step) Next(form);
+    ASSERT_EQ(Button(form, "Button1")->text(), "Finished");
+    EXPECT_TRUE(options->isVisible());
+    auto* shadow = Child<QCheckBox>(form, "ShadowBox");
+    auto* border = Child<QCheckBox>(form, "LightBorderBox");
+    auto* fixed = Child<QCheckBox>(form, "FixedSizeBox");
+    EXPECT_TRUE(shadow->isChecked() && border->isChecked() && fixed->isChecked());
+    EXPECT_EQ(fixed->text(), "&Fixed Size: 450 x 400");
+    shadow->click();
+    fixed->click();
     Next(form);
-    Next(form);
-    Add(form, {a, b, c});
-    List(form)->item(1)->setSelected(true);
-    testing::SaveWindowPicture(form, "TForm2");
+    EXPECT_FALSE(workspace.settings.shadow.checked) << "frames with their own shadow get no second one";
+    EXPECT_TRUE(workspace.settings.lightBorder.checked);
+    EXPECT_FALSE(workspace.settings.fixedSize.checked);
+    EXPECT_NE(workspace.settings.fixedWidth.text, "450");
+}
 
-    while (form.steps().StepIndex() < 21) Next(form);
-    testing::SaveWindowPicture(form, "TForm2-last-step");
+// Frames dropped on the step's list are added as "Add BMP file" adds them.
+TEST_F(WizardWindowTest, FramesDroppedOnTheListAreAdded) {
+    TForm2 form(workspace, prompter, picker);
+    form.show();
+    const std::string a = Frame("a.bmp"), b = Frame("b.bmp");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b))});
+    QWidget* viewport = List(form)->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(Rows(form), Q({a, b}));
 }
 
 }  // namespace

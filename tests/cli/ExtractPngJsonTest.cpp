@@ -107,6 +107,8 @@ TEST(ExtractPngJson, HandWrittenJsonCompilesAsTheEngineReadsIt) {
               std::string::npos)
         << run.out;
     const compiler::DefFile def = compiler::ReadDefFile(dir / "mod" / "hero.def");
+    ASSERT_EQ(def.groups.size(), 2u);
+    ASSERT_EQ(def.groups[0].frames.size(), 2u);
     EXPECT_EQ(def.groups[0].frames[1].name, "idle.bmp.pcx");
     EXPECT_EQ(def.groups[0].frames[0].head.encodingType, 1u);
 

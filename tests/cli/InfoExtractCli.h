@@ -15,6 +15,7 @@
 #include "imaging/BmpFile.h"
 #include "model/LittleEndian.h"
 #include "model/Workspace.h"
+#include "support/DefRecords.h"
 #include "support/FakePrompter.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -106,37 +107,6 @@ inline std::vector<std::uint8_t> DefOfRecords(const std::vector<RecordGroup>& gr
     const std::vector<std::uint8_t> blockBytes = compiler::GroupBlockBytes(blocks, pointed);
     out.insert(out.end(), blockBytes.begin(), blockBytes.end());
     for (const auto* r : records) out.insert(out.end(), r->begin(), r->end());
-    return out;
-}
-
-// A type-1 record as another tool may write it: `rows` stored rows of `width` pixels that all
-// point at one row of runs of `index` (any index), on a canvas of `fullWidth` x `fullHeight`.
-// A few bytes that decode to width x rows pixels.
-inline std::vector<std::uint8_t> SharedRowRecord(std::uint32_t fullWidth, std::uint32_t fullHeight, std::uint32_t width,
-                                                 std::uint32_t rows, std::uint8_t index, std::int32_t left = 0,
-                                                 std::int32_t top = 0) {
-    std::vector<std::uint8_t> row;
-    for (std::uint32_t rest = width; rest > 0;) {
-        const std::uint32_t n = std::min<std::uint32_t>(rest, 256);
-        row.push_back(index);
-        row.push_back(static_cast<std::uint8_t>(n - 1));
-        rest -= n;
-    }
-    std::vector<std::uint8_t> data;
-    for (std::uint32_t y = 0; y < rows; ++y) model::AppendLe32(data, 4 * rows);
-    data.insert(data.end(), row.begin(), row.end());
-    encoders::FrameRecordHead head;
-    head.dataSize = static_cast<std::uint32_t>(data.size());
-    head.encodingType = 1;
-    head.fullWidth = fullWidth;
-    head.fullHeight = fullHeight;
-    head.width = width;
-    head.height = rows;
-    head.leftMargin = left;
-    head.topMargin = top;
-    std::vector<std::uint8_t> out;
-    encoders::AppendHead(out, head);
-    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 

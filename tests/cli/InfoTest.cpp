@@ -110,6 +110,8 @@ TEST(Info, TextListsTypeSizePaletteAndEveryFrame) {
     EXPECT_NE(text.find("Group 2: id 9, 1 frame\n"), std::string::npos) << text;
     // A frame row: number, name (0xCD shown as \xcd), offset, type, sizes.
     const compiler::DefFile def = compiler::ReadDefFile(compiled.path);
+    ASSERT_EQ(def.groups.size(), 2u);
+    ASSERT_EQ(def.groups[0].frames.size(), 2u);
     const auto& first = def.groups[0].frames[0];
     const auto& h = first.head;
     const std::vector<std::string> expected = {"1", "\\xcd\\xcd\\xcdwalk1.pcx", std::to_string(first.offset), "1",
@@ -124,6 +126,8 @@ TEST(Info, DamagedDefsFailWithTheReasonAndExitStatus1) {
     const compiler::CompileResult compiled = CompileSample(dir);
     const std::vector<std::uint8_t> good = ReadBytes(compiled.path);
     const compiler::DefFile def = compiler::ReadDefFile(compiled.path);
+    ASSERT_EQ(def.groups.size(), 2u);
+    ASSERT_FALSE(def.groups[1].frames.empty());
     const std::size_t size = good.size();
     auto set32 = [](std::vector<std::uint8_t> b, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));

@@ -240,6 +240,18 @@ TEST_F(ModCompile, AFixedSizeThatCutsThePicturesWarns) {
     EXPECT_TRUE(Contains(json.out, "\"" + warning.substr(0, 60))) << json.out;
 }
 
+// A notice that does not end its own sentence names what it concerns, as every other line does:
+// an animation file's note names the file.
+TEST_F(ModCompile, ANoteOfAnAnimationFileNamesTheFile) {
+    dir.WriteText("mod/note.json",
+                  R"({"sequences": [{"group": 0, "generateShadow": true, "frames": ["knight/walk1.bmp"]}]})");
+    const ProgramRun run = RunCli({"compile", "note.json", "-o", "note.def"}, mod);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.starts_with("spriteloom-cli compile: The animation asks the engine to make a shadow"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "unless --shadow is given: " + (mod / "note.json").string() + "\n")) << run.err;
+}
+
 TEST_F(ModCompile, BorderMarksExactlyTheFramesNamed) {
     const ProgramRun run = RunCli({"compile", "knight/knight.h3l", "-o", "border.def", "--border", "1,3"}, mod);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -173,5 +173,31 @@ TEST(TrueColourCli, AlphaThresholdDecidesSoftEdgesAndCountsThem) {
     }
 }
 
+// 32-bit BI_RGB BMPs say nothing of their fourth byte: the rule that read it (alpha unless it is
+// 0 everywhere) is kept, and a note names the frames each rule decided.
+TEST(TrueColourCli, TheRuleThatReadEachFrameFourthByteIsNoted) {
+    TempDir dir;
+    const imaging::TrueColourImage alpha = testing::InTrueColour(Frame(1));
+    imaging::TrueColourImage unused = testing::InTrueColour(Frame(2));
+    for (std::size_t i = 3; i < unused.rgba.size(); i += 4) unused.rgba[i] = 0;
+    imaging::TrueColourImage onePixel = unused;
+    onePixel.at(5, 5)[3] = 255;
+    dir.Write("art/a1.bmp", testing::TrueColourBmpBytes(alpha, 32));
+    dir.Write("art/a2.bmp", testing::TrueColourBmpBytes(unused, 32));
+    dir.Write("art/a3.bmp", testing::TrueColourBmpBytes(onePixel, 32));
+    dir.Write("art/a4.bmp", testing::BmpBytes(Frame(4)));
+    const ProgramRun run = RunCli({"compile", "art", "-o", "a.def"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("32-bit BMP without an alpha mask, fourth byte taken as alpha (it is not 0 everywhere): "
+                           "2 frames, frame 1 (a1.bmp), frame 3 (a3.bmp)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("32-bit BMP without an alpha mask, fourth byte taken as unused (it is 0 everywhere; the "
+                           "picture is opaque): 1 frame, frame 2 (a2.bmp)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("a4.bmp"), std::string::npos) << "an 8-bit frame has no such byte";
+}
+
 }  // namespace
 }  // namespace spriteloom

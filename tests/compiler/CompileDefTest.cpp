@@ -748,6 +748,8 @@ TEST(CompilePlan, ThePipelineRunsOnThePlanAlone) {
             EXPECT_EQ(d.height, 6u);
             EXPECT_EQ(d.palette[0], original.palette[2]) << "red of entry 0, from the file as planned";
             ASSERT_EQ(d.records.size(), 3u);
+            ASSERT_EQ(plan.groups.size(), 1u);
+            ASSERT_EQ(plan.groups[0].frames.size(), 3u);
             const encoders::FrameOptions& options = plan.groups[0].frames[0].options;
             const std::vector<std::uint8_t> firstRecord =
                 realEncoder ? FrameRecordOf(1, original, options) : FakeEncoder::Record(1, original, options);

@@ -128,7 +128,10 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
         std::string offsetX;    // fixedOffsetX's offset when ticked
         std::string refusal;    // the text after "Frame 2 (second.bmp): "; "" when it compiles
     };
-    const std::string tick = ", or tick \"Fixed Size:\" with 8 x 8 or less";
+    // The fixes: a fixed size that crops it, or one that keeps it whole.
+    auto tick = [](const std::string& whole) {
+        return ", tick \"Fixed Size:\" with 8 x 8 or less to crop it, or with " + whole + " to keep it whole";
+    };
     auto beyond = [](const std::string& picture, const std::string& help) {
         return "the picture is " + picture +
                " and has opaque pixels beyond the DEF's frame size 8 x 8; the game cannot draw them (the first "
@@ -142,9 +145,11 @@ TEST(CompileRoundTrip, AType1FrameReachingBeyondTheFirstFramesSizeIsRefused) {
     };
     const Case cases[] = {
         {"larger on both sides", testing::RandomImage(16, 16, 5, 200), "", "", older("16 x 16", "16 x 16")},
-        {"wider, a pixel in column 8", Figure(12, 8, 9, 3), "", "", beyond("12 x 8", tick)},
-        {"taller, a pixel in row 8", Figure(8, 12, 2, 9), "", "", beyond("8 x 12", tick)},
-        {"wider, with absolute offsets", Figure(12, 8, 9, 3), "", "-40", beyond("12 x 8", tick)},
+        {"wider, a pixel in column 8", Figure(12, 8, 9, 3), "", "", beyond("12 x 8", tick("9 x 8"))},
+        {"wider, with the fixed size the refusal offers", Figure(12, 8, 9, 3), "9 8", "", ""},
+        {"taller, a pixel in row 8", Figure(8, 12, 2, 9), "", "", beyond("8 x 12", tick("8 x 9"))},
+        {"taller, with the fixed size the refusal offers", Figure(8, 12, 2, 9), "8 9", "", ""},
+        {"wider, with absolute offsets", Figure(12, 8, 9, 3), "", "-40", beyond("12 x 8", tick("9 x 8"))},
         {"a fixed size larger than the first frame", Figure(16, 16, 10, 10), "12 12", "", older("12 x 12", "10 x 11")},
         {"a fixed size larger than the first frame, the figure within the first frame's height",
          Figure(16, 16, 10, 7), "12 12", "", ""},

@@ -95,7 +95,7 @@ TEST(DefContainer, AFileOverFourGibibytesIsRefused) {
     EXPECT_THROW(LayoutDef(1, {UINT64_MAX, 10}), ToolError);
     // No limit of 500 frames.
     DefLayout many = LayoutDef(1, std::vector<std::uint64_t>(1200, 1056));
-    EXPECT_EQ(many.offsets.size(), 1200u);
+    ASSERT_EQ(many.offsets.size(), 1200u);
     EXPECT_EQ(many.offsets.back(), 784 + 16 + 1200 * 17 + 1199 * 1056u);
 }
 

@@ -158,6 +158,9 @@ TEST(DefReader, AcceptsFramesSharedBetweenGroupsAndBytesAfterTheRecords) {
     bytes.insert(bytes.end(), 5, 0xAA);
     DefReader reader(bytes, "shared.def");
     const DefFile& def = reader.def();
+    ASSERT_EQ(def.groups.size(), 2u);
+    ASSERT_EQ(def.groups[0].frames.size(), 1u);
+    ASSERT_EQ(def.groups[1].frames.size(), 1u);
     EXPECT_EQ(def.groups[1].frames[0].offset, def.groups[0].frames[0].offset);
     EXPECT_EQ(reader.Decode(def.groups[1].frames[0]).stored.pixels, (Bytes{7, 7, 7}));
     EXPECT_TRUE(reader.SameRecord(def.groups[0].frames[0], def.groups[1].frames[0]));

@@ -18,21 +18,68 @@ TEST(DepFile, TheRuleAsCompilersWriteItWithAnEmptyRuleForEachFrame) {
               "a/walk2.bmp:\n");
 }
 
-TEST(DepFile, NamesEscapedAsMakeReadsThem) {
+TEST(DepFile, NamesEscapedAsMakeAndNinjaReadThem) {
     struct Case {
         std::string name;
         std::string written;
     };
     const Case cases[] = {
         {"my frames/a b.bmp", "my\\ frames/a\\ b.bmp"},
-        {"tab\there.bmp", "tab\\\there.bmp"},
         {"odd\\ name.bmp", "odd\\\\\\ name.bmp"},  // the backslash before the space doubled
         {"back\\slash.bmp", "back\\slash.bmp"},    // one before any other character stays
         {"#1.bmp", "\\#1.bmp"},
         {"$cost.bmp", "$$cost.bmp"},
+        {"C:/art/a:b.bmp", "C\\:/art/a\\:b.bmp"},
+        {"a~b.bmp", "a~b.bmp"},
+        {"w+1,(2){3}@[4]!-_.bmp", "w+1,(2){3}@[4]!-_.bmp"},
+        {"caf\xC3\xA9.bmp", "caf\xC3\xA9.bmp"},
     };
     for (const Case& c : cases) EXPECT_EQ(DepFileText("t.def", {c.name}), "t.def: " + c.written + "\n") << c.name;
-    EXPECT_THROW(DepFileText("t.def", {"line\nbreak.bmp"}), ToolError);
+}
+
+TEST(DepFile, NamesMakeOrNinjaWouldMisreadAreRefusedSayingWhatTheyHold) {
+    struct Case {
+        std::string name;
+        std::string holds;
+    };
+    const Case cases[] = {
+        {"line\nbreak.bmp", "a line break"},
+        {"cr\rhere.bmp", "a line break"},
+        {"tab\there.bmp", "a tab"},
+        {std::string("nul\0.bmp", 8), "the control character \\x00"},
+        {"bell\x07.bmp", "the control character \\x07"},
+        {"del\x7f.bmp", "the control character \\x7f"},
+        {"a;b.bmp", "';'"},
+        {"a|b.bmp", "'|'"},
+        {"50%.bmp", "'%'"},
+        {"a=b.bmp", "'='"},
+        {"a*b.bmp", "'*'"},
+        {"a?b.bmp", "'?'"},
+        {"knight's.bmp", "'''"},
+        {"a\"b.bmp", "'\"'"},
+        {"r&d.bmp", "'&'"},
+        {"a<b>.bmp", "'<'"},
+        {"a^b.bmp", "'^'"},
+        {"a`b.bmp", "'`'"},
+        {"end\\", "a backslash at its end"},
+        {"a\\#b.bmp", "a backslash before '#'"},
+        {"a\\:b.bmp", "a backslash before ':'"},
+        {"~/walk.bmp", "a '~' at its start"},
+    };
+    for (const Case& c : cases) {
+        for (bool asTarget : {false, true}) {
+            try {
+                asTarget ? DepFileText(c.name, {"a.h3l"}) : DepFileText("t.def", {"a.h3l", "ok.bmp", c.name});
+                ADD_FAILURE() << "written: " << c.name;
+            } catch (const ToolError& e) {
+                EXPECT_EQ(e.text(), "A make rule cannot name a file whose name holds " + c.holds +
+                                        " (make or ninja would read another name); rename the file or compile "
+                                        "without --deps")
+                    << c.name;
+                EXPECT_FALSE(e.detail().empty()) << c.name;
+            }
+        }
+    }
 }
 
 TEST(DepFile, PathsBelowTheFolderAreRelativeOthersAbsolute) {
@@ -40,6 +87,10 @@ TEST(DepFile, PathsBelowTheFolderAreRelativeOthersAbsolute) {
     EXPECT_EQ(DepFilePath("/m/mod/art/../b.bmp", "/m/mod/"), "b.bmp");
     EXPECT_EQ(DepFilePath("/elsewhere/a.bmp", "/m/mod"), "/elsewhere/a.bmp");
     EXPECT_EQ(DepFilePath("/m/model/a.bmp", "/m/mod"), "/m/model/a.bmp");
+    // make would read "~/a.bmp" as the home folder's.
+    EXPECT_EQ(DepFilePath("/m/mod/~/a.bmp", "/m/mod"), "/m/mod/~/a.bmp");
+    EXPECT_EQ(DepFilePath("/m/mod/~a.bmp", "/m/mod"), "/m/mod/~a.bmp");
+    EXPECT_EQ(DepFilePath("/m/mod/a/~a.bmp", "/m/mod"), "a/~a.bmp");
     EXPECT_EQ(DepFileOf("out/a.def"), "out/a.def.d");
 }
 

@@ -20,6 +20,7 @@
 #include "model/Settings.h"
 #include "model/ToolError.h"
 #include "projects/DefList.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 #include "support/TempDir.h"
 

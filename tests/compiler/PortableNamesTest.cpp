@@ -5,7 +5,7 @@
 #include "cli/InfoExtractCli.h"
 #include "compiler/ExtractPlan.h"
 #include "compiler/PortableNames.h"
-#include "encoders/ConverFileBMPtoPCX0.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::compiler {

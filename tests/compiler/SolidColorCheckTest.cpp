@@ -134,7 +134,7 @@ TEST(SolidColorCheck, RelativePathsResolveAgainstTheWorkingFolder) {
     ws.frames.Append("b.bmp");
     FakePrompter prompter;
     EXPECT_TRUE(SolidColorCheck(ws, prompter));
-    EXPECT_EQ(prompter.calls, Reports(ws, {2}));
+    ASSERT_EQ(prompter.calls, Reports(ws, {2}));
     EXPECT_EQ(prompter.calls[0].detail, (p.dir / "b.bmp").string());
 }
 

@@ -123,6 +123,19 @@ TEST(SpritePreview, WhatTheCompileMakesIsTheDefFrameForFrame) {
                 EXPECT_EQ(made[f].recordSize, read[f].recordSize);
                 EXPECT_FALSE(made[f].offset.has_value());
                 EXPECT_TRUE(made[f].canvas == read[f].canvas) << "the frame as drawn";
+                // One frame at a time, after the heads alone, the same.
+                for (const SpriteSource* source : {static_cast<const SpriteSource*>(&preview),
+                                                   static_cast<const SpriteSource*>(&def)}) {
+                    const PreviewFrame head = source->GroupHeads(g)[f];
+                    EXPECT_EQ(head.head, read[f].head);
+                    EXPECT_EQ(head.name, read[f].name);
+                    EXPECT_EQ(head.recordSize, read[f].recordSize);
+                    EXPECT_TRUE(head.canvas.pixels.empty()) << "a head decodes nothing";
+                    const PreviewFrame one = source->GroupFrame(g, f);
+                    EXPECT_EQ(one.head, read[f].head);
+                    EXPECT_EQ(one.offset, source == &def ? read[f].offset : std::nullopt);
+                    EXPECT_TRUE(one.canvas == read[f].canvas);
+                }
             }
         }
     }

@@ -273,7 +273,9 @@ TEST(TrueColourCompile, TheNearestQuestionComesOnceBeforeAnyFrameIsEncoded) {
         EXPECT_EQ(result.written, answer);
         EXPECT_EQ(encoded, answer ? 4 : 0) << "every frame encoded once";
         EXPECT_EQ(std::filesystem::exists(p.dir / "out.def"), answer);
-        if (answer) EXPECT_EQ(result.nearestFrames, 2);
+        if (answer) {
+            EXPECT_EQ(result.nearestFrames, 2);
+        }
         ASSERT_FALSE(prompter.gauge.empty());
         EXPECT_EQ(prompter.gauge.back(), 0);
     }

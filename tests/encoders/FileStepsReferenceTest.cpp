@@ -18,6 +18,7 @@
 #include "encoders/ConverFileBMPtoPCX3.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/BmpFile.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

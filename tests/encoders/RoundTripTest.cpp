@@ -12,6 +12,7 @@
 #include "encoders/FindOpaqueBounds.h"
 #include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "encoders/FrameRecordHead.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

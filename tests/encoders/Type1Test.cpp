@@ -9,6 +9,7 @@
 #include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/CreatureShadow.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

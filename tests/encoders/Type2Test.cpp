@@ -6,6 +6,7 @@
 
 #include "encoders/FrameRecordHead.h"
 #include "encoders/BlockRecordParts.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

@@ -8,6 +8,7 @@
 #include "encoders/FrameDecoder.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/ObjectShadow.h"
+#include "support/RecordBytes.h"
 #include "support/BmpBuilder.h"
 
 namespace spriteloom::encoders {

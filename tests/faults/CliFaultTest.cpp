@@ -17,6 +17,7 @@
 #include "encoders/ConverFileBMPtoPCX1.h"
 #include "cli/InfoExtractCli.h"
 #include "faults/FaultFixture.h"
+#include "support/RecordBytes.h"
 
 namespace spriteloom::faults {
 namespace {

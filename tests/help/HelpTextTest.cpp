@@ -76,6 +76,18 @@ TEST(HelpText, BothLanguagesNameTheKeysAndTheListsActions) {
     }
 }
 
+TEST(HelpText, BothLanguagesEndWithWhereTheGuidesAre) {
+    for (HelpLanguage language : {HelpLanguage::English, HelpLanguage::Russian}) {
+        const std::string text = BuiltInHelpText(language);
+        const std::string guides = HelpGuidesText(language);
+        ASSERT_GE(text.size(), guides.size());
+        EXPECT_EQ(text.substr(text.size() - guides.size()), guides);
+        for (const char* place : {"docs", "README.md", "/usr/share/doc/spriteloom/docs"})
+            EXPECT_NE(guides.find(place), std::string::npos) << place;
+        EXPECT_TRUE(IsValidUtf8(Bytes(guides)));
+    }
+}
+
 TEST(HelpText, BothLanguagesCoverFramePicturesAndTheViewer) {
     for (HelpLanguage language : {HelpLanguage::English, HelpLanguage::Russian}) {
         const std::string text = BuiltInHelpText(language);

@@ -188,5 +188,34 @@ TEST(showdowCreture, AgreesWithTheCellByCellScan) {
     }
 }
 
+// Wider pictures than above, past the 16-cell steps of the passes, and stretches of the low
+// indices 1 to 3 (which the border settles left to right) of every length and start.
+TEST(showdowCreture, AgreesWithTheCellByCellScanOnWidePicturesAndLowStretches) {
+    struct Shape {
+        int width, height;
+        int colours;     // RandomImage's indices below this
+        int keepEvery;   // keep pixels divisible by this, the rest transparent (1: keep all)
+    };
+    const Shape shapes[] = {{17, 9, 4, 1}, {31, 12, 4, 1}, {33, 20, 7, 1}, {64, 30, 4, 2}, {100, 40, 10, 1},
+                            {130, 25, 4, 3}, {200, 60, 256, 1}, {257, 33, 6, 1}};
+    std::uint32_t seed = 500;
+    for (const Shape& shape : shapes) {
+        for (int trial = 0; trial < 4; ++trial, ++seed) {
+            IndexedImage image = testing::RandomImage(shape.width, shape.height, seed, shape.colours);
+            if (shape.keepEvery > 1)
+                for (auto& p : image.pixels) p = p % shape.keepEvery == 0 ? p : 0;
+            for (int pass = 0; pass < 3; ++pass) {
+                const bool shadow = pass != 1, border = pass != 0;
+                IndexedImage expected = image, actual = image;
+                ReferencePasses(expected, shadow, border);
+                showdowCreture(actual, shadow, border);
+                ASSERT_EQ(Show(actual), Show(expected)) << "seed " << seed << ", " << shape.width << " x "
+                                                        << shape.height << (shadow ? ", shadow" : "")
+                                                        << (border ? ", border" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::imaging

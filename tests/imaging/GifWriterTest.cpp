@@ -50,6 +50,39 @@ TEST(GifWriter, FramesDelaysSizeAndLoopComeBack) {
     EXPECT_FALSE(testing::DecodeGif(EncodeGif(animation)).loops) << "played once";
 }
 
+// WriteGif hands the same bytes over in pieces as they are made; what the sink raises stops it.
+TEST(GifWriter, WrittenAsItIsMadeTheSameBytesInPieces) {
+    for (const GifAnimation& animation : {Animation(7, 5, 4, 6, 30), Animation(600, 500, 6, 1000, 10)}) {
+        std::vector<std::uint8_t> streamed;
+        std::size_t pieces = 0;
+        int framesMade = 0;
+        GifAnimation counted = animation;
+        counted.frame = [&](int k) {
+            ++framesMade;
+            return animation.frame(k);
+        };
+        WriteGif(counted, [&](std::span<const std::uint8_t> piece) {
+            EXPECT_FALSE(piece.empty());
+            EXPECT_LE(piece.size(), std::size_t{2} << 20);
+            streamed.insert(streamed.end(), piece.begin(), piece.end());
+            ++pieces;
+        });
+        EXPECT_EQ(streamed, EncodeGif(animation));
+        EXPECT_LE(framesMade, 2 * animation.frameCount) << "each frame made at most twice";
+        if (streamed.size() > (std::size_t{3} << 20)) EXPECT_GT(pieces, 1u);
+    }
+    struct Full {};
+    int calls = 0;
+    EXPECT_THROW(WriteGif(Animation(600, 500, 6, 1000, 10),
+                          [&](std::span<const std::uint8_t>) {
+                              ++calls;
+                              throw Full{};
+                          }),
+                 Full);
+    EXPECT_EQ(calls, 1) << "nothing more is written after the sink fails";
+    EXPECT_THROW(WriteGif(GifAnimation{}, [](std::span<const std::uint8_t>) { ADD_FAILURE() << "written"; }), ToolError);
+}
+
 TEST(GifWriter, AZoomMakesEveryPixelASquare) {
     GifAnimation animation = Animation(3, 2, 2, 5, 10);
     animation.zoom = 4;

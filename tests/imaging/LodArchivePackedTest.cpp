@@ -63,6 +63,7 @@ TEST(LodArchivePacked, RefusesADamagedStreamNamingTheEntry) {
         SCOPED_TRACE(c.what);
         const auto file = dir.Write("bad.lod", LodArchiveBytes({{"FIRST.TXT", {'1'}}, c.entry}));
         LodArchive archive(file);  // the directory itself is sound
+        ASSERT_EQ(archive.entries().size(), 2u);
         try {
             archive.Read(archive.entries()[1]);
             ADD_FAILURE() << "unpacked";

@@ -148,6 +148,35 @@ TEST(TrueColourBmp, TwentyFourAndThirtyTwoBitFilesGiveRgba) {
     EXPECT_EQ(Failure([&] { DecodeTrueColourBmp(cut, "t.bmp"); }), "Read beyond end of file | t.bmp");
 }
 
+// Which rule decided a 32-bit BI_RGB file's fourth byte is told, as the frame's picture carries
+// it; any other frame has none.
+TEST(TrueColourBmp, TheRuleOfTheFourthByteIsTold) {
+    const TrueColourImage image = Sample();
+    TrueColourImage allZero = image;
+    for (std::size_t i = 3; i < allZero.rgba.size(); i += 4) allZero.rgba[i] = 0;
+    TrueColourImage onePixel = allZero;
+    onePixel.rgba[3] = 255;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        FourthByte rule;
+    };
+    const Case cases[] = {
+        {testing::TrueColourBmpBytes(image, 32), FourthByte::Alpha},
+        {testing::TrueColourBmpBytes(onePixel, 32), FourthByte::Alpha},  // one pixel is enough
+        {testing::TrueColourBmpBytes(allZero, 32), FourthByte::Unused},
+        {testing::TrueColourBmpBytes(image, 24), FourthByte::None},
+        {testing::BmpBytes(testing::RandomImage(4, 3, 1)), FourthByte::None},
+    };
+    for (const Case& c : cases) {
+        const FramePicture picture = DecodeFramePicture(c.bytes, "t.bmp");
+        EXPECT_EQ(picture.fourthByte, c.rule);
+        if (!picture.trueColour) continue;
+        FourthByte rule = FourthByte::Alpha;
+        DecodeTrueColourBmp(c.bytes, "t.bmp", &rule);
+        EXPECT_EQ(rule, c.rule);
+    }
+}
+
 TEST(TrueColourBmp, ImageMagicksTwentyFourBitFileIsRead) {
     // 6 x 4, black with one red pixel at (1, 1).
     const FramePicture read = ReadFramePicture(std::string(SPRITELOOM_TEST_DATA_DIR) + "/imagemagick-24bit.bmp");
@@ -178,6 +207,34 @@ TEST(FrameFile, KindIsChosenByTheFileSignatureNotItsName) {
     EXPECT_EQ(ReadFrameSize(dir.Write("t.bmp", testing::TrueColourBmpBytes(Sample(), 24))), (model::FrameSize{5, 3}));
     EXPECT_EQ(ReadFramePalette(bmpNamedPng), image.palette);
     EXPECT_EQ(ReadFramePalette(rgbNamedBmp), std::nullopt);
+}
+
+// A frame's palette and head come from the chunks before its pixels: a PNG cut after its first
+// IDAT chunk's head gives them (the palette check and the plan read no pixels), and its pixels
+// are refused as cut short.
+TEST(FrameFile, PaletteAndHeadComeFromTheChunksBeforeThePixels) {
+    testing::TempDir dir;
+    IndexedImage image = testing::RandomImage(40, 30, 5);
+    std::vector<std::uint8_t> png = IndexedPngBytes(image, {.trns = true});
+    std::size_t idat = 8;
+    while (std::string(png.begin() + static_cast<std::ptrdiff_t>(idat + 4), png.begin() + static_cast<std::ptrdiff_t>(idat + 8)) != "IDAT")
+        idat += 12 + (std::size_t{png[idat]} << 24 | std::size_t{png[idat + 1]} << 16 | std::size_t{png[idat + 2]} << 8 | png[idat + 3]);
+    png.resize(idat + 8);
+    const auto cut = dir.Write("cut.png", png);
+    EXPECT_EQ(ReadFramePalette(cut), image.palette);
+    const FrameHead head = ReadFrameHead(cut);
+    EXPECT_EQ(head.width, 40u);
+    EXPECT_EQ(head.height, 30u);
+    EXPECT_FALSE(head.trueColour);
+    EXPECT_EQ(head.fileBytes, png.size());
+    EXPECT_THROW(ReadFramePicture(cut), ToolError);
+
+    const FrameHead grey = ReadFrameHead(dir.Write("grey.png", TrueColourPngBytes(Sample(), {.colours = PngColours::Grey})));
+    EXPECT_TRUE(grey.trueColour);
+    const FrameHead bmp = ReadFrameHead(dir.Write("f.bmp", testing::BmpBytes(image)));
+    EXPECT_EQ(bmp.fileBytes, 1078u + 40u * 30u);
+    EXPECT_FALSE(bmp.trueColour);
+    EXPECT_TRUE(ReadFrameHead(dir.Write("t.bmp", testing::TrueColourBmpBytes(Sample(), 32))).trueColour);
 }
 
 }  // namespace

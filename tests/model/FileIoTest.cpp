@@ -5,6 +5,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "model/ToolError.h"
@@ -121,9 +123,6 @@ TEST(AtomicFileWriter, RefusesWhatIsNoRegularFile) {
     const auto link = dir / "link.def";
     std::filesystem::create_symlink("pipe.def", link);
     std::vector<std::filesystem::path> targets = {fifo, link};
-    // A device of our own, not the system's: needs root.
-    const auto device = dir / "null.def";
-    if (::geteuid() == 0 && ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back(device);
     for (const auto& target : targets) {
         try {
             WriteFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3});
@@ -135,12 +134,28 @@ TEST(AtomicFileWriter, RefusesWhatIsNoRegularFile) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    if (targets.size() == 3) {
-        EXPECT_TRUE(std::filesystem::is_character_file(device));
-    }
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, targets.size()) << "no temporary file";
+}
+
+TEST(AtomicFileWriter, RefusesADevice) {
+    // A device of our own, not the system's /dev/null, which the test must not put at risk.
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    TempDir dir;
+    const auto device = dir / "null.def";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << std::strerror(errno);
+    try {
+        WriteFileAtomically(device, std::vector<std::uint8_t>{1, 2, 3});
+        ADD_FAILURE() << "the device was written";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "File access denied");
+        EXPECT_EQ(e.detail(), device.string());
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file(device));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file";
 }
 
 // The DEF's records go out in gathered writes (more parts than one system call takes, empty ones
@@ -184,6 +199,35 @@ TEST(PageBuffer, StartsOnAPageAndKeepsItsBytesWhenItGrows) {
     buffer.ReserveEmpty(100);
     EXPECT_EQ(buffer.size(), 0u);
     EXPECT_EQ(buffer.data(), at) << "room enough: the same storage";
+}
+
+// Buffers of several MiB lie on huge pages where there are some: the same bytes kept as they
+// grow into that size and past it, still on a page boundary.
+TEST(PageBuffer, KeepsItsBytesWhenItGrowsIntoALargeBuffer) {
+    PageBuffer buffer;
+    buffer.Resize(3000);
+    for (std::size_t i = 0; i < 3000; ++i) buffer.data()[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t size : {std::size_t{5} << 20, std::size_t{9} << 20}) {
+        buffer.Resize(size);
+        buffer.data()[size - 1] = 0xAB;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % PageBuffer::kPage, 0u);
+        for (std::size_t i = 0; i < 3000; ++i) ASSERT_EQ(buffer.data()[i], static_cast<std::uint8_t>(i * 7)) << size;
+    }
+    EXPECT_EQ(buffer.data()[(std::size_t{5} << 20) - 1], 0xAB);
+}
+
+// The identity a file has as it is opened is the one IdentityOf gives its name: the same for a
+// hard link to it, another for another file.
+TEST(ReadOnlyFile, HasTheIdentityOfItsName) {
+    TempDir dir;
+    WriteFileAtomically(dir.path() / "a.bmp", std::vector<std::uint8_t>{1, 2, 3});
+    WriteFileAtomically(dir.path() / "b.bmp", std::vector<std::uint8_t>{1, 2, 3});
+    ASSERT_EQ(::link((dir.path() / "a.bmp").c_str(), (dir.path() / "a-link.bmp").c_str()), 0);
+    const ReadOnlyFile a(dir.path() / "a.bmp");
+    ASSERT_TRUE(a.identity());
+    EXPECT_EQ(a.identity(), IdentityOf(dir.path() / "a.bmp"));
+    EXPECT_EQ(ReadOnlyFile(dir.path() / "a-link.bmp").identity(), a.identity());
+    EXPECT_NE(ReadOnlyFile(dir.path() / "b.bmp").identity(), a.identity());
 }
 
 TEST(ReadWholeFile, ReadsEveryByteAndReportsMissingFiles) {
@@ -245,6 +289,20 @@ TEST(IoErrorText, TheToolsTextsByCode) {
     EXPECT_EQ(IoErrorFromErrno(ENOSPC, "p").text(), "Disk full");
     EXPECT_EQ(IoErrorFromErrno(EMFILE, "p").text(), "Too many open files");
     EXPECT_EQ(IoErrorFromErrno(EIO, "p").text(), "I/O error 5");
+    EXPECT_EQ(IoErrorFromErrno(ELOOP, "p").text(), "Too many levels of symbolic links");
+}
+
+TEST(IoErrorText, ALoopOfLinksReadAsAFrameSaysSoWithThePath) {
+    testing::TempDir dir;
+    const std::filesystem::path loop = dir / "walk.bmp";
+    std::filesystem::create_symlink("walk.bmp", loop);
+    try {
+        ReadWholeFile(loop);
+        ADD_FAILURE() << "read";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "Too many levels of symbolic links");
+        EXPECT_EQ(e.detail(), loop.string());
+    }
 }
 
 }  // namespace

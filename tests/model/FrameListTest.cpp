@@ -40,6 +40,23 @@ TEST(FrameList, InsertionWithoutSelectionAppendsInDialogOrder) {
     EXPECT_TRUE(list.selectedRows().empty());
 }
 
+TEST(FrameList, TheFirstFilesOfAnEmptyListAreSelected) {
+    FrameList list;
+    list.InsertAfterSelection({"A", "B", "C"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(list.selectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.selection(), 2) << "the next files come after them";
+    list.InsertAfterSelection({"D"});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST(FrameList, TheFramesOfTheGroupOfAnEntry) {
+    const FrameList list = ListOf({"a", "b", "|", "c", "|", "|", "d", "e"});
+    const std::pair<int, std::vector<int>> cases[] = {
+        {0, {0, 1}}, {1, {0, 1}}, {2, {0, 1}}, {3, {3}}, {4, {3}}, {5, {}}, {6, {6, 7}}, {7, {6, 7}}, {8, {}}, {-1, {}}};
+    for (const auto& [index, frames] : cases) EXPECT_EQ(list.FramesOfGroupAt(index), frames) << index;
+}
+
 TEST(FrameList, InsertionAfterSelectionKeepsTheDialogOrderAndEveryMarkWithItsEntry) {
     FrameList list = ListOf({"e0", "e1", "e2", "e3", "e4"});
     list.SetMark(1, true);

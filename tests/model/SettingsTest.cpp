@@ -15,7 +15,7 @@ TEST(Settings, StartState) {
     EXPECT_EQ(s.defType.items[2], "$47 (Buildings and buttons)");
     EXPECT_EQ(s.monsterType.itemIndex, -1);
     EXPECT_FALSE(s.monsterType.enabled);
-    EXPECT_EQ(s.monsterType.items.size(), 15u);
+    ASSERT_EQ(s.monsterType.items.size(), 15u);
     EXPECT_EQ(s.monsterType.items[14], "Custom");
     EXPECT_EQ(s.defFile.text, "Temp.def");
     EXPECT_EQ(s.nameMask.text, "");

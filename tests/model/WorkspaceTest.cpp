@@ -83,7 +83,7 @@ TEST_F(WorkspaceTest, AddedFilesGoAfterTheSelectionInTheDialogsOrder) {
          {"A", "B", "C"}, {"e0", "A", "B", "C", "*e1", "e2", "e3", "*e4"}, {1, 2, 3}},
         {"selection on the last entry", {"e0", "*e1"}, 1, {"A", "B"}, {"e0", "*e1", "A", "B"}, {2, 3}},
         {"selection on a separator", {"e0", "|", "e1"}, 1, {"A"}, {"e0", "|", "A", "e1"}, {2}},
-        {"empty list", {}, -1, {"A", "B"}, {"A", "B"}, {}},
+        {"empty list: the new rows selected", {}, -1, {"A", "B"}, {"A", "B"}, {0, 1}},
         {"the dialog cancelled", {"*e0", "e1"}, 0, {}, {"*e0", "e1"}, {0}},
         {"the same file twice", {"e0"}, -1, {"A", "A"}, {"e0", "A", "A"}, {}},
     };

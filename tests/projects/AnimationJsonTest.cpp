@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
 #include "support/PngBuilder.h"
@@ -43,6 +46,47 @@ TEST(AnimationJson, ReadsBothFormsWithCommentsAndTrailingCommas) {
     EXPECT_EQ(ParseAnimationJson(AnimationJsonText(animation), "again.json"), animation);
 }
 
+TEST(AnimationJson, ImagesTakeFramesOfOtherDefsAndFlipsAsTheEngineReadsThem) {
+    using model::DefFrameRef;
+    using model::FrameSource;
+    struct Case {
+        const char* image;                  // one image, frame 0 of group 0
+        std::string frame;                  // the frame's name as the animation keeps it
+        std::optional<FrameSource> source;  // nothing: a plain file
+    } cases[] = {
+        {R"({"defFile": "other.def", "defGroup": 3, "defFrame": 2})", "other.def", FrameSource{DefFrameRef{3, 2}}},
+        {R"({"defFile": "other"})", "other", FrameSource{DefFrameRef{0, 0}}},
+        {R"({"file": "a.png", "defFile": "other.def", "defGroup": 3})", "a.png", std::nullopt},
+        {R"({"file": "a.png", "defFile": 7})", "a.png", std::nullopt},
+        {R"({"file": "a.png", "verticalFlip": true})", "a.png", FrameSource{std::nullopt, true, false}},
+        {R"({"file": "a.png", "horizontalFlip": true})", "a.png", FrameSource{std::nullopt, false, true}},
+        {R"({"defFile": "o.def", "verticalFlip": true, "horizontalFlip": true})", "o.def",
+         FrameSource{DefFrameRef{0, 0}, true, true}},
+        {R"({"file": "a.png", "verticalFlip": false, "horizontalFlip": 1})", "a.png", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const Animation animation =
+            ParseAnimationJson(std::string(R"({"basepath": "k/", "images": [)") + c.image + "]}", "a.json");
+        ASSERT_EQ(animation.groups.size(), 1u);
+        EXPECT_EQ(animation.groups[0].frames, std::vector<std::string>{c.frame});
+        std::map<std::size_t, FrameSource> sources;
+        if (c.source) sources[0] = *c.source;
+        EXPECT_EQ(animation.groups[0].sources, sources);
+    }
+    // A sequence's frames are files as they stand.
+    EXPECT_TRUE(ParseAnimationJson(R"({"sequences": [{"frames": ["a.png"], "verticalFlip": true}]})", "a.json")
+                    .groups[0]
+                    .sources.empty());
+    // One DEF named by frames of different groups is one file; two DEFs the engine cannot tell
+    // apart are refused, as two pictures are.
+    EXPECT_NO_THROW(ParseAnimationJson(
+        R"({"images": [{"defFile": "o.def"}, {"frame": 1, "defFile": "o.def", "defGroup": 2}, {"frame": 2, "file": "o.png"}]})",
+        "a.json"));
+    EXPECT_NE(Failure(R"({"images": [{"defFile": "o.def"}, {"frame": 1, "defFile": "O"}]})").find("are one picture to the engine"),
+              std::string::npos);
+}
+
 TEST(AnimationJson, RefusesWhatIsNoAnimation) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\"sequences\": [", "Not a JSON file: line 1, column 16: the text ends where a value is expected"},
@@ -56,6 +100,10 @@ TEST(AnimationJson, RefusesWhatIsNoAnimation) {
          "Not an animation file: frame 0 of group 1 is given by no sequence and no image"},
         {"{\"sequences\": [{\"group\": 4, \"frames\": []}]}", "Not an animation file: group 4 has no frames"},
         {"{}", "Not an animation file: it lists no frames"},
+        {"{\"images\": [{\"group\": 1}]}", "Not an animation file: image 1: it names no \"file\" and no \"defFile\""},
+        {"{\"images\": [{\"defFile\": [\"o.def\"]}]}", "Not an animation file: image 1: \"defFile\" is not a text"},
+        {"{\"images\": [{\"defFile\": \"o.def\", \"defGroup\": 1.5}]}",
+         "Not an animation file: image 1: \"defGroup\" is not a whole number of 0 to 4294967295"},
     };
     EXPECT_EQ(Failure("{\"sequences\": " + std::string(5000, '[')), "Not a JSON file: its values are nested more than 200 deep");
     for (const auto& [text, expected] : cases) {
@@ -85,6 +133,7 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
         ws.frames.Append("old.bmp");
         LoadAnimationJson(ws, dir / "anim/walk.json");
         EXPECT_EQ(ws.workingFolder, dir / "anim");
+        ASSERT_FALSE(ws.frames.empty());
         EXPECT_EQ(ws.frames.entries().front().text, "k/a.png");
         EXPECT_EQ(ws.frames.at(2).text, "k/b.bmp");
         EXPECT_TRUE(ws.frames.EndsWithSeparator());
@@ -96,6 +145,36 @@ TEST(AnimationJson, LoadFillsTheWorkspaceWithStartValuesAndIds) {
         start.defFile = ws.settings.defFile, start.fixedWidth = ws.settings.fixedWidth, start.fixedHeight = ws.settings.fixedHeight;
         start.monsterType.itemIndex = ws.settings.monsterType.itemIndex;
         EXPECT_EQ(ws.settings, start) << "every other setting is the start value";
+    }
+}
+
+TEST(AnimationJson, TheBasepathIsPutBeforeEachFrameNameAsItIsWritten) {
+    // No folder of its own: "k/walk_" and "a.png" name k/walk_a.png, never k/walk_/a.png.
+    testing::TempDir dir;
+    dir.Write("anim/k/walk_a.png", testing::IndexedPngBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/walk_b.bmp", testing::BmpBytes(testing::MakeImage(12, 9)));
+    dir.Write("anim/k/walk_/a.png", testing::IndexedPngBytes(testing::MakeImage(5, 5)));  // the wrong one
+    struct Case {
+        std::string basepath, frame, entry;
+    } cases[] = {
+        {"k/walk_", "a.png", "k/walk_a.png"},
+        {"walk_", "b.bmp", "walk_b.bmp"},
+        {"k", "/walk_a.png", "k/walk_a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basepath);
+        dir.WriteText("anim/walk.json",
+                      "{\"basepath\": \"" + c.basepath + "\", \"sequences\": [{\"group\": 0, \"frames\": [\"" + c.frame + "\"]}]}");
+        model::Workspace ws;
+        ws.Start(dir.path());
+        LoadAnimationJson(ws, dir / "anim/walk.json");
+        ASSERT_FALSE(ws.frames.empty());
+        EXPECT_EQ(ws.frames.at(0).text, c.entry);
+        EXPECT_EQ(ws.settings.fixedWidth.text + "x" + ws.settings.fixedHeight.text, "12x9");
+        // Written back, the frame is named without the basepath again.
+        const Animation animation = AnimationOf(ws.frames, c.basepath, {0});
+        ASSERT_EQ(animation.groups.size(), 1u);
+        EXPECT_EQ(animation.groups[0].frames, (std::vector<std::string>{c.frame}));
     }
 }
 

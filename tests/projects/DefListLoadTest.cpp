@@ -155,6 +155,7 @@ TEST_F(ProjectTest, AFailureKeepsWhatWasReadAndReports) {
     EXPECT_EQ(result.failedLine, 18);
     EXPECT_EQ(result.failure, "' x7' is not a valid integer value");
     EXPECT_TRUE(ReportedLoadError());
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls[0].detail, (dir / "project.h3l").string());
     EXPECT_EQ(Texts(), (std::vector<std::string>{first, "|", first}));
     EXPECT_EQ(workspace.groupIds[0], 1);
@@ -405,6 +406,7 @@ TEST_F(ProjectTest, AnEndlessOrOversizedProjectIsRefusedBeforeAnythingChanges) {
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_EQ(result.failedLine, 0);
         EXPECT_TRUE(ReportedLoadError());
+        ASSERT_FALSE(prompter.calls.empty());
         EXPECT_EQ(prompter.calls[0].detail, c.file.string());
         EXPECT_EQ(folderAsked, 0);
         EXPECT_EQ(Texts(), (std::vector<std::string>{kept}));

@@ -30,6 +30,9 @@ TEST(DroppedFiles, AProjectIsLoadedAloneOtherwiseTheFilesAreAdded) {
     EXPECT_TRUE(IsProjectFile("x/p.h3l"));
     EXPECT_TRUE(IsProjectFile("p.H3l"));
     EXPECT_TRUE(IsProjectFile("walk.json"));
+    EXPECT_TRUE(IsProjectFile("walk.aseprite"));
+    EXPECT_TRUE(IsProjectFile("art/WALK.ASE"));
+    EXPECT_FALSE(IsProjectFile("walk.aseprite.png"));
     EXPECT_FALSE(IsProjectFile("p.h3l.bak"));
     EXPECT_FALSE(IsProjectFile("h3l"));
 }

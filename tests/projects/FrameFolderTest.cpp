@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "model/ToolError.h"
 #include "model/Workspace.h"
 #include "projects/FrameFolder.h"
 #include "projects/NaturalOrder.h"
@@ -161,6 +165,48 @@ TEST_F(FrameFolderTest, RefusesFoldersItCannotMakeGroupsOf) {
         }
     }
 }
+
+#ifndef _WIN32
+// A name with a frame's ending that cannot be read as one is refused, naming it, in the folder
+// and in a group folder; hidden names stay skipped whatever they are.
+TEST_F(FrameFolderTest, AFrameThatIsNoFileIsRefusedNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"walk2.bmp", [](const fs::path& p) { fs::create_symlink("gone.bmp", p); },
+         "File not found (a link to a file that does not exist)"},
+        {"walk2.bmp", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "Too many levels of symbolic links"},
+        {"walk2.png", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "File access denied (a pipe; a frame is read from a regular file only)"},
+        {"WALK2.BMP", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         "File access denied (a device; a frame is read from a regular file only)"},
+    };
+    for (const char* folder : {"art", "mob/1-walk"}) {
+        for (const Case& c : cases) {
+            fs::remove_all(dir / "art");
+            fs::remove_all(dir / "mob");
+            Frame(std::string(folder) + "/walk1.bmp");
+            Frame(std::string(folder) + "/walk3.bmp");
+            const fs::path bad = dir / (std::string(folder) + "/" + c.name);
+            c.make(bad);
+            const fs::path input = dir / std::string(folder).substr(0, std::string(folder).find('/'));
+            try {
+                ReadFrameFolder(input);
+                ADD_FAILURE() << "read: " << bad;
+            } catch (const ToolError& e) {
+                EXPECT_EQ(e.text(), c.text) << bad;
+                EXPECT_EQ(e.detail(), bad.string());
+            }
+            // Hidden, the same is left out.
+            fs::rename(bad, bad.parent_path() / (std::string(".") + c.name));
+            EXPECT_EQ(ReadFrameFolder(input).groups.at(0).frames.size(), 2u) << bad;
+        }
+    }
+}
+#endif
 
 TEST_F(FrameFolderTest, CustomIdsForMoreThan22GroupsAreRefused) {
     for (int g = 0; g < 23; ++g) Frame("in/" + std::to_string(2 * g) + "/a.bmp", 2, 2);

@@ -242,6 +242,7 @@ TEST_F(CreatureWizardTest, FinishingSetsTheCreatureOptions) {
     EXPECT_TRUE(s.fixedHeight.enabled);
     EXPECT_FALSE(s.fixedOffsetX.checked);
     EXPECT_EQ(s.offsetX.text, "Auto");
+    ASSERT_FALSE(prompter.calls.empty());
     EXPECT_EQ(prompter.calls.back(), (FakePrompter::Call{"message", FinishedText, "!", ""}));
 }
 

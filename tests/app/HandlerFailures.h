@@ -1,0 +1,41 @@
+#pragma once
+
+// The failures a window's handler may meet, each with what the window then shows: a ToolError,
+// running out of memory, a file system's failure, any other exception and anything else thrown.
+
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "model/ToolError.h"
+#include "support/FakePrompter.h"
+
+namespace spriteloom::testing {
+
+struct Thrown {
+    const char* name;
+    std::function<void()> raise;
+    FakePrompter::Call shown;  // what the window then says
+};
+
+inline std::vector<Thrown> HandlerFailures() {
+    return {
+        {"ToolError", [] { throw ToolError("File access denied", "/work/walk.h3l"); },
+         {"message", "File access denied", "Error", "/work/walk.h3l"}},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, {"message", "Out of memory", "Error", ""}},
+        {"filesystem_error",
+         [] {
+             throw std::filesystem::filesystem_error("cannot open", "/work/frames",
+                                                     std::make_error_code(std::errc::permission_denied));
+         },
+         {"message", "Cannot open: Permission denied", "Error", "/work/frames"}},
+        {"runtime_error", [] { throw std::runtime_error("the pool stopped"); },
+         {"message", "the pool stopped", "Error", ""}},
+        {"anything else", [] { throw 42; }, {"message", "An unknown failure", "Error", ""}},
+    };
+}
+
+}  // namespace spriteloom::testing

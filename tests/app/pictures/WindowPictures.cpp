@@ -1,0 +1,269 @@
+// Renders every window offscreen to PNG files, for a person to look at (scripts/window-pictures
+// runs it):
+//
+//   spriteloom-window-pictures FOLDER
+//
+// Each window is shown as a user sees it at a point of its work: the main window empty, with
+// frames, with its group rows and a compile, with the example project; the help window and its
+// picture; the BMP folder dialog; the creature wizard; the viewer playing a group and showing a
+// DEF. Prints each file written; exits 1 when a picture could not be made as planned.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/HelpPicture.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "app/ViewerFixture.h"
+#include "app/back2.h"
+#include "app/wizard.h"
+#include "compiler/CompileDef.h"
+#include "support/BmpBuilder.h"
+#include "support/FakePrompter.h"
+#include "support/TempDir.h"
+
+namespace spriteloom::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path kSource = SPRITELOOM_SOURCE_DIR;
+
+class Pictures {
+public:
+    explicit Pictures(QString folder) : folder_(std::move(folder)) {}
+
+    // Shows `window` and saves what it looks like as FOLDER/NAME.png.
+    void Save(QWidget& window, const QString& name) {
+        window.show();
+        QApplication::processEvents();
+        Write(window.grab().toImage(), name);
+    }
+    void Write(const QImage& picture, const QString& name) {
+        const QString path = QDir(folder_).filePath(name + ".png");
+        if (!picture.save(path)) {
+            Fail("cannot write " + path.toStdString());
+            return;
+        }
+        std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+    // The window is not as the picture should show it.
+    void Fail(const std::string& what) {
+        std::fprintf(stderr, "window-pictures: %s\n", what.c_str());
+        failed_ = true;
+    }
+    // Nothing may have been said to the user on the way.
+    void Quiet(const FakePrompter& prompter, const char* where) {
+        for (const FakePrompter::Call& call : prompter.calls)
+            Fail(std::string(where) + ": unexpected " + call.kind + " \"" + call.text + "\"");
+    }
+    bool failed() const { return failed_; }
+
+private:
+    QString folder_;
+    bool failed_ = false;
+};
+
+void MainWindow(Pictures& pictures) {
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    pictures.Save(form, "TForm1-start");
+
+    std::vector<std::string> files;
+    for (int i = 0; i < 7; ++i) {
+        files.push_back(dir.Write("creatures/zealot/attack_frame_" + std::to_string(i) + ".bmp",
+                                  BmpBytes(CreatureLikeImage(60 + 10 * i, 80, i + 1)))
+                            .string());
+    }
+    picker.Open({files[0], files[1], files[2]});
+    form.findChild<QPushButton*>("Button2")->click();
+    form.findChild<QPushButton*>("Button5")->click();
+    picker.Open({files[3], files[4], files[5], files[6]});
+    form.findChild<QPushButton*>("Button2")->click();
+    form.findChild<QPushButton*>("Button5")->click();
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    list->item(1)->setCheckState(Qt::Checked);
+    list->setCurrentRow(5);
+    pictures.Quiet(prompter, "TForm1");
+    pictures.Save(form, "TForm1");
+}
+
+// A creature in four groups (standing, mouse over, hit, death), its DEF type $42 with the
+// wizard's ids, two rows selected, compiled: the bottom line says what was written.
+void MainWindowWithGroupRows(Pictures& pictures) {
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    const std::pair<const char*, int> groups[] = {{"stand", 3}, {"mouse", 2}, {"hit", 2}, {"death", 3}};
+    int n = 0;
+    for (auto [name, frames] : groups) {
+        std::vector<std::string> files;
+        for (int i = 0; i < frames; ++i, ++n) {
+            files.push_back(dir.Write(std::string("zealot/") + name + "_0" + std::to_string(i + 1) + ".bmp",
+                                      BmpBytes(CreatureLikeImage(72, 80, n + 1)))
+                                .string());
+        }
+        picker.Open(files);
+        form.findChild<QPushButton*>("Button2")->click();
+        form.findChild<QPushButton*>("Button5")->click();
+    }
+    form.workspace().groupIds = {1, 2, 3, 5};
+    emit form.findChild<QComboBox*>("ComboBox1")->activated(7);
+    emit form.findChild<QComboBox*>("ComboBox3")->activated(14);
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
+    list->setCurrentRow(5, QItemSelectionModel::Select);
+    form.findChild<QPushButton*>("Button1")->click();
+    pictures.Quiet(prompter, "TForm1-groups");
+    pictures.Save(form, "TForm1-groups");
+}
+
+void MainWindowWithTheExampleProject(Pictures& pictures) {
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, kSource);
+    form.LoadDefListFile(kSource / "examples/creature/creature.h3l");
+    form.show();
+    auto* list = form.findChild<QListWidget*>("ListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    pictures.Quiet(prompter, "TForm1-project");
+    pictures.Save(form, "TForm1-project");
+}
+
+void HelpWindow(Pictures& pictures) {
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    app::TForm1 form(prompter, picker, dir.path());
+    const app::HelpPicture picture = app::RenderHelpPicture(form);
+    pictures.Write(picture.image, "help-picture");
+    app::TForm3 help(dir.path(), picture.image, prompter);
+    pictures.Save(help, "TForm3");
+}
+
+void BmpFolderDialog(Pictures& pictures) {
+    ScriptedFilePicker picker;
+    app::TForm4 dialog(picker);
+    pictures.Save(dialog, "TForm4-start");
+    picker.Folder("/home/artist/mods/creatures/zealot");
+    dialog.findChild<QPushButton*>("BitBtn1")->click();
+    pictures.Save(dialog, "TForm4");
+}
+
+// The wizard's step of the mouse-over frames with three files, one selected; then its last step.
+void CreatureWizard(Pictures& pictures) {
+    TempDir dir;
+    model::Workspace workspace;
+    workspace.Start(dir.path());
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    std::vector<std::string> files;
+    for (int i = 1; i <= 3; ++i) {
+        files.push_back(
+            dir.Write("creature/mouse_over_0" + std::to_string(i) + ".bmp", BmpBytes(CreatureLikeImage(6, 5))).string());
+    }
+    app::TForm2 form(workspace, prompter, picker);
+    auto* next = form.findChild<QPushButton*>("Button1");
+    next->click();
+    next->click();
+    picker.Open(files);
+    form.findChild<QPushButton*>("Button3")->click();
+    form.findChild<QListWidget*>("ListBox1")->item(1)->setSelected(true);
+    pictures.Save(form, "TForm2");
+    for (int step = 0; step < 40 && form.steps().StepIndex() < 21; ++step) next->click();
+    if (form.steps().StepIndex() != 21) pictures.Fail("TForm2: the wizard did not reach its last step");
+    pictures.Save(form, "TForm2-last-step");
+}
+
+// The example creature with its shadows, its first group playing at 2x on the checkerboard.
+void ViewerPlayingAGroup(Pictures& pictures) {
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    FakePlaybackClock clock;
+    app::TForm1 form(prompter, picker, kSource);
+    app::ViewerWindow viewer(prompter, picker, clock);
+    viewer.resize(900, 560);
+    viewer.FollowFrameList(form);
+    form.LoadDefListFile(kSource / "examples/creature/creature.h3l");
+    form.findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
+    QApplication::processEvents();
+    viewer.SetZoom(2);
+    viewer.findChild<QCheckBox*>("StoredAreaBox")->setChecked(true);
+    viewer.TogglePlay();
+    for (int i = 0; i < 2; ++i) {
+        clock.Advance(100ms);
+        viewer.Tick();
+    }
+    // From the frame selected in the list (row 1, the group's second), two frames on.
+    if (viewer.playback().frame() != 3) pictures.Fail("ViewerWindow-creature-2x: the group did not play");
+    pictures.Quiet(prompter, "ViewerWindow-creature-2x");
+    pictures.Save(viewer, "ViewerWindow-creature-2x");
+}
+
+// A DEF file opened in the viewer (as `spriteloom FILE.def` opens it): its groups, its header
+// and its frames, the canvas outlined at 3x.
+void ViewerShowingADef(Pictures& pictures) {
+    TempDir dir;
+    FakePrompter prompter;
+    ScriptedFilePicker picker;
+    FakePlaybackClock clock;
+    app::TForm1 form(prompter, picker, kSource);
+    form.LoadDefListFile(kSource / "examples/creature/creature.h3l");
+    form.workspace().settings.defFile.text = (dir / "creature.def").string();
+    FakePrompter quiet;
+    const compiler::CompileResult result = compiler::CompileDef(form.workspace(), quiet);
+    app::ViewerWindow viewer(prompter, picker, clock);
+    viewer.resize(900, 560);
+    if (!result.written || !viewer.OpenDef(result.path)) {
+        pictures.Fail("ViewerWindow-def: the example's DEF cannot be shown");
+        return;
+    }
+    viewer.ShowGroup(2);
+    viewer.SetZoom(3);
+    viewer.findChild<QCheckBox*>("CanvasOutlineBox")->setChecked(true);
+    pictures.Save(viewer, "ViewerWindow-def");
+}
+
+}  // namespace
+}  // namespace spriteloom::testing
+
+int main(int argc, char** argv) {
+    using namespace spriteloom::testing;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: spriteloom-window-pictures FOLDER\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    // What the windows remember (QSettings) goes to a scratch folder, never the user's.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "window-pictures: cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
+    Pictures pictures(folder);
+    for (const auto& scene : {MainWindow, MainWindowWithGroupRows, MainWindowWithTheExampleProject, HelpWindow,
+                              BmpFolderDialog, CreatureWizard, ViewerPlayingAGroup, ViewerShowingADef}) {
+        scene(pictures);
+    }
+    return pictures.failed() ? 1 : 0;
+}

@@ -1,0 +1,74 @@
+// extract --aseprite: a DEF as one layered animation file, a tag per group named by the
+// animation, that compiles back to the same groups and frame records (the frame names are the
+// file's own).
+#include <gtest/gtest.h>
+
+#include "compiler/DefReader.h"
+#include "imaging/AsepriteFile.h"
+#include "support/BmpBuilder.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace spriteloom {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunCli;
+using testing::TempDir;
+
+TEST(ExtractAseprite, WritesOneFileThatCompilesBackToTheSameFrames) {
+    TempDir dir;
+    // A creature of two groups (ids 0 and 2), the first frame used twice.
+    const char* const frames[] = {"00-moving/a1.bmp", "00-moving/a2.bmp", "02-standing/b1.bmp"};
+    std::uint32_t seed = 1;
+    for (const char* name : frames) dir.Write(std::string("imp/") + name, testing::BmpBytes(testing::CreatureLikeImage(24, 20, seed++)));
+    dir.Write("imp/02-standing/b2.bmp", testing::ReadBytes(dir / "imp/00-moving/a1.bmp"));
+    ProgramRun run = RunCli({"compile", "imp", "--def-type", "42"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    run = RunCli({"extract", "imp.def", "out", "--aseprite"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("project:  " + (dir.path() / "out" / "imp.aseprite").string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--def-type '$42' --encoding 1"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("pictures:"), std::string::npos) << run.out;
+    EXPECT_EQ(dir.Snapshot().count("out/imp.aseprite"), 1u);
+
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(dir / "out/imp.aseprite");
+    const imaging::AsepriteFile file = imaging::ParseAseprite(bytes, "imp.aseprite");
+    EXPECT_EQ(file.width, 24);
+    EXPECT_EQ(file.height, 20);
+    ASSERT_EQ(file.tags.size(), 2u);
+    EXPECT_EQ(file.tags[0].name, "Moving");
+    EXPECT_EQ(file.tags[1].name, "Standing");
+    EXPECT_EQ(file.frames[3].cels.at(0).type, 1) << "the repeated frame is a linked cel";
+
+    run = RunCli({"compile", "out/imp.aseprite", "-o", "back.def", "--def-type", "$42", "--encoding", "1"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const compiler::DefReader original(dir / "imp.def"), back(dir / "back.def");
+    EXPECT_EQ(back.def().defType, original.def().defType);
+    EXPECT_EQ(back.def().paletteRgb, original.def().paletteRgb);
+    ASSERT_EQ(back.def().groups.size(), original.def().groups.size());
+    for (std::size_t g = 0; g < original.def().groups.size(); ++g) {
+        const compiler::DefGroup& a = original.def().groups[g];
+        const compiler::DefGroup& b = back.def().groups[g];
+        EXPECT_EQ(b.id, a.id);
+        ASSERT_EQ(b.frames.size(), a.frames.size());
+        for (std::size_t f = 0; f < a.frames.size(); ++f) {
+            const auto ra = original.Record(a.frames[f]);
+            const std::vector<std::uint8_t> recordA(ra.begin(), ra.end());
+            const auto rb = back.Record(b.frames[f]);
+            EXPECT_EQ(std::vector<std::uint8_t>(rb.begin(), rb.end()), recordA) << "group " << g << " frame " << f;
+        }
+    }
+}
+
+TEST(ExtractAseprite, TakesNoOtherProjectForm) {
+    TempDir dir;
+    for (const char* form : {"--png", "--anim-json"}) {
+        const ProgramRun run = RunCli({"extract", "x.def", "out", "--aseprite", form}, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << form << ": " << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace spriteloom
