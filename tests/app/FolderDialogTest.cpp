@@ -93,7 +93,7 @@ TEST_F(FolderDialogTest, TypedTextIsNotUsedAndTheWayOfClosingDoesNotMatter) {
 TEST_F(FolderDialogTest, CancelTakesThePathsAsTheProjectHoldsThem) {
     picker.Folder("/art/one");
     Button("BitBtn1")->click();
-    ASSERT_EQ(dialog.BmpFolder(), "/art/one/");
+    ASSERT_EQ(dialog.BmpFolder(), ("/art/one" + QString(QDir::separator())).toStdString());
     dialog.show();
     Button("CancelButton")->click();
     EXPECT_FALSE(dialog.isVisible());

@@ -259,7 +259,7 @@ TEST_F(EditingTest, AProjectNamedRelativeToTheStartFolderIsSavedBackToItself) {
     ASSERT_TRUE(started.Save());
     EXPECT_FALSE(std::filesystem::exists(dir / "sub/sub"));
     EXPECT_NE(ReadText(dir / "sub/walk.h3l"), saved);  // the separator added
-    EXPECT_EQ(app::remembered::RecentProjects().value(0).toStdString(), (dir / "sub/walk.h3l").string());
+    EXPECT_EQ(QtPath(app::remembered::RecentProjects().value(0).toStdString()), QtPath((dir / "sub/walk.h3l").string()));
 }
 
 TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {

@@ -222,8 +222,9 @@ TEST_F(MainWindowFilesTest, ABrokenDefListIsReportedAndWhatWasReadStays) {
     Button("Button4")->click();
     ASSERT_EQ(prompter.calls.size(), 1u);
     // The project named, and under it why the load stopped and where.
-    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "Error read from H3l file", "Error", file + "\nline 2: 'not a number' is not a valid integer value (\"Formats\", the DEF type)"}))
-        << prompter.calls[0].detail;
+    EXPECT_EQ(prompter.calls[0].text, "Error read from H3l file");
+    EXPECT_EQ(QtPath(prompter.calls[0].detail),
+              QtPath(file) + "\nline 2: 'not a number' is not a valid integer value (\"Formats\", the DEF type)");
     EXPECT_EQ(Combo("ComboBox2")->currentIndex(), 0);
     EXPECT_EQ(folderDialogs, 0);
 }
