@@ -144,6 +144,11 @@ def json_seeds():
     # Numbers past 64 bits as group and frame (found by the fuzz target).
     out(t, "huge-numbers.json", b'{"images": [{"group": 18446744073709551615, "frame": 0, "file": "y.png"}, '
                                 b'{"group": 0, "frame": 18446744073709551615, "file": "y.png"}]}')
+    # Frames of another DEF and flipped frames, which a write keeps as images.
+    out(t, "def-frames-and-flips.json",
+        b'{"basepath": "k/", "sequences": [{"group": 1, "frames": ["a.png"]}], "images": [{"group": 1, "frame": 1, '
+        b'"defFile": "o.def", "defGroup": 2, "defFrame": 3, "verticalFlip": true}, {"group": 0, "frame": 0, '
+        b'"file": "b.png", "horizontalFlip": true}, {"group": 0, "frame": 1, "defFile": "o.def"}]}')
 
 
 # --- Frame records --------------------------------------------------------------------------

@@ -735,7 +735,7 @@ void TForm1::CanvasChange(const QString& text) {
     // A text the field cannot take shows red, and "Create Def File" refuses it (CanvasRefusal).
     CanvasBox->setStyleSheet(refused ? "QComboBox { color: #c00000; }" : QString());
     CanvasBox->setToolTip(refused ? "Not a canvas: type \"largest\" or WxH (64x80), then bottom-center, center or "
-                                    "top-left; the frames keep their own sizes"
+                                    "top-left, or choose \"No canvas\"; \"Create Def File\" refuses it as it is"
                                   : "Every frame on one canvas before the compile: \"largest\" or WxH (64x80), "
                                     "then bottom-center, center or top-left");
     remembered::SetValue(remembered::Canvas, text);

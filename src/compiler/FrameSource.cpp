@@ -76,8 +76,10 @@ void FlipPicture(imaging::FramePicture& picture, const model::FrameSource& sourc
 
 const DefReader& DefReaders::Open(const std::filesystem::path& file) {
     auto at = open_.find(file);
-    if (at == open_.end()) at = open_.emplace(file, DefReader(file)).first;
-    return at->second;
+    if (at != open_.end()) return at->second;
+    DefReader reader(file);
+    if (open_.size() >= kMaxOpen) open_.clear();
+    return open_.emplace(file, std::move(reader)).first->second;
 }
 
 imaging::FramePicture ReadSourcePicture(const FrameInput& frame, DefReaders* readers) {

@@ -23,9 +23,12 @@ struct FrameInput {
 };
 
 // The DEFs that a reader of frame after frame takes frames from, each opened (its index read and
-// its records checked) once. One thread uses it at a time.
+// its records checked) once while it stays among the last kMaxOpen opened: a list that takes
+// frames from many DEFs holds no more files open than that. One thread uses it at a time.
 class DefReaders {
 public:
+    static constexpr std::size_t kMaxOpen = 8;
+    // The reader of `file`; valid until the next call.
     const DefReader& Open(const std::filesystem::path& file);
 
 private:

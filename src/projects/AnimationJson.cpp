@@ -666,12 +666,37 @@ std::string AnimationJsonText(const Animation& animation) {
     Json::Value root(Json::objectValue);
     root["basepath"] = animation.basepath;
     Json::Value& sequences = root["sequences"] = Json::Value(Json::arrayValue);
+    // A frame of another DEF or a flipped one is an image; so is every frame of its group and of
+    // the groups after it, which keeps the groups in their order (the engine places the groups of
+    // the images after those of the sequences).
+    bool images = false;
     for (const AnimationGroup& g : animation.groups) {
-        Json::Value sequence(Json::objectValue);
-        sequence["group"] = g.id;
-        Json::Value& frames = sequence["frames"] = Json::Value(Json::arrayValue);
-        for (const std::string& f : g.frames) frames.append(f);
-        sequences.append(std::move(sequence));
+        images = images || !g.sources.empty();
+        if (!images) {
+            Json::Value sequence(Json::objectValue);
+            sequence["group"] = g.id;
+            Json::Value& frames = sequence["frames"] = Json::Value(Json::arrayValue);
+            for (const std::string& f : g.frames) frames.append(f);
+            sequences.append(std::move(sequence));
+            continue;
+        }
+        if (!root.isMember("images")) root["images"] = Json::Value(Json::arrayValue);
+        for (std::size_t f = 0; f < g.frames.size(); ++f) {
+            Json::Value image(Json::objectValue);
+            image["group"] = g.id;
+            image["frame"] = static_cast<Json::UInt64>(f);
+            const auto source = g.sources.find(f);
+            if (source != g.sources.end() && source->second.defFrame) {
+                image["defFile"] = g.frames[f];
+                image["defGroup"] = source->second.defFrame->group;
+                image["defFrame"] = source->second.defFrame->frame;
+            } else {
+                image["file"] = g.frames[f];
+            }
+            if (source != g.sources.end() && source->second.mirrorRows) image["verticalFlip"] = true;
+            if (source != g.sources.end() && source->second.upsideDown) image["horizontalFlip"] = true;
+            root["images"].append(std::move(image));
+        }
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "  ";
@@ -914,6 +939,7 @@ Animation AnimationOf(const model::FrameList& frames, const std::string& basepat
         }
         std::string frame = entry.text;
         if (frame.compare(0, basepath.size(), basepath) == 0) frame.erase(0, basepath.size());
+        if (!entry.source.IsFile()) group.sources[group.frames.size()] = entry.source;
         group.frames.push_back(frame);
     }
     return animation;

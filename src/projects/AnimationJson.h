@@ -73,7 +73,8 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path);
 // kMaxAnimationJsonBytes. For telling kinds of JSON file apart by their keys.
 std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text);
 
-// The text of an animation file: basepath and the groups as sequences, two-space indents.
+// The text of an animation file: basepath and the groups as sequences, two-space indents; from
+// the first group that holds a frame of another DEF or a flipped frame on, the groups as images.
 std::string AnimationJsonText(const Animation& animation);
 
 // The workspace an animation file stands for: the window's start values (Formats $47, Type 1,
@@ -87,7 +88,7 @@ std::string AnimationJsonText(const Animation& animation);
 std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const std::filesystem::path& json);
 
 // The animation a frame list stands for: each group its frames' paths as listed, less
-// `basepath` where they start with it, and its id from `ids` (in group order).
+// `basepath` where they start with it, their sources, and its id from `ids` (in group order).
 Animation AnimationOf(const model::FrameList& frames, const std::string& basepath, const std::vector<std::uint32_t>& ids);
 
 }  // namespace spriteloom::projects

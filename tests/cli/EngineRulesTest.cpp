@@ -14,6 +14,7 @@
 #include "compiler/CompileDef.h"
 #include "compiler/DefContainer.h"
 #include "compiler/DefReader.h"
+#include "compiler/FrameSource.h"
 #include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
 #include "model/LittleEndian.h"
@@ -549,6 +550,21 @@ TEST(EngineRules, AFrameOfAnotherDefIsAnInputEverywhere) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("would replace frame 1"), std::string::npos) << run.err;
     EXPECT_EQ(dir.Snapshot(), before);
+
+    // Frames of more DEFs than a thread keeps open, taken in turn, twice.
+    std::vector<imaging::IndexedImage> pictures;
+    for (std::uint32_t k = 0; k < compiler::DefReaders::kMaxOpen + 2; ++k) {
+        pictures.push_back(RandomImage(5, 4, 40 + k));
+        dir.Write("d" + std::to_string(k) + ".def", WriteDef(5, 4, {{7, {{"f.pcx", Type1Record(pictures.back(), 5, 4)}}}}));
+    }
+    compiler::DefReaders readers;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            const model::FrameSource source{model::DefFrameRef{7, 0}};
+            const imaging::FramePicture got =
+                compiler::ReadSourcePicture({dir / ("d" + std::to_string(k) + ".def"), source}, &readers);
+            EXPECT_EQ(got.indexed.pixels, pictures[k].pixels) << "DEF " << k << ", round " << round;
+        }
 
     model::Workspace ws;
     projects::LoadAnimationJson(ws, json);

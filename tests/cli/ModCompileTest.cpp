@@ -361,8 +361,19 @@ protected:
 
     static bool Have(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null").c_str()) == 0; }
 
-    // An edit of the frame: its time now, after the DEFs built so far.
-    void Touch(const std::string& frame) { fs::last_write_time(mod / frame, fs::file_time_type::clock::now()); }
+    // The file system stamps a written file from a coarse clock, which can lag the clock a test
+    // reads by a few milliseconds: a frame stamped "now" could look newer than the DEF built
+    // right after it. So the first build's outputs are put ten minutes back and an edit of a
+    // frame five minutes back, well apart from every time a build writes.
+    void SettleOutputs() {
+        const auto tenMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+        for (const auto& e : fs::directory_iterator(mod / "out")) fs::last_write_time(e.path(), tenMinutesAgo);
+    }
+
+    // An edit of the frame: newer than the settled DEFs, older than any DEF built after it.
+    void Touch(const std::string& frame) {
+        fs::last_write_time(mod / frame, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
 
     std::map<std::string, fs::file_time_type> Times() const {
         std::map<std::string, fs::file_time_type> times;
@@ -388,6 +399,7 @@ TEST_F(ModBuildTools, MakeRebuildsOnlyWhatChanged) {
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_EQ(Compiles(first.out), 3) << first.out;
     for (const char* d : {"out/knight.def.d", "out/arrow.def.d", "out/tiles.def.d"}) EXPECT_TRUE(fs::exists(mod / d));
+    SettleOutputs();
     const auto built = Times();
 
     const ProgramRun second = testing::RunShell(make, mod);
@@ -427,6 +439,7 @@ TEST_F(ModBuildTools, NinjaRebuildsOnlyWhatChanged) {
 
     const ProgramRun first = testing::RunShell("ninja", mod);
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    SettleOutputs();
     const auto built = Times();
     const ProgramRun second = testing::RunShell("ninja", mod);
     EXPECT_TRUE(Contains(second.out, "no work to do")) << second.out;

@@ -74,6 +74,16 @@ TEST(AnimationJson, ImagesTakeFramesOfOtherDefsAndFlipsAsTheEngineReadsThem) {
         if (c.source) sources[0] = *c.source;
         EXPECT_EQ(animation.groups[0].sources, sources);
     }
+    // Written and read again, the frames keep their sources and the groups their order.
+    const Animation mixed = ParseAnimationJson(
+        R"({"sequences": [{"group": 4, "frames": ["a.png"]}, {"group": 2, "frames": ["b.png", "c.png"]},
+                          {"group": 7, "frames": ["d.png"]}],
+            "images": [{"group": 2, "frame": 1, "defFile": "o.def", "defGroup": 3, "defFrame": 1, "verticalFlip": true},
+                       {"group": 7, "frame": 0, "file": "d.png", "horizontalFlip": true}]})",
+        "a.json");
+    ASSERT_EQ(mixed.groups.size(), 3u);
+    EXPECT_EQ(mixed.groups[1].sources.at(1), (FrameSource{DefFrameRef{3, 1}, true, false}));
+    EXPECT_EQ(ParseAnimationJson(AnimationJsonText(mixed), "again.json"), mixed);
     // A sequence's frames are files as they stand.
     EXPECT_TRUE(ParseAnimationJson(R"({"sequences": [{"frames": ["a.png"], "verticalFlip": true}]})", "a.json")
                     .groups[0]
