@@ -375,11 +375,15 @@ void TakeRecords(const std::vector<FrameRun>& runs, Frames& frames, const FrameR
 namespace {
 
 std::uint64_t WorkBytes(std::uint64_t read, std::uint64_t pixels, bool trueColour, const encoders::FrameOptions& options) {
-    const std::uint64_t canvas =
+    const std::uint64_t fixed =
         options.fixedSize ? static_cast<std::uint64_t>(options.fixedWidth) * static_cast<std::uint64_t>(options.fixedHeight) : 0;
-    // The picture, its true-colour form, and the encoding's work and record over the larger of
-    // the picture and the canvas.
-    return read + pixels * (trueColour ? 5 : 1) + 2 * std::max(pixels, canvas) + (std::uint64_t{64} << 10);
+    // A frame put on the common canvas is encoded as a picture of the canvas's size.
+    const std::uint64_t placed =
+        options.onCanvas ? std::uint64_t{options.canvasWidth} * std::uint64_t{options.canvasHeight} : 0;
+    const std::uint64_t canvas = std::max(fixed, placed);
+    // The picture, its true-colour form, the picture on the common canvas, and the encoding's
+    // work and record over the larger of the picture and the canvas.
+    return read + pixels * (trueColour ? 5 : 1) + placed + 2 * std::max(pixels, canvas) + (std::uint64_t{64} << 10);
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ SpriteSheet ParseSpriteSheet(std::string_view text, const std::string& path) {
     const Json::Value& image = sheet.Member(meta, "image", "\"meta\"");
     if (!image.isString() || image.asString().empty()) sheet.Fail("\"meta\" names no \"image\"");
     result.image = image.asString();
+    if (result.image.find('\0') != std::string::npos)
+        sheet.Fail("\"meta\": \"image\" holds a NUL character (\\u0000), which no file name can hold");
     if (!sheet.Member(meta, "size", "\"meta\"").isNull()) {
         const SheetRect size = sheet.Rect(meta, "size", "\"meta\"", false);
         result.width = size.w;

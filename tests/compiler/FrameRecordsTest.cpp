@@ -222,5 +222,22 @@ TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
     EXPECT_LE(large, std::min(hardware, 8));
 }
 
+// A small frame put on a large common canvas is encoded as a picture of the canvas: its work
+// counts the canvas, so that the budget of the frames in flight holds for it.
+TEST(FrameRecords, AFrameOnTheCommonCanvasCountsTheCanvasInItsWork) {
+    imaging::FrameHead head;
+    head.width = 10;
+    head.height = 10;
+    head.fileBytes = 1200;
+    encoders::FrameOptions options;
+    const std::uint64_t alone = FrameWorkBytes(head, options);
+    options.onCanvas = true;
+    options.canvasWidth = 4000;
+    options.canvasHeight = 3000;
+    const std::uint64_t canvasPixels = 4000 * 3000;
+    EXPECT_GE(FrameWorkBytes(head, options), alone + 3 * canvasPixels - 2 * 100);
+    EXPECT_GE(FrameWorkBytes(imaging::IndexedImage(10, 10), options), 3 * canvasPixels);
+}
+
 }  // namespace
 }  // namespace spriteloom::compiler

@@ -158,6 +158,8 @@ TEST(SpriteSheetInput, RefusesSheetsItCannotCut) {
          "Sprite sheet: tag \"t\": unknown direction \"sideways\""},
         {R"({"frames": [{"frame": {"x": -1, "y": 0, "w": 2, "h": 2}}], "meta": {"image": "s.png"}})",
          "Sprite sheet: frame \"1\", \"frame\": \"x\" is no whole number of 0 to 65535"},
+        {"{\"frames\": [{" + frame + R"(}], "meta": {"image": "s.png\u0000../x.png"}})",
+         "Sprite sheet: \"meta\": \"image\" holds a NUL character (\\u0000), which no file name can hold"},
     };
     EXPECT_FALSE(imaging::IsSpriteSheetText("{\"frames\": " + std::string(5000, '[')));
     try {
