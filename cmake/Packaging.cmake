@@ -7,12 +7,47 @@ include(GNUInstallDirs)
 set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 if(WIN32)
-  # The zip is one folder: the program, its documents and the example beside each other.
+  # The zip and the setup program hold one folder: both programs, their documents, the licences
+  # and the example beside each other.
   install(TARGETS spriteloom-cli RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION .)
+  if(SPRITELOOM_GUI)
+    install(TARGETS spriteloom RUNTIME DESTINATION .)
+    # The icon Explorer, the taskbar and the Start menu show.
+    file(WRITE ${CMAKE_BINARY_DIR}/spriteloom.rc "1 ICON \"${PACKAGING_DIR}/spriteloom.ico\"\n")
+    target_sources(spriteloom PRIVATE ${CMAKE_BINARY_DIR}/spriteloom.rc)
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/windows.md ${CMAKE_SOURCE_DIR}/LICENSE
+          DESTINATION .)
+  install(FILES ${PACKAGING_DIR}/spriteloom.ico DESTINATION .)
   # The guides, with their pictures, where the README's links find them.
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION examples)
+  # What the programs contain besides this project's code: the libraries and Qt (linked in
+  # statically; scripts/windows-deps keeps each Debian source package's copyright file and the
+  # list of the packages and versions), CLI11, and the GCC and MinGW-w64 runtime.
+  set(SPRITELOOM_LICENSES ${CMAKE_BINARY_DIR}/licenses)
+  file(MAKE_DIRECTORY ${SPRITELOOM_LICENSES})
+  set(sources_text "")
+  if(EXISTS ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/sources.txt)
+    file(READ ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/sources.txt sources_text)
+    file(GLOB dep_copyrights ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/*.copyright)
+    file(COPY ${dep_copyrights} DESTINATION ${SPRITELOOM_LICENSES})
+  endif()
+  foreach(pair "libcli11-dev;cli11" "g++-mingw-w64-x86-64-posix;gcc-mingw-w64" "mingw-w64-x86-64-dev;mingw-w64")
+    list(GET pair 0 package)
+    list(GET pair 1 source)
+    execute_process(COMMAND dpkg-query -W "-f=\${source:Version}" ${package}
+                    OUTPUT_VARIABLE version ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(APPEND sources_text "  ${source} ${version}\n")
+    if(EXISTS /usr/share/doc/${package}/copyright)
+      configure_file(/usr/share/doc/${package}/copyright ${SPRITELOOM_LICENSES}/${source}.copyright COPYONLY)
+    endif()
+  endforeach()
+  foreach(text LGPL-3 GPL-3)
+    configure_file(/usr/share/common-licenses/${text} ${SPRITELOOM_LICENSES}/${text}.txt COPYONLY)
+  endforeach()
+  configure_file(${PACKAGING_DIR}/windows/licenses.txt.in ${SPRITELOOM_LICENSES}/README.txt @ONLY)
+  install(DIRECTORY ${SPRITELOOM_LICENSES}/ DESTINATION licenses)
 else()
   install(TARGETS spriteloom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(SPRITELOOM_GUI)
@@ -28,6 +63,23 @@ else()
             DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME spriteloom.xml)
   endif()
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian's copyright file (this project's licence, and the Debian source packages and
+  # versions built against) and the changelog.
+  execute_process(COMMAND dpkg-query -W "-f=  \${source:Package} \${source:Version}\n" libcli11-dev qt6-base-dev
+                          libpng-dev zlib1g-dev libjsoncpp-dev libgif-dev
+                  OUTPUT_VARIABLE SPRITELOOM_SOURCE_PACKAGES ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "\n+$" "" SPRITELOOM_SOURCE_PACKAGES "${SPRITELOOM_SOURCE_PACKAGES}")
+  string(REPLACE "\n" "\n " SPRITELOOM_SOURCE_PACKAGES " ${SPRITELOOM_SOURCE_PACKAGES}")
+  file(READ /etc/debian_version SPRITELOOM_DEBIAN_VERSION)
+  string(STRIP "${SPRITELOOM_DEBIAN_VERSION}" SPRITELOOM_DEBIAN_VERSION)
+  configure_file(${PACKAGING_DIR}/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_command(OUTPUT ${CHANGELOG}
+    COMMAND gzip -9n -c ${PACKAGING_DIR}/changelog > ${CHANGELOG}
+    DEPENDS ${PACKAGING_DIR}/changelog)
+  add_custom_target(changelog ALL DEPENDS ${CHANGELOG})
+  install(FILES ${CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/creature DESTINATION ${CMAKE_INSTALL_DATADIR}/spriteloom/examples)
 

@@ -1,11 +1,24 @@
 # The Windows build (cross-built with MinGW-w64, see mingw-w64-x86_64.cmake): the core, the
-# command line and the tests of the core and the command line. The window needs Qt for Windows,
-# which this build does not have (docs/windows.md).
+# command line, the window and their tests, against the static libraries and Qt that
+# scripts/windows-deps builds from Debian's sources. What is not found is left out with a
+# message: the window without Qt, PNG, JSON, GIF and packed archive entries without their
+# libraries (the NameMissing.cpp files refuse them).
 if(SPRITELOOM_GUI)
-  message(STATUS "Windows: the window is not built here (SPRITELOOM_GUI=OFF); see docs/windows.md")
-  set(SPRITELOOM_GUI OFF)
+  find_package(Qt6 QUIET COMPONENTS Widgets Gui Test)
+  if(NOT Qt6Widgets_FOUND OR NOT Qt6Test_FOUND)
+    message(STATUS "Windows: no Qt for MinGW (scripts/windows-deps builds one): the window is left out")
+    set(SPRITELOOM_GUI OFF)
+  endif()
 endif()
 set(SPRITELOOM_BENCH OFF)
+# The window's icon is a resource of its program (Packaging.cmake).
+enable_language(RC)
+
+# Inline functions of the standard library and Qt (COMDATs) are compiled into many objects, at
+# -O2 in the core and the libraries, at -O1 in the tests; the linker keeps one copy. Without
+# -fno-ipa-ra GCC lets a caller rely on the registers its own copy leaves alone, which the kept
+# copy may not (scripts/windows-deps builds the libraries so too).
+add_compile_options(-fno-ipa-ra)
 
 # Wide (UTF-16) Windows functions by default, and no min/max macros from windows.h.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
@@ -18,9 +31,7 @@ if(NOT CLI11_INCLUDE_DIR)
   set(CLI11_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-headers CACHE PATH "CLI11's headers" FORCE)
 endif()
 
-# Debian has no libpng, jsoncpp or giflib for MinGW. What needs one of them is left out unless a
-# build of it for Windows is found (give its install in CMAKE_PREFIX_PATH): PNG frames, animation
-# JSON files and GIF export are then refused with a message (the NameMissing.cpp files).
+# The libraries, each once (jsoncpp's package defines its targets without checking for them).
 find_package(PNG QUIET)
 if(NOT PNG_FOUND)
   message(STATUS "Windows: no libpng for MinGW: PNG frames are refused (src/imaging/PngFileMissing.cpp)")

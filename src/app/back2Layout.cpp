@@ -150,11 +150,11 @@ void TForm1::BuildControls() {
 
     // The three counters.
     const int valueX = kColumn2 + 110;
-    MakeLabel(Client, "NumItemLabel", "Num Item:", {kColumn2, 144, 108, 16});
+    MakeLabel(Client, "NumItemLabel", "Num Item:", {kColumn2, 144, 110, 16});
     Label7 = MakeLabel(Client, "Label7", "0", {valueX, 144, 348 - valueX, 16});
-    MakeLabel(Client, "NumberSeparatorLabel", "Number Separator:", {kColumn2, 160, 108, 16});
+    MakeLabel(Client, "NumberSeparatorLabel", "Number Separator:", {kColumn2, 160, 110, 16});
     Label8 = MakeLabel(Client, "Label8", "0", {valueX, 160, 348 - valueX, 16});
-    MakeLabel(Client, "TransparentColorLabel", "Transparent color:", {kColumn2, 176, 108, 16});
+    MakeLabel(Client, "TransparentColorLabel", "Transparent color:", {kColumn2, 176, 110, 16});
     Label1 = MakeLabel(Client, "Label1", "0", {valueX, 176, 348 - valueX, 16});
 
     // Left column of the settings.

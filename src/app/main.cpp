@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/HelpPicture.h"
+#include "app/ParentConsole.h"
 #include "app/PathQText.h"
 #include "app/QtFilePicker.h"
 #include "app/QtPrompter.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     const StartArguments early =
         spriteloom::app::ParseStartArguments(std::vector<std::string>(argv + 1, argv + argc), false);
     if (early.action == StartArguments::Action::Help || early.action == StartArguments::Action::Version) {
+        spriteloom::app::UseParentConsole();
         if (Print(early.text, stdout)) return 0;
         Print("spriteloom: Disk full: standard output\n", stderr);
         return 1;
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());
     const StartArguments start = spriteloom::app::ParseStartArguments(args, true);
     if (start.action == StartArguments::Action::Usage) {
+        spriteloom::app::UseParentConsole();
         Print(start.text, stderr);
         return 2;
     }

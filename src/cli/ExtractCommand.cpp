@@ -17,6 +17,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/ProcessStart.h"
 #include "compiler/DefReader.h"
 #include "model/PathText.h"
 #include "compiler/ExtractCheck.h"
@@ -61,16 +62,6 @@ std::optional<std::uint64_t> ParseSize(const std::string& text) {
     return number << shift;
 }
 
-// A word of a shell command, quoted when it needs to be.
-std::string ShellWord(const std::string& word) {
-    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                "0123456789/._-+,:@%") == std::string::npos;
-    if (plain) return word;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     const fs::path defPath = PathFromText(args.file);
     const fs::path outDir = AbsolutePath(args.outDir);
@@ -93,11 +84,16 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     out << "  project:  " << model::TerminalText(plan.PathOf(plan.project.relative).string()) << "\n";
     if (!plan.compileFlags.empty()) {
         // The animation file holds the frames and ids; the command gives it the rest.
-        std::string command = "spriteloom-cli compile " + ShellWord(plan.PathOf(plan.project.relative).string()) +
-                              " -o " + ShellWord((outDir / defPath.filename()).string());
-        for (const std::string& flag : plan.compileFlags) command += " " + ShellWord(flag);
+        std::string command = "spriteloom-cli compile " + CommandWord(plan.PathOf(plan.project.relative).string()) +
+                              " -o " + CommandWord((outDir / defPath.filename()).string());
+        for (const std::string& flag : plan.compileFlags) command += " " + CommandWord(flag);
         out << "  rebuild:  " << model::TerminalText(command) << "\n";
     }
+    // Names Windows cannot hold, made safe, on every system.
+    for (const compiler::ExtractPlan::RenamedFrame& r : plan.renamed)
+        if (r.portable)
+            out << "  renamed:  Group " << r.group + 1 << ", frame " << r.frame + 1 << " \""
+                << model::TerminalText(r.name) << "\" as " << model::TerminalText(r.relative) << "\n";
     compiler::RebuildCheck check;
     if (!args.noCheck) {
         check = compiler::CheckRebuild(plan);

@@ -27,4 +27,9 @@ private:
 // progress bar's terminal sequences. On Linux nothing is changed.
 Arguments StartProcess(int argc, char** argv);
 
+// A word of a command that a user pastes into the system's own shell, quoted when it needs to
+// be: for a POSIX shell on Linux ('a b', with ' as '\''), for cmd.exe on Windows ("a b", as the
+// program's own command-line parsing takes it back).
+std::string CommandWord(const std::string& word);
+
 }  // namespace spriteloom::cli

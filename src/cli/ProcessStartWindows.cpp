@@ -64,4 +64,26 @@ Arguments StartProcess(int argc, char** argv) {
     return Arguments(std::move(args));
 }
 
+std::string CommandWord(const std::string& word) {
+    // cmd.exe gives no meaning to $, \ or : ; a word with a space or one of its own characters
+    // goes in double quotes, with the backslashes before a quote doubled as CommandLineToArgvW
+    // reads them back.
+    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                "0123456789/._-+,:@$\\=") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
 }  // namespace spriteloom::cli

@@ -35,7 +35,8 @@ struct FileComparison {
     std::uint64_t sizeA = 0, sizeB = 0, firstDifference = 0;
 };
 
-FileComparison CompareFiles(const fs::path& a, const fs::path& b) {
+// `skipped`: offsets of 13-byte frame names that are not compared (in both files).
+FileComparison CompareFiles(const fs::path& a, const fs::path& b, const std::vector<std::uint64_t>& skipped) {
     ReadOnlyFile fa(a), fb(b);
     FileComparison out;
     out.sizeA = fa.size();
@@ -46,6 +47,8 @@ FileComparison CompareFiles(const fs::path& a, const fs::path& b) {
         const std::size_t nx = fa.ReadAt(at, x.data(), kPiece);
         const std::size_t ny = fb.ReadAt(at, y.data(), kPiece);
         const std::size_t n = std::min(nx, ny);
+        for (std::uint64_t from : skipped)
+            for (std::uint64_t i = std::max(from, at); i < from + 13 && i < at + n; ++i) x[i - at] = y[i - at] = 0;
         const auto differ = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
         if (differ.first != x.begin() + static_cast<std::ptrdiff_t>(n) || nx != ny) {
             out.firstDifference = at + static_cast<std::uint64_t>(differ.first - x.begin());
@@ -63,7 +66,8 @@ struct Comparison {
 };
 
 // Compiles `ws` into the scratch folder and compares the result with the DEF `original`.
-Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, const fs::path& scratch) {
+Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, const fs::path& scratch,
+                             const std::vector<std::uint64_t>& skipped) {
     Comparison out;
     ws.settings.defFile.text = (scratch / "rebuilt.def").string();
     QuietPrompter prompter;
@@ -73,7 +77,7 @@ Comparison CompileAndCompare(model::Workspace ws, const fs::path& original, cons
             out.difference = "the compile stopped" + (prompter.messages.empty() ? "" : ": " + prompter.messages.front());
             return out;
         }
-        const FileComparison files = CompareFiles(result.path, original);
+        const FileComparison files = CompareFiles(result.path, original, skipped);
         std::error_code ec;
         fs::remove(result.path, ec);
         if (files.same) {
@@ -109,10 +113,17 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
     const std::filesystem::path project = plan.PathOf(plan.project.relative);
     projects::LoadInput(loaded, prompter, projects::InputChoice{project}, [] { return std::string(); });
     ApplySettingsOverride(loaded, SettingsOverrideFromFlags(plan.compileFlags), project.string());
-    const Comparison check = CompileAndCompare(loaded, original, scratch.path());
+    // The names of the frames written under other names come back as those names.
+    std::vector<std::uint64_t> skipped;
+    for (const ExtractPlan::RenamedFrame& r : plan.renamed) skipped.push_back(r.nameOffset);
+    const std::string butNames =
+        skipped.empty() ? std::string()
+                        : " but for the names of the " + std::to_string(skipped.size()) +
+                              (skipped.size() == 1 ? " frame" : " frames") + " written under other names";
+    const Comparison check = CompileAndCompare(loaded, original, scratch.path(), skipped);
     if (check.same) {
         out.rebuilt = true;
-        out.summary = "Compiling the project rebuilds " + defName + " byte for byte.";
+        out.summary = "Compiling the project rebuilds " + defName + " byte for byte" + butNames + ".";
         return out;
     }
     if (plan.fixedSize) {
@@ -122,10 +133,10 @@ RebuildCheck CheckRebuild(const ExtractPlan& plan) {
         const std::string fixed = std::to_string(plan.fixedWidth) + " x " + std::to_string(plan.fixedHeight);
         loaded.settings.fixedWidth.text = std::to_string(plan.fixedWidth);
         loaded.settings.fixedHeight.text = std::to_string(plan.fixedHeight);
-        if (CompileAndCompare(loaded, original, scratch.path()).same) {
+        if (CompileAndCompare(loaded, original, scratch.path(), skipped).same) {
             out.rebuilt = true;
-            out.summary = "Compiling the project rebuilds " + defName + " byte for byte once \"Fixed Size:\" is set to " +
-                          fixed + " again.";
+            out.summary = "Compiling the project rebuilds " + defName + " byte for byte" + butNames +
+                          " once \"Fixed Size:\" is set to " + fixed + " again.";
             out.notes.push_back("Loading a project sets the \"Fixed Size:\" fields to the first frame's size (" + shown +
                                 "); this DEF was made with " + fixed +
                                 ", so type that size in again after loading the project");

@@ -13,6 +13,7 @@
 #include "compiler/ExtractAseprite.h"
 #include "compiler/FrameNames.h"
 #include "compiler/GroupIds.h"
+#include "compiler/PortableNames.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/BmpFile.h"
 #include "imaging/PngFile.h"
@@ -212,7 +213,7 @@ ExtractChoices ChooseSettings(const DefFile& def, const DefFrame& firstFrame, co
     out.json = json;
     out.ending = form.pictures == ExtractPictures::Png ? ".png" : ".bmp";
     // An animation JSON names its pictures under NAME/ and holds no mask.
-    out.folder = json ? defPath.stem().string() + "/" : std::string();
+    out.folder = json ? PortableFileName(defPath.stem().string()) + "/" : std::string();
     model::Workspace& ws = plan.workspace;
     model::Settings& s = ws.settings;
     const encoders::FrameRecordHead& firstHead = firstFrame.head;
@@ -303,10 +304,13 @@ public:
         const std::string& mask = choices_.mask;
         const std::string& ending = choices_.ending;
         std::vector<std::string> plain = NameCandidates(frame.name, mask, 0, ending);
+        portable_ = false;
         if (plain.empty()) {
-            // Named as close to its frame name as a file can be.
+            // Named as close to its frame name as a file can be (and Windows can hold).
             const std::size_t dot = frame.name.rfind('.');
-            std::string fallback = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot) + ending;
+            const std::string stem = frame.name.substr(0, dot == std::string::npos ? frame.name.size() : dot);
+            std::string fallback = PortableFileName(stem) + ending;
+            portable_ = fallback != stem + ending;
             if (!UsableFileName(fallback, ending))
                 fallback = "group" + std::to_string(g + 1) + "-frame" + std::to_string(f + 1) + ending;
             plain.push_back(fallback);
@@ -321,7 +325,8 @@ public:
             std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
             if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
             for (std::string& n : names) {
-                n = choices_.folder + n;
+                const bool changed = PortablePath(n) != n;  // a name Windows cannot hold, made safe
+                n = choices_.folder + PortablePath(n);
                 // The engine tells an animation's pictures apart without regard to case or
                 // ending, a file system at least without regard to case.
                 const std::string key = choices_.json ? projects::EnginePictureKey(n) : Lower(n);
@@ -331,13 +336,20 @@ public:
                     const std::uint64_t size = PictureFileSize(pictures_, width, height);
                     plan.pictures.push_back({n, g, f, width, height, size});
                     plan.pictureBytes += size;
+                    portable_ = portable_ || changed;
                     return n;
                 }
                 // The same picture under the same name: one file serves both.
-                if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) return n;
+                if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
+                    portable_ = portable_ || changed;
+                    return n;
+                }
             }
         }
     }
+
+    // Whether the last name was made one that Windows can hold (PortableNames.h).
+    bool LastMadePortable() const { return portable_; }
 
     // The warning about frame names no file name gives back; empty when there are none.
     std::string UnnamedWarning() const {
@@ -354,6 +366,7 @@ private:
     std::map<std::string, std::size_t> taken_;  // relative name as a key (below) -> index in pictures
     std::size_t unnamed_ = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed_;
+    bool portable_ = false;
 };
 
 // The project file of the plan: the DefList text of its workspace, or the animation JSON with
@@ -370,7 +383,7 @@ void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const 
                                     "project (DefList) that keeps the names as they are",
                                 defPath.string());
         // The frames and ids in the JSON; the DEF type and the encoding as flags of its compile.
-        plan.project.relative = defPath.stem().string() + ".json";
+        plan.project.relative = PortableFileName(defPath.stem().string()) + ".json";
         const std::string text =
             projects::AnimationJsonText(projects::AnimationOf(ws.frames, choices.folder, choices.ids));
         plan.project.bytes.assign(text.begin(), text.end());
@@ -382,7 +395,7 @@ void WriteProject(const fs::path& defPath, const ExtractChoices& choices, const 
         return;
     }
     // The project as "Save As DefList" writes it; what the file cannot hold fails here.
-    plan.project.relative = projects::H3lFileName(defPath.stem()).string();
+    plan.project.relative = projects::H3lFileName(PathFromText(PortableFileName(defPath.stem().string()))).string();
     const std::string text = projects::DefListText(ws);
     plan.project.bytes.assign(text.begin(), text.end());
 }
@@ -434,7 +447,10 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
                                         ", the project compiles every frame in type " + std::to_string(choices.type));
             const auto [width, height] = canvases.Of(frame, g, f, first, defPath);
             first = false;
-            ws.frames.Append(names.Name(frame, g, f, width, height, plan));
+            const std::string name = names.Name(frame, g, f, width, height, plan);
+            ws.frames.Append(name);
+            if (FrameNameText(MakeFrameName(name, choices.mask)) != frame.name)
+                plan.renamed.push_back({g, f, frame.name, name, names.LastMadePortable(), group.blockOffset + 16 + 13 * std::uint64_t{f}});
             ++plan.frames;
         }
         ws.frames.AddSeparator();

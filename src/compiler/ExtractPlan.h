@@ -62,6 +62,17 @@ struct ExtractPlan {
     std::uint32_t fixedWidth = 0, fixedHeight = 0;
     // What the project cannot keep, one sentence each (no "warning:" in front).
     std::vector<std::string> warnings;
+    // The frames whose file names do not give their names back (PortableNames.h: names
+    // Windows cannot hold are made safe; names no file name gives), in list order. The rebuild
+    // check compares all but these frames' names.
+    struct RenamedFrame {
+        std::size_t group = 0, frame = 0;
+        std::string name;             // the frame's name in the DEF
+        std::string relative;         // the file it is written as
+        bool portable = false;        // renamed because Windows could not hold the file's name
+        std::uint64_t nameOffset = 0; // where the DEF stores its 13 name bytes
+    };
+    std::vector<RenamedFrame> renamed;
 
     std::filesystem::path PathOf(const std::string& relative) const { return outDir / PathFromText(relative); }
 };

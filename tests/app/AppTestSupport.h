@@ -35,6 +35,17 @@ inline QApplication& App() {
     return *qApp;
 }
 
+// A path in Qt's spelling: Qt writes '/' on Windows too, where std::filesystem writes '\'. Both
+// name the same file; where a window's path may come from either, tests compare in this one
+// (on Linux it changes nothing).
+inline std::string QtPath(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path)).toStdString();
+}
+inline std::vector<std::string> QtPaths(std::vector<std::string> paths) {
+    for (std::string& p : paths) p = QtPath(p);
+    return paths;
+}
+
 // Answers the file and folder choosers from scripts and records every request. An empty script
 // answers Cancel.
 class ScriptedFilePicker : public app::FilePicker {

@@ -88,7 +88,7 @@ TEST_F(CanvasWindowTest, LoadDefListOpensAnAsepriteFile) {
     picker.Open({file.string()}, 4);
     Button("Button4")->click();
     EXPECT_TRUE(prompter.calls.empty() || prompter.calls.back().kind != "message");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{(file / "imp_01.png").string(), (file / "imp_02.png").string(), Sep}));
+    EXPECT_EQ(QtPaths(Entries()), QtPaths({(file / "imp_01.png").string(), (file / "imp_02.png").string(), Sep}));
     EXPECT_EQ(Edit("Edit3")->text(), "imp.def");
     ClickRow(1);  // the preview shows a frame inside the file
     EXPECT_FALSE(Picture().isEmpty());

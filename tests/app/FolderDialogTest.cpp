@@ -61,14 +61,16 @@ TEST_F(FolderDialogTest, BrowsingAddsAndSelectsTheFolderWithATrailingSeparator) 
     Button("BitBtn1")->click();
     picker.Folder("/art/two/");
     Button("BitBtn1")->click();
-    EXPECT_EQ(Items(), QStringList({"Default", "/art/one/", "/art/two/"}));
+    // The separator added is the system's.
+    const QString one = "/art/one" + QString(QDir::separator());
+    EXPECT_EQ(Items(), QStringList({"Default", one, "/art/two/"}));
     EXPECT_EQ(Combo()->currentIndex(), 2);
     EXPECT_EQ(Combo()->currentText(), "/art/two/");
     EXPECT_EQ(dialog.BmpFolder(), "/art/two/");
     EXPECT_EQ(picker.folderTitles, (std::vector<QString>(3, "Choose directory")));
 
     emit Combo()->activated(1);
-    EXPECT_EQ(dialog.BmpFolder(), "/art/one/");
+    EXPECT_EQ(dialog.BmpFolder(), one.toStdString());
     emit Combo()->activated(0);
     EXPECT_EQ(dialog.BmpFolder(), "");
 }
@@ -85,13 +87,13 @@ TEST_F(FolderDialogTest, TypedTextIsNotUsedAndTheWayOfClosingDoesNotMatter) {
     Button("BitBtn1")->click();
     dialog.show();
     dialog.reject();  // the close box
-    EXPECT_EQ(dialog.BmpFolder(), "/art/two/");
+    EXPECT_EQ(dialog.BmpFolder(), ("/art/two" + QString(QDir::separator())).toStdString());
 }
 
 TEST_F(FolderDialogTest, CancelTakesThePathsAsTheProjectHoldsThem) {
     picker.Folder("/art/one");
     Button("BitBtn1")->click();
-    ASSERT_EQ(dialog.BmpFolder(), "/art/one/");
+    ASSERT_EQ(dialog.BmpFolder(), ("/art/one" + QString(QDir::separator())).toStdString());
     dialog.show();
     Button("CancelButton")->click();
     EXPECT_FALSE(dialog.isVisible());

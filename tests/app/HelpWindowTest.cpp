@@ -6,8 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWindow>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "app/AppTestSupport.h"
 #include "app/HelpPicture.h"
@@ -95,9 +97,9 @@ TEST_F(HelpWindowTest, TheMarkersSitOnTheirControlsInTheOrderOfTheText) {
         ASSERT_NE(control, nullptr) << controls[i];
         // The marker touches its control (the label's follows its text), and the help window
         // shows it whole.
-        QRect near = QRect(control->mapTo(&main, QPoint(0, 0)), control->size()).translated(titleBar).adjusted(-2, -2, 2, 2);
-        if (marker.control == "AbsoluteOffsetsLabel") near.setRight(near.right() + 20);
-        EXPECT_TRUE(near.contains(marker.centre)) << controls[i];
+        QRect around = QRect(control->mapTo(&main, QPoint(0, 0)), control->size()).translated(titleBar).adjusted(-2, -2, 2, 2);
+        if (marker.control == "AbsoluteOffsetsLabel") around.setRight(around.right() + 20);
+        EXPECT_TRUE(around.contains(marker.centre)) << controls[i];
         EXPECT_LT(marker.centre.x() + 9, app::HelpPictureShownWidth) << controls[i];
         EXPECT_EQ(picture.image.pixelColor(marker.centre + QPoint(0, 6)).red(), 0xd8) << controls[i];
     }
@@ -147,6 +149,8 @@ TEST_F(HelpWindowTest, IsAnOrdinaryWindowThatTheMainWindowCanCover) {
     EXPECT_FALSE(help.isModal());
 }
 
+#ifndef _WIN32
+// File modes are Linux's own.
 TEST_F(HelpWindowTest, AnUnreadableHelpTxtIsReportedAndTheTextStays) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     dir.WriteText("help.txt", "x");
@@ -157,6 +161,7 @@ TEST_F(HelpWindowTest, AnUnreadableHelpTxtIsReportedAndTheTextStays) {
               (FakePrompter::Call{"message", "File access denied", "Error", (dir / "help.txt").string()}));
     EXPECT_EQ(Memo().toStdString(), help::BuiltInHelpText(app::SystemHelpLanguage()));
 }
+#endif
 
 }  // namespace
 }  // namespace spriteloom::testing

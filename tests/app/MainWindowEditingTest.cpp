@@ -259,7 +259,7 @@ TEST_F(EditingTest, AProjectNamedRelativeToTheStartFolderIsSavedBackToItself) {
     ASSERT_TRUE(started.Save());
     EXPECT_FALSE(std::filesystem::exists(dir / "sub/sub"));
     EXPECT_NE(ReadText(dir / "sub/walk.h3l"), saved);  // the separator added
-    EXPECT_EQ(app::remembered::RecentProjects().value(0).toStdString(), (dir / "sub/walk.h3l").string());
+    EXPECT_EQ(QtPath(app::remembered::RecentProjects().value(0).toStdString()), QtPath((dir / "sub/walk.h3l").string()));
 }
 
 TEST_F(EditingTest, AProjectReadInPartIsNotWhatSaveWrites) {
@@ -624,13 +624,13 @@ TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
     std::string a = Frame("a.bmp", 13, 5), b = Frame("b.bmp"), c = Frame("c.bmp");
     std::filesystem::create_directory(dir / "folder");
     DropOn(Files({a}), -1);  // an empty list: wherever it is dropped
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({a}));
     EXPECT_EQ(Edit("Edit1")->text(), "13");  // one file: the fixed size, as ADD File does
 
     Button("Button5")->click();
     ClickRow(0);
     DropOn(Files({c, (dir / "folder").string(), b}), 1);  // the drop's place does not matter
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({a, c, b, Sep}));
     EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2}));
 
     picker.Save((dir / "dropped.h3l").string());
@@ -638,7 +638,7 @@ TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
     prompter.answers = {true};
     Button("Button6")->click();
     DropOn(Files({b, (dir / "dropped.h3l").string()}), -1);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({a, c, b, Sep}));
     EXPECT_EQ(form.ProjectFile(), dir / "dropped.h3l");
     EXPECT_TRUE(picker.openRequests.empty());  // no dialog at all
 
@@ -649,15 +649,17 @@ TEST_F(EditingTest, FilesDroppedAreAddedAfterTheSelectionAndAProjectIsLoaded) {
     EXPECT_EQ(Edit("Edit3")->text(), "walk.def");
     EXPECT_TRUE(form.ProjectFile().empty());
     Undo()->undo();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({a, c, b, Sep}));
 
     // A DEF is no frame: it goes to whoever shows DEFs (the viewer).
     const std::string def = dir.WriteText("walk.def", "x").string();
     QSignalSpy shown(&form, &TForm1::defFilesDropped);
     DropOn(Files({def}), -1);
     ASSERT_EQ(shown.count(), 1);
-    EXPECT_EQ(shown.at(0).at(0).toStringList(), QStringList{QString::fromStdString(def)});
-    EXPECT_EQ(Rows(), (std::vector<std::string>{a, c, b, Sep}));
+    QStringList files = shown.at(0).at(0).toStringList();
+    for (QString& f : files) f = QDir::fromNativeSeparators(f);
+    EXPECT_EQ(files, QStringList{QString::fromStdString(QtPath(def))});
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({a, c, b, Sep}));
 }
 
 // ---- Separators ------------------------------------------------------------------------------
@@ -779,9 +781,9 @@ TEST_F(EditingTest, TheLastFoldersAndTenRecentProjectsAreRememberedForTheNextRun
     nextPicker.CancelSave();
     next.findChild<QPushButton*>("BitBtn2")->click();
     ASSERT_EQ(nextPicker.openRequests.size(), 2u);
-    EXPECT_EQ(nextPicker.openRequests[0].folder.toStdString(), (dir / "art").string());
-    EXPECT_EQ(nextPicker.openRequests[1].folder.toStdString(), (dir / "projects").string());
-    EXPECT_EQ(nextPicker.saveRequests[0].folder.toStdString(), (dir / "out").string());
+    EXPECT_EQ(QtPath(nextPicker.openRequests[0].folder.toStdString()), QtPath((dir / "art").string()));
+    EXPECT_EQ(QtPath(nextPicker.openRequests[1].folder.toStdString()), QtPath((dir / "projects").string()));
+    EXPECT_EQ(QtPath(nextPicker.saveRequests[0].folder.toStdString()), QtPath((dir / "out").string()));
     // Relative names still go to the working folder of this run.
     EXPECT_EQ(next.workspace().workingFolder, elsewhere.path());
 
@@ -801,7 +803,7 @@ TEST_F(EditingTest, TheLastFoldersAndTenRecentProjectsAreRememberedForTheNextRun
     nextPicker.CancelSave();
     TForm1 third(prompter, nextPicker, elsewhere.path());
     third.findChild<QPushButton*>("BitBtn2")->click();
-    EXPECT_EQ(nextPicker.saveRequests.back().folder.toStdString(), elsewhere.path().string());
+    EXPECT_EQ(QtPath(nextPicker.saveRequests.back().folder.toStdString()), QtPath(elsewhere.path().string()));
 }
 
 // ---- Names for screen readers ----------------------------------------------------------------

@@ -195,7 +195,7 @@ TEST_F(MainWindowFilesTest, LoadingWithABmpFolderTakesTheFramesFromThere) {
     picker.Open({(dir / "proj.h3l").string()}, 1);
     AnswerFolderDialog((dir / "new").string());
     Button("Button4")->click();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{moved, Sep}));
+    EXPECT_EQ(QtPaths(Rows()), QtPaths({moved, Sep}));
     EXPECT_EQ(Edit("Edit1")->text(), "25");
     EXPECT_EQ(picker.folderTitles, (std::vector<QString>{"Choose directory"}));
 }
@@ -222,8 +222,9 @@ TEST_F(MainWindowFilesTest, ABrokenDefListIsReportedAndWhatWasReadStays) {
     Button("Button4")->click();
     ASSERT_EQ(prompter.calls.size(), 1u);
     // The project named, and under it why the load stopped and where.
-    EXPECT_EQ(prompter.calls[0], (FakePrompter::Call{"message", "Error read from H3l file", "Error", file + "\nline 2: 'not a number' is not a valid integer value (\"Formats\", the DEF type)"}))
-        << prompter.calls[0].detail;
+    EXPECT_EQ(prompter.calls[0].text, "Error read from H3l file");
+    EXPECT_EQ(QtPath(prompter.calls[0].detail),
+              QtPath(file) + "\nline 2: 'not a number' is not a valid integer value (\"Formats\", the DEF type)");
     EXPECT_EQ(Combo("ComboBox2")->currentIndex(), 0);
     EXPECT_EQ(folderDialogs, 0);
 }

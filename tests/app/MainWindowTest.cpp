@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, TheOpenDialogOffersThreeTypesAndKeepsTheLastOne) {
     EXPECT_TRUE(first.multiple);
     EXPECT_EQ(first.folder.toStdString(), dir.path().string());
     EXPECT_EQ(picker.openRequests[1].filterIndex, 3);
-    EXPECT_EQ(picker.openRequests[1].folder.toStdString(), (dir / "art").string());
+    EXPECT_EQ(QtPath(picker.openRequests[1].folder.toStdString()), QtPath((dir / "art").string()));
     EXPECT_EQ(form.OpenDialog1FilterIndex(), 3);
 }
 
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, TheDefButtonPutsTheChosenNameIntoEdit3) {
     EXPECT_TRUE(request.confirmCreate);
     // Naming a DEF that is there already asks before it is replaced.
     EXPECT_TRUE(request.confirmOverwrite);
-    EXPECT_EQ(request.folder.toStdString(), dir.path().string());
+    EXPECT_EQ(QtPath(request.folder.toStdString()), QtPath(dir.path().string()));
 }
 
 TEST_F(MainWindowTest, TheWizardAsksBeforeTheListIsReplaced) {

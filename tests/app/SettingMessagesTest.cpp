@@ -20,10 +20,12 @@ TEST_F(MainWindowTest, ARefusedSettingIsNamedWithItsFieldAndLine) {
     ASSERT_TRUE(prompter.calls.empty());
 
     Button("Button1")->click();
+    ASSERT_EQ(prompter.calls.size(), 1u);
+    prompter.calls[0].detail = QtPath(prompter.calls[0].detail);  // Qt's spelling of the path on Windows
     EXPECT_EQ(prompter.calls,
               (std::vector<FakePrompter::Call>{
                   {"message", "'99999999999' is not a valid integer value (\"X:\", the absolute X offset, line 14)",
-                   "Error", project}}));
+                   "Error", QtPath(project)}}));
 
     // Typed over in the window, the text is no longer the project's.
     prompter.calls.clear();

@@ -396,7 +396,9 @@ TEST_F(WizardWindowTest, FramesDroppedOnTheListAreAdded) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
-    EXPECT_EQ(Rows(form), Q({a, b}));
+    QStringList rows = Rows(form);
+    for (QString& r : rows) r = QDir::fromNativeSeparators(r);
+    EXPECT_EQ(rows, Q({testing::QtPath(a), testing::QtPath(b)}));
 }
 
 }  // namespace

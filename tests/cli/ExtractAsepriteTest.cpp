@@ -29,7 +29,11 @@ TEST(ExtractAseprite, WritesOneFileThatCompilesBackToTheSameFrames) {
     run = RunCli({"extract", "imp.def", "out", "--aseprite"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("project:  " + (dir.path() / "out" / "imp.aseprite").string()), std::string::npos) << run.out;
+#ifdef _WIN32
+    EXPECT_NE(run.out.find("--def-type $42 --encoding 1"), std::string::npos) << run.out;  // cmd.exe's quoting
+#else
     EXPECT_NE(run.out.find("--def-type '$42' --encoding 1"), std::string::npos) << run.out;
+#endif
     EXPECT_EQ(run.out.find("pictures:"), std::string::npos) << run.out;
     EXPECT_EQ(dir.Snapshot().count("out/imp.aseprite"), 1u);
 

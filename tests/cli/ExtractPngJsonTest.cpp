@@ -71,12 +71,17 @@ TEST(ExtractPngJson, BothFormsRebuildTheDefForEveryEncoding) {
         ASSERT_NE(at, std::string::npos) << run.out;
         const std::string command = run.out.substr(at + prefix.size(), run.out.find('\n', at) - at - prefix.size());
         char defType[8];
+        // Quoted for the system's shell: cmd.exe gives '$' no meaning, a POSIX shell does.
+#ifdef _WIN32
+        std::snprintf(defType, sizeof defType, "$%02X", compiled.defType);
+#else
         std::snprintf(defType, sizeof defType, "'$%02X'", compiled.defType);
+#endif
         const std::string encoding = std::to_string(model::FrameEncodingTypeOf(c.typeItem));
         EXPECT_EQ(command, (dir / "json" / "knight.json").string() + " -o " + (dir / "json" / "knight.def").string() +
                                " --def-type " + defType + " --encoding " + encoding);
         run = RunCli({"compile", (dir / "json" / "knight.json").string(), "-o", (dir / "json.def").string(),
-                      "--def-type", std::string(defType).substr(1, 3), "--encoding", encoding, "--quiet"},
+                      "--def-type", std::string(defType).substr(defType[0] == '\'' ? 1 : 0, 3), "--encoding", encoding, "--quiet"},
                      dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(ReadBytes(dir / "json.def") == original);

@@ -257,9 +257,13 @@ TEST(Extract, NamesNoFileCanGiveStillExtractWithAWarning) {
                            "CABEHE10.bmp)"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("note: Compiling the project does not rebuild the DEF byte for byte"), std::string::npos);
+    // The rebuild differs in those names alone; the folder separator became '_'.
+    EXPECT_NE(run.out.find("rebuilds other.def byte for byte but for the names of the 3 frames written under other names."),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_NE(run.out.find("  renamed:  Group 1, frame 2 \"a/b.pcx\" as a_b.bmp\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(dir / "out" / "CABEHE10.bmp"));
-    EXPECT_TRUE(fs::exists(dir / "out" / "group1-frame2.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "a_b.bmp"));
     EXPECT_TRUE(fs::exists(dir / "out" / "x.bmp"));
     // The pictures are the frames all the same.
     EXPECT_EQ(ReadBytes(dir / "out" / "x.bmp"), ReadBytes(dir / "src" / "stand12.bmp"));

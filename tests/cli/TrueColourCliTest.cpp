@@ -103,7 +103,12 @@ TEST(TrueColourCli, RefusalsExitOneNamingTheFileAndWriteNothing) {
         const ProgramRun run = RunCli({"compile", "proj.h3l", "-o", "old.def"}, dir.path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find((dir / c.file).string()), std::string::npos) << run.err;
+        std::string file = c.file;
+#ifdef _WIN32
+        // Windows finds a file in any case: the message names it as the project spells it.
+        if (file.ends_with(".PNG")) file.replace(file.size() - 4, 4, ".png");
+#endif
+        EXPECT_NE(run.err.find((dir / file).string()), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(dir.Snapshot(), before) << "nothing written";
     }

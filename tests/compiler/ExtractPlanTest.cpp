@@ -247,9 +247,9 @@ TEST(ExtractPlan, WhatTheProjectCannotKeepIsAWarning) {
     const ExtractPlan other = cases[0].def->Plan("/defs/w.def");
     EXPECT_EQ(other.workspace.settings.defType.itemIndex, model::kFormatsBuildingsAndButtons);
     EXPECT_FALSE(other.workspace.settings.monsterType.enabled);
-    // A name no file can hold is written under its place in the list.
+    // A name no file can hold is made one that every system holds ('/' becomes '_').
     const ExtractPlan unnamed = cases[3].def->Plan("/defs/w.def");
-    EXPECT_EQ(Relatives(unnamed), (std::vector<std::string>{"CABEHE10.bmp", "group1-frame2.bmp"}));
+    EXPECT_EQ(Relatives(unnamed), (std::vector<std::string>{"CABEHE10.bmp", "a_b.bmp"}));
 }
 
 // A type-1 frame that stores nothing, on a canvas of `w` x `h`: the picture is the whole canvas.

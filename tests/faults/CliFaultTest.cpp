@@ -365,8 +365,9 @@ TEST(CliHostileDef, APathWithControlCharactersIsShownEscaped) {
     EXPECT_EQ(extract.exitCode, 0) << extract.err;
     EXPECT_NE(extract.out.find("of " + shown + " into " + dir.path().string() + "/out\\x1b[K\n"), std::string::npos)
         << extract.out;
-    // The project extract wrote compiles into a DEF of such a name too.
-    const fs::path project = dir / "out\x1b[K" / "a\x1b[2Jb\x07.H3L";
+    // The project extract wrote (named without the control characters, which Windows cannot
+    // hold) compiles into a DEF of such a name.
+    const fs::path project = dir / "out\x1b[K" / "a_[2Jb_.H3L";
     const ProgramRun compile =
         RunCliInShell({"compile", project.string(), "-o", (dir / "defs" / ("c" + name)).string()});
     EXPECT_EQ(compile.exitCode, 0) << compile.err;

@@ -1,7 +1,9 @@
 #include "imaging/FrameBytes.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -65,18 +67,21 @@ TEST(FrameBytes, AHugeFileIsReadOnlyAsFarAsItsHeadSays) {
 
 TEST(FrameBytes, WhatIsNoFrameFileIsRefusedWithThePath) {
     TempDir dir;
-    const auto fifo = dir / "pipe.bmp";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::vector<std::uint8_t> bytes = EncodeBmp(testing::RandomImage(8, 8, 1));
     bytes.pop_back();
     const auto cut = dir.Write("cut.bmp", bytes);
     const auto text = dir.WriteText("text.bmp", "not a picture");
-    const std::pair<std::filesystem::path, std::string> cases[] = {
-        {fifo, "File access denied"},
+    std::vector<std::pair<std::filesystem::path, std::string>> cases = {
         {dir / "missing.bmp", "File not found"},
         {cut, "Read beyond end of file"},
         {text, "Not a BMP file: the \"BM\" signature is missing"},
     };
+#ifndef _WIN32
+    // A FIFO (Linux's own).
+    const auto fifo = dir / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, "File access denied"});
+#endif
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path.string());
         try {

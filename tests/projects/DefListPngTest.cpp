@@ -45,16 +45,22 @@ TEST_F(ProjectTest, PngEntriesAreSavedWithTheirEndingAndFoundAgainInAnyCase) {
     workspace.frames.Append(upper);
     const auto saved = SaveDefList(workspace, dir / "p.h3l");
     const std::string text = testing::ReadText(*saved);
-    EXPECT_NE(text.find(dir.path().string() + "/art/Walk.png\r\n" + dir.path().string() + "/art/stand.bmp  0+\r\n" +
-                        dir.path().string() + "/art/Walk.png  0+\r\n"),
+    const std::string png = (dir / "art/Walk.png").string(), lowerBmp = (dir / "art/stand.bmp").string();
+    EXPECT_NE(text.find(png + "\r\n" + lowerBmp + "  0+\r\n" + png + "  0+\r\n"),
               std::string::npos)
         << text;
     model::Workspace loaded;
     loaded.Start(dir.path());
     testing::FakePrompter quiet;
     EXPECT_TRUE(LoadDefList(loaded, quiet, DefListChoice{*saved}, {}).complete);
+#ifdef _WIN32
+    // Windows finds a file in any case: the project's spelling names it.
+    EXPECT_EQ(loaded.frames.at(0).text, png);
+    EXPECT_EQ(loaded.frames.at(1).text, lowerBmp);
+#else
     EXPECT_EQ(loaded.frames.at(0).text, upper) << "the ending differs only in case: the file's own is taken";
     EXPECT_EQ(loaded.frames.at(1).text, bmp);
+#endif
     EXPECT_EQ(loaded.settings.fixedWidth.text, "5") << "the first frame's size, read from the PNG";
 }
 

@@ -130,7 +130,7 @@ TEST_F(FrameFolderTest, AFolderWithoutGroupFoldersIsOneGroup) {
     LoadFrameFolder(workspace, dir / "tiles");
     EXPECT_EQ(Names(), (std::vector<std::string>{"t9.bmp", "t10.bmp", "|"}));
     EXPECT_EQ(workspace.settings.monsterType.itemIndex, -1);
-    EXPECT_EQ(workspace.frames.at(0).text, (dir / "tiles/t9.bmp").string());
+    EXPECT_EQ(workspace.frames.at(0).text, (dir / "tiles" / "t9.bmp").string());
 }
 
 TEST_F(FrameFolderTest, RefusesFoldersItCannotMakeGroupsOf) {

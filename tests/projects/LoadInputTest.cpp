@@ -47,7 +47,10 @@ protected:
 };
 
 TEST_F(LoadInputTest, EachKindIsToldByItsPathAndLoadedWhole) {
-    fs::create_directory_symlink(dir / "walk", dir / "linked");
+    // Windows makes no symbolic link without a right users seldom have: Linux's own case.
+    std::error_code linkError;
+    fs::create_directory_symlink(dir / "walk", dir / "linked", linkError);
+    const bool links = !linkError;
     fs::create_directory(dir / "frames.json");
     dir.Write("frames.json/x.bmp", testing::BmpBytes(testing::MakeImage(2, 2, 1)));
     struct Case {
@@ -66,6 +69,10 @@ TEST_F(LoadInputTest, EachKindIsToldByItsPathAndLoadedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
+#ifndef _WIN32
+        ASSERT_TRUE(links);
+#endif
+        if (c.input == "linked" && !links) continue;
         EXPECT_EQ(KindOfInput(dir / c.input), c.kind);
         if (c.entries == 0) continue;
         workspace.Start(dir.path());

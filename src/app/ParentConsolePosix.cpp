@@ -1,0 +1,7 @@
+#include "app/ParentConsole.h"
+
+namespace spriteloom::app {
+
+void UseParentConsole() {}
+
+}  // namespace spriteloom::app
