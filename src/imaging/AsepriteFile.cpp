@@ -386,7 +386,8 @@ AsepriteFile ParseAseprite(std::span<const std::uint8_t> bytes, const std::strin
     // What composing every frame inflates: each shown cel whole, a linked cel as the cel it shows.
     // Cels far larger than the canvas, shown again and again through links, would make a small
     // file take hours; the pixels composed stay within four canvases a frame and 256 MiB besides.
-    const std::uint64_t canvasBytes = std::uint64_t{file.width} * file.height * BytesPerPixel(file.depth);
+    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(file.width) * static_cast<std::uint64_t>(file.height) *
+                                      static_cast<std::uint64_t>(BytesPerPixel(file.depth));
     const std::uint64_t composable = std::uint64_t{frames} * canvasBytes * 4 + MaxFramePixelBytes;
     std::uint64_t composed = 0;
     for (std::uint32_t f = 0; f < frames; ++f) {
