@@ -1154,6 +1154,13 @@ void ViewerWindow::ExportGif() {
     request.folder = !lastFolder_.isEmpty() ? lastFolder_ : form_ ? Q(form_->workspace().workingFolder.string()) : QString();
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
+    // The GIF never takes the place of the DEF it is made from (through a link or a hard link
+    // either).
+    std::error_code same;
+    if (def_ && std::filesystem::equivalent(PathFromText(chosen.file), defFile_, same)) {
+        Report(ToolError("The GIF would replace the DEF it is made from; give it another name", chosen.file.toStdString()));
+        return;
+    }
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
     // A large zoom takes a while: the GIF is made off the GUI thread, from a source of its own
     // (the DEF opened again, or a copy of the compile's), one frame at a time and written as it

@@ -375,5 +375,24 @@ TEST_F(ViewerTest, ExportsTheGroupAsItPlays) {
     EXPECT_EQ(prompter.calls[0].caption, "Error");
 }
 
+TEST_F(ViewerTest, ExportNeverReplacesTheDefItShows) {
+    MakeList({3});
+    const std::filesystem::path def = Compile("walk.def");
+    ASSERT_TRUE(viewer.OpenDef(def));
+    const std::vector<std::uint8_t> before = ReadBytes(def);
+    std::filesystem::create_hard_link(def, dir / "walk.gif");
+    for (const std::filesystem::path& gif : {def, dir / "walk.gif"}) {
+        SCOPED_TRACE(gif.string());
+        prompter.calls.clear();
+        picker.Save(gif.string());
+        viewer.ExportGif();
+        ASSERT_EQ(prompter.calls.size(), 1u);
+        EXPECT_EQ(prompter.calls[0].caption, "Error");
+        EXPECT_NE(prompter.calls[0].text.find("The GIF would replace the DEF it is made from"), std::string::npos)
+            << prompter.calls[0].text;
+        EXPECT_EQ(ReadBytes(def), before);
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::testing
