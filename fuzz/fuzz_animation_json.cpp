@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "FuzzCheck.h"
 #include "model/ToolError.h"
@@ -24,12 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!animation.groups.empty());
     for (const projects::AnimationGroup& g : animation.groups) FUZZ_CHECK(!g.frames.empty());
-    // The notes are said on reading; the text written holds the groups' ids and frame names
-    // alone (sequences), not where an image takes its picture from (a flip, another DEF's frame).
-    std::vector<projects::AnimationGroup> named = animation.groups;
-    for (projects::AnimationGroup& g : named) g.sources.clear();
+    // The notes are said on reading; the text written holds the groups' ids, their frame names
+    // and where an image takes its picture from (a flip, another DEF's frame).
     const std::string written = projects::AnimationJsonText(animation);
     const projects::Animation again = projects::ParseAnimationJson(written, "again.json");
-    FUZZ_CHECK(again.basepath == animation.basepath && again.groups == named);
+    FUZZ_CHECK(again.basepath == animation.basepath && again.groups == animation.groups);
     return 0;
 }

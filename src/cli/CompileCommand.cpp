@@ -190,7 +190,7 @@ void AddCompileCommand(CLI::App& app, int& exitCode) {
                       "Print one JSON report on stdout instead of the summaries: per input its output, ok or the "
                       "error, size, groups, warnings");
     compile->add_flag("--quiet", args->quiet, "No summary and no progress bar (failures and notices still go to stderr)");
-    compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: one per processor)")
+    compile->add_option("--jobs", args->jobs, "Threads that read and encode frames (0: four, fewer on fewer processors or for very large frames)")
         ->check(CLI::Range(0, 1024));
     auto canvasText = std::make_shared<std::string>();
     auto anchorText = std::make_shared<std::string>();

@@ -1,5 +1,6 @@
 #include "compiler/CompilePlan.h"
 
+#include <algorithm>
 #include <string>
 
 #include "compiler/FrameGroups.h"
@@ -11,6 +12,7 @@
 #include "imaging/CanvasPlacement.h"
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
+#include "imaging/FrameReference.h"
 #include "model/FileIo.h"
 #include "model/FileNamePart.h"
 #include "model/ToolError.h"
@@ -85,9 +87,11 @@ void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& 
                        const std::vector<std::vector<int>>& groups) {
     const std::optional<FileIdentity> file = IdentityOf(def);
     if (!file) return;
+    FrameFileIdentities seen;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t f = 0; f < groups[g].size(); ++f) {
-            if (FrameIdentity(plan.groups[g].frames[f]) != file) continue;
+            const std::vector<FileIdentity> read = FrameIdentities(plan.groups[g].frames[f], seen);
+            if (std::find(read.begin(), read.end(), *file) == read.end()) continue;
             const int i = groups[g][f];
             const int line = ws.EntryLine(i);
             throw ToolError("The DEF file would replace frame " + std::to_string(i + 1) +
@@ -113,6 +117,20 @@ void CheckDefFolder(const std::filesystem::path& def) {
 std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame) {
     if (frame.head && frame.head->identity) return frame.head->identity;
     return IdentityOf(frame.file);
+}
+
+std::vector<FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen) {
+    if (frame.head && frame.head->identity) return {*frame.head->identity};
+    const std::filesystem::path holder = imaging::StoredFrameFile(frame.file);
+    if (holder == frame.file) {
+        const std::optional<FileIdentity> file = IdentityOf(frame.file);
+        return file ? std::vector<FileIdentity>{*file} : std::vector<FileIdentity>{};
+    }
+    auto [at, added] = seen.try_emplace(holder);
+    if (added)
+        for (const std::filesystem::path& read : imaging::FilesOfFrame(frame.file))
+            if (const std::optional<FileIdentity> file = IdentityOf(read)) at->second.push_back(*file);
+    return at->second;
 }
 
 std::size_t CompilePlan::FrameCount() const {

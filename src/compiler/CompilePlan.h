@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ struct PlannedFrame {
 // The identity of a planned frame's file (IdentityOf): as its head was read where the open gave
 // it, else looked up now.
 std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame);
+
+// The identities of every file a planned frame is read from (IdentityOf, links followed): its
+// file, or the .aseprite file or sprite sheet it is a frame of, and the sheet's picture. `seen`
+// keeps those of each file that holds frames, so that a sheet is read once for all its frames.
+using FrameFileIdentities = std::map<std::filesystem::path, std::vector<FileIdentity>>;
+std::vector<FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen);
 
 struct PlannedGroup {
     std::uint32_t id = 0;

@@ -101,15 +101,19 @@ std::vector<std::exception_ptr> RefusedOutputs(const std::vector<PlanRun>& runs,
             if (outputs[r] == read) refuse(r, "The DEF file would replace " + what() + "; give the DEF another name");
     };
     for (const std::filesystem::path& source : sources) against(IdentityOf(source), [] { return std::string("the project"); });
+    FrameFileIdentities seen;
     for (std::size_t p = 0; p < runs.size(); ++p) {
         for (const PlannedGroup& group : runs[p].plan->groups) {
             for (const PlannedFrame& frame : group.frames) {
-                against(FrameIdentity(frame), [&] {
-                    const std::string of = runs.size() == 1      ? std::string("the list")
-                                           : runs[p].input.empty() ? "input " + std::to_string(p + 1)
-                                                                   : runs[p].input;
-                    return "frame " + std::to_string(frame.options.listPosition) + " (" + frame.file.string() + ") of " + of;
-                });
+                for (const FileIdentity& read : FrameIdentities(frame, seen)) {
+                    against(read, [&] {
+                        const std::string of = runs.size() == 1      ? std::string("the list")
+                                               : runs[p].input.empty() ? "input " + std::to_string(p + 1)
+                                                                       : runs[p].input;
+                        return "frame " + std::to_string(frame.options.listPosition) + " (" + frame.file.string() +
+                               ") of " + of;
+                    });
+                }
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "imaging/FrameBytes.h"
 #include "imaging/FrameFile.h"
 #include "model/FileNamePart.h"
+#include "model/Processors.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::compiler {
@@ -398,7 +399,13 @@ std::uint64_t FrameWorkBytes(const imaging::IndexedImage& picture, const encoder
 }
 
 int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels) {
-    std::size_t n = jobs > 0 ? static_cast<std::size_t>(jobs) : std::thread::hardware_concurrency();
+    // By default no more threads than pay: the records are written in order by the calling
+    // thread, and past about four readers and encoders the others mostly wait for it, for the
+    // pool's lock and for the page cache (the speed-up ends at 4 to 6 threads for small and
+    // large projects alike, and more threads only cost); fewer on fewer processors.
+    constexpr std::size_t kThreadsThatPay = 4;
+    std::size_t n = jobs > 0 ? static_cast<std::size_t>(jobs)
+                             : std::min<std::size_t>(kThreadsThatPay, static_cast<std::size_t>(model::AvailableProcessors()));
     if (jobs <= 0 && framePixels > 0) {
         // Each thread works through about three times a frame's pixels (the file, the picture,
         // the record); past this much in all, more threads of very large frames only wait for

@@ -65,9 +65,9 @@ std::uint64_t FrameWorkBytes(const std::optional<imaging::FrameHead>& head, cons
 std::uint64_t FrameWorkBytes(const imaging::IndexedImage& picture, const encoders::FrameOptions& options);
 
 // The number of threads a run uses for `frames` frames of about `framePixels` pixels each when
-// asked for `jobs` (0: the hardware's thread count, but fewer for very large frames, whose
-// threads would spend their time waiting for memory rather than working): at least 1, never
-// more than there are frames.
+// asked for `jobs` (0: four, or the processors the process may run on when they are fewer, and
+// fewer for very large frames, whose threads would spend their time waiting for memory rather
+// than working): at least 1, never more than there are frames.
 int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0);
 
 // How many frames the threads of a run may be ahead of the record given back, for frames of

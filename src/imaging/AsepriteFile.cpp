@@ -383,6 +383,31 @@ AsepriteFile ParseAseprite(std::span<const std::uint8_t> bytes, const std::strin
                         path);
         }
     }
+    // What composing every frame inflates: each shown cel whole, a linked cel as the cel it shows.
+    // Cels far larger than the canvas, shown again and again through links, would make a small
+    // file take hours; the pixels composed stay within four canvases a frame and 256 MiB besides.
+    const std::uint64_t canvasBytes = static_cast<std::uint64_t>(file.width) * static_cast<std::uint64_t>(file.height) *
+                                      static_cast<std::uint64_t>(BytesPerPixel(file.depth));
+    const std::uint64_t composable = std::uint64_t{frames} * canvasBytes * 4 + MaxFramePixelBytes;
+    std::uint64_t composed = 0;
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        for (const AsepriteCel& cel : file.frames[f].cels) {
+            const AsepriteLayer& layer = file.layers[cel.layer];
+            if (!layer.shown || layer.type != 0) continue;
+            const AsepriteCel* source = &cel;
+            if (cel.type == 1)
+                for (const AsepriteCel& other : file.frames[cel.linkedFrame].cels)
+                    if (other.layer == cel.layer && other.type != 1) source = &other;
+            composed += std::uint64_t{source->width} * source->height * BytesPerPixel(file.depth);
+        }
+        if (composed > composable)
+            throw ToolError("The cels of the .aseprite file hold more pixels than its " + std::to_string(frames) +
+                                " frames of " + std::to_string(file.width) + " x " + std::to_string(file.height) +
+                                " show (more than " + std::to_string(composable) +
+                                " bytes by frame " + std::to_string(f + 1) +
+                                ": four canvases a frame and 256 MiB besides); crop the cels to the canvas",
+                            path);
+    }
     for (const AsepriteTag& tag : file.tags)
         if (tag.from > tag.to || tag.to >= frames)
             Damaged("tags", "tag \"" + tag.name + "\" spans frames " + std::to_string(tag.from + 1) + " to " +

@@ -12,6 +12,7 @@
 
 #include "model/Workspace.h"
 #include "projects/DefList.h"
+#include "support/AsepriteWriter.h"
 #include "support/BmpBuilder.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -91,6 +92,62 @@ TEST_F(RunGuards, NoDefReplacesAFileOfAnotherInputThroughAnyLink) {
         auto after = dir.Snapshot();
         after.erase("out/b.def");  // the other input's DEF is its own
         EXPECT_EQ(after, before) << "nothing of the run's files changed";
+        EXPECT_FALSE(LeavesScratchFiles(dir.path()));
+    }
+}
+
+// A frame inside another file: a frame of an .aseprite file, or one cut from a sprite sheet, is
+// read from that file and from the sheet's picture; no DEF replaces any of them, whether the
+// file is the input or a project lists its frames.
+TEST_F(RunGuards, NoDefReplacesTheFileItsFramesAreInsideThroughAnyLink) {
+    testing::AseDocument art;
+    art.palette.assign(2, {0, 0, 0, 255});
+    art.palette[1] = {200, 40, 40, 255};
+    art.layers = {{"body"}};
+    art.frames = {{testing::AseCel{.width = 4, .height = 4, .pixels = std::vector<std::uint8_t>(16, 1)}}};
+    // Written again for each case: a case that fails must not spoil the next.
+    const auto writeArt = [&] {
+        dir.Write("art/kn.aseprite", testing::AsepriteBytes(art));
+        dir.Write("art/sheet.bmp", testing::BmpBytes(testing::MakeImage(8, 6, 3)));
+        dir.WriteText("art/sheet.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 8, "h": 6}}],
+            "meta": {"image": "sheet.bmp"}})");
+    };
+    model::Workspace ws;
+    fs::create_directory(dir / "p");
+    ws.Start(dir / "p");
+    ws.frames.Append((dir / "art/kn.aseprite/kn_01.png").string());
+    ws.frames.Append((dir / "art/sheet.json/sheet_01.png").string());
+    ws.frames.AddSeparator();
+    projects::SaveDefList(ws, dir / "p/p.h3l");
+    struct Case {
+        std::string name;
+        std::string input;
+        std::string target;  // what out/x.def stands for
+        bool hardLink;
+    };
+    const Case cases[] = {
+        {"the .aseprite input", "art/kn.aseprite", "art/kn.aseprite", false},
+        {"the sheet's picture, the sheet the input", "art/sheet.json", "art/sheet.bmp", false},
+        {"a hard link to it", "art/sheet.json", "art/sheet.bmp", true},
+        {"the .aseprite file of a project's frame", "p/p.h3l", "art/kn.aseprite", false},
+        {"the sheet of a project's frame", "p/p.h3l", "art/sheet.json", false},
+        {"the picture of that sheet", "p/p.h3l", "art/sheet.bmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeArt();
+        fs::remove_all(dir / "out");
+        fs::create_directory(dir / "out");
+        if (c.hardLink)
+            fs::create_hard_link(dir / c.target, dir / "out/x.def");
+        else
+            fs::create_symlink(dir / c.target, dir / "out/x.def");
+        const auto before = dir.Snapshot();
+        const ProgramRun run = RunCli({"compile", c.input, "-o", "out/x.def"}, dir.path());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("The DEF file would replace"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find((dir / "out/x.def").string()), std::string::npos) << "names the DEF: " << run.err;
+        EXPECT_EQ(dir.Snapshot(), before) << "nothing of the run's files changed";
         EXPECT_FALSE(LeavesScratchFiles(dir.path()));
     }
 }

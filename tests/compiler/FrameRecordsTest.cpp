@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "model/Processors.h"
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
 
@@ -194,7 +195,8 @@ TEST(FrameRecords, ARunWhoseWriteFailsLeavesTheNextRunWhole) {
 }
 
 TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
-    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The default: four threads, fewer on fewer processors.
+    const int hardware = std::min(4, model::AvailableProcessors());
     struct Case {
         int jobs;
         std::size_t frames;
@@ -204,7 +206,8 @@ TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
     const Case cases[] = {
         {3, 100, 450 * 400, 3},
         {8, 5, 450 * 400, 5},              // never more than there are frames
-        {0, 1000, 450 * 400, hardware},    // frames of the usual sizes: one per processor
+        {0, 1000, 450 * 400, hardware},    // frames of the usual sizes: as many as pay
+        {16, 1000, 450 * 400, 16},         // asked for: as many as asked, more than pay too
         {0, 1, 450 * 400, 1},
         {8, 100, 2048 * 2048, 8},          // asked for: as many as asked
         {0, 100, 65532ull * 4096, 1},      // the largest frames: one

@@ -3,6 +3,8 @@
 // "nearest".
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "compiler/CompileDef.h"
 #include "compiler/CompilePlan.h"
 #include "compiler/DefReader.h"
@@ -246,7 +248,7 @@ TEST(TrueColourCompile, TheNearestQuestionComesOnceBeforeAnyFrameIsEncoded) {
     p.Add("c.png", testing::TrueColourPngBytes(stray));
     p.Add("d.png", testing::TrueColourPngBytes(stray));
 
-    int encoded = 0;
+    std::atomic<int> encoded = 0;  // counted on the pool's threads
     const FrameEncoder counting = [&](int type, imaging::IndexedImage& frame, const encoders::FrameOptions& options,
                                       PageBuffer& record) {
         ++encoded;
@@ -254,10 +256,10 @@ TEST(TrueColourCompile, TheNearestQuestionComesOnceBeforeAnyFrameIsEncoded) {
     };
     // Counts the frames encoded by the time the question comes.
     struct Asking : FakePrompter {
-        const int* encoded = nullptr;
+        const std::atomic<int>* encoded = nullptr;
         std::vector<int> encodedAtQuestion;
         bool confirm(const std::string& text, const std::string& caption) override {
-            encodedAtQuestion.push_back(*encoded);
+            encodedAtQuestion.push_back(encoded->load());
             return FakePrompter::confirm(text, caption);
         }
     };
@@ -271,7 +273,7 @@ TEST(TrueColourCompile, TheNearestQuestionComesOnceBeforeAnyFrameIsEncoded) {
         const CompileResult result = CompileDef(p.ws, prompter, {.jobs = 4, .missingColours = MissingColours::Ask}, counting);
         EXPECT_EQ(prompter.encodedAtQuestion, std::vector<int>{0}) << "one question, before any frame";
         EXPECT_EQ(result.written, answer);
-        EXPECT_EQ(encoded, answer ? 4 : 0) << "every frame encoded once";
+        EXPECT_EQ(encoded.load(), answer ? 4 : 0) << "every frame encoded once";
         EXPECT_EQ(std::filesystem::exists(p.dir / "out.def"), answer);
         if (answer) {
             EXPECT_EQ(result.nearestFrames, 2);

@@ -338,6 +338,29 @@ TEST(AsepriteInput, RefusesFilesItCannotComposeOrGroup) {
     EXPECT_EQ(LoadFailure(mixed), "Two tags name the group id 0 (the second is \"0\")");
 }
 
+// A cel far larger than the canvas, shown in frame after frame through links: composing it would
+// inflate it whole for every frame. Refused from the chunks, before any cel is inflated; the same
+// cel shown in a few frames is composed, cropped to the canvas.
+TEST(AsepriteInput, RefusesCelsThatWouldInflateFarMoreThanTheFramesShow) {
+    AseDocument d = Indexed();
+    d.width = 2;
+    d.height = 2;
+    d.layers = {{"l"}};
+    AseCel big;
+    big.width = 2048;
+    big.height = 2048;
+    big.pixels.assign(std::size_t{2048} * 2048, 1);
+    AseCel linked;
+    linked.type = 1;
+    d.frames = {{big}};
+    for (int f = 1; f < 3; ++f) d.frames.push_back({linked});
+    EXPECT_EQ(LoadFailure(d), "") << "a large cel in three frames";
+    for (int f = 3; f < 80; ++f) d.frames.push_back({linked});
+    EXPECT_EQ(LoadFailure(d), "The cels of the .aseprite file hold more pixels than its 80 frames of 2 x 2 show (more "
+                              "than 268436736 bytes by frame 65: four canvases a frame and 256 MiB besides); crop the "
+                              "cels to the canvas");
+}
+
 TEST(AsepriteInput, RefusesDamagedFilesNamingTheChunk) {
     AseDocument d = Indexed();
     d.layers = {{"l"}};
