@@ -17,6 +17,7 @@
 #include "cli/Diagnostics.h"
 #include "compiler/PreviewGif.h"
 #include "compiler/SpritePreview.h"
+#include "imaging/LodArchive.h"
 #include "imaging/PaletteCycling.h"
 #include "imaging/Playback.h"
 #include "imaging/PlayerColours.h"
@@ -78,6 +79,37 @@ void CheckOutputIsNotTheDef(const fs::path& output, const fs::path& def) {
         throw ToolError("The GIF would replace the DEF it is made from; give it another name", output.string());
 }
 
+// Nor the game's data it takes the players' colours from: the palette file or archive given, or
+// a file of the Data folder given (and of a Data folder in it), links and hard links followed.
+void CheckOutputIsNotGameData(const fs::path& output, const fs::path& place) {
+    std::error_code ec;
+    if (!fs::exists(output, ec)) return;
+    auto against = [&](const fs::path& file) {
+        std::error_code same;
+        if (fs::equivalent(output, file, same))
+            throw ToolError("The GIF would replace the game's file it takes the players' colours from (" +
+                                file.string() + "); give it another name",
+                            output.string());
+    };
+    if (!fs::is_directory(place, ec)) return against(place);
+    // In a folder the colours come from a PLAYERS.PAL or a .lod archive (any case).
+    auto gameFile = [](const fs::path& file) {
+        std::string name = file.filename().string();
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name == "players.pal" || imaging::IsLodFileName(file);
+    };
+    for (fs::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_directory(kind)) {
+            std::error_code inner;
+            for (fs::directory_iterator d(it->path(), inner), dend; !inner && d != dend; d.increment(inner))
+                if (gameFile(d->path())) against(d->path());
+        } else if (gameFile(it->path())) {
+            against(it->path());
+        }
+    }
+}
+
 // The GIF's folder is not made: a name of a folder that is not there is refused as such.
 void CheckOutputFolder(const fs::path& output) {
     std::error_code ec;
@@ -108,6 +140,7 @@ int Preview(const PreviewArgs& args) {
         if (args.gameData.empty())
             throw ToolError("--player needs the game's colours: give --game-data. " + std::string(imaging::PlayersPaletteHint));
         const imaging::PlayersPalette players = imaging::LoadPlayersPalette(PathFromText(args.gameData));
+        CheckOutputIsNotGameData(output, PathFromText(args.gameData));
         look.drawing.playerColours = imaging::ColoursOfPlayer(players.colours, args.player);
     }
     imaging::CycleSet cycle = imaging::CycleSet::None;

@@ -85,20 +85,27 @@ std::vector<std::exception_ptr> RefusedOutputs(const std::vector<PlanRun>& runs,
                                                const std::vector<std::filesystem::path>& sources) {
     std::vector<std::exception_ptr> refused(runs.size());
     std::vector<std::optional<FileIdentity>> outputs;
+    std::vector<std::optional<FileIdentity>> rules;  // the make rule beside the DEF, when there is one
     bool any = false;
     for (const PlanRun& run : runs) {
         outputs.push_back(IdentityOf(run.plan->output));
-        any = any || outputs.back().has_value();
+        rules.push_back(run.rule ? IdentityOf(DepFileOf(run.plan->output)) : std::nullopt);
+        any = any || outputs.back().has_value() || rules.back().has_value();
     }
     // Nothing to replace: new files only.
     if (!any) return refused;
-    auto refuse = [&](std::size_t r, const std::string& text) {
-        if (!refused[r]) refused[r] = std::make_exception_ptr(ToolError(text, runs[r].plan->output.string()));
+    auto refuse = [&](std::size_t r, const std::string& text, const std::filesystem::path& file) {
+        if (!refused[r]) refused[r] = std::make_exception_ptr(ToolError(text, file.string()));
     };
     auto against = [&](const std::optional<FileIdentity>& read, const std::function<std::string()>& what) {
         if (!read) return;
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            if (outputs[r] == read) refuse(r, "The DEF file would replace " + what() + "; give the DEF another name");
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (outputs[r] == read)
+                refuse(r, "The DEF file would replace " + what() + "; give the DEF another name", runs[r].plan->output);
+            if (rules[r] == read)
+                refuse(r, "The make rule beside the DEF would replace " + what() + "; give the DEF another name",
+                       DepFileOf(runs[r].plan->output));
+        }
     };
     for (const std::filesystem::path& source : sources) against(IdentityOf(source), [] { return std::string("the project"); });
     FrameFileIdentities seen;

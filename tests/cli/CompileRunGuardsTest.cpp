@@ -122,8 +122,9 @@ TEST_F(RunGuards, NoDefReplacesTheFileItsFramesAreInsideThroughAnyLink) {
     struct Case {
         std::string name;
         std::string input;
-        std::string target;  // what out/x.def stands for
+        std::string target;  // what out/x.def (or its make rule, out/x.def.d) stands for
         bool hardLink;
+        bool rule = false;   // the link is the make rule's, and the run makes one
     };
     const Case cases[] = {
         {"the .aseprite input", "art/kn.aseprite", "art/kn.aseprite", false},
@@ -132,21 +133,29 @@ TEST_F(RunGuards, NoDefReplacesTheFileItsFramesAreInsideThroughAnyLink) {
         {"the .aseprite file of a project's frame", "p/p.h3l", "art/kn.aseprite", false},
         {"the sheet of a project's frame", "p/p.h3l", "art/sheet.json", false},
         {"the picture of that sheet", "p/p.h3l", "art/sheet.bmp", true},
+        {"the make rule as a link to the .aseprite input", "art/kn.aseprite", "art/kn.aseprite", false, true},
+        {"the make rule as a link to the project", "p/p.h3l", "p/p.h3l", false, true},
+        {"the make rule as a hard link to a sheet's picture", "p/p.h3l", "art/sheet.bmp", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeArt();
         fs::remove_all(dir / "out");
         fs::create_directory(dir / "out");
+        const fs::path link = dir / (c.rule ? "out/x.def.d" : "out/x.def");
         if (c.hardLink)
-            fs::create_hard_link(dir / c.target, dir / "out/x.def");
+            fs::create_hard_link(dir / c.target, link);
         else
-            fs::create_symlink(dir / c.target, dir / "out/x.def");
+            fs::create_symlink(dir / c.target, link);
         const auto before = dir.Snapshot();
-        const ProgramRun run = RunCli({"compile", c.input, "-o", "out/x.def"}, dir.path());
+        std::vector<std::string> args{"compile", c.input, "-o", "out/x.def"};
+        if (c.rule) args.push_back("--deps");
+        const ProgramRun run = RunCli(args, dir.path());
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("The DEF file would replace"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find((dir / "out/x.def").string()), std::string::npos) << "names the DEF: " << run.err;
+        EXPECT_NE(run.err.find(c.rule ? "The make rule beside the DEF would replace" : "The DEF file would replace"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(link.string()), std::string::npos) << "names the file: " << run.err;
         EXPECT_EQ(dir.Snapshot(), before) << "nothing of the run's files changed";
         EXPECT_FALSE(LeavesScratchFiles(dir.path()));
     }

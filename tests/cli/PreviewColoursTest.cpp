@@ -104,10 +104,16 @@ TEST(PreviewColours, RefusalsSayWhereToPoint) {
     damaged.resize(500);
     const std::string lod = dir.Write("damaged.lod", damaged).string();
     const std::string gif = (dir / "out.gif").string();
+    // GIF names that stand for the game's data the colours are read from (hard links).
+    const auto goodLod = dir.Write("game/Data/colours.lod", LodArchiveBytes({{"PLAYERS.PAL", TestGamePalette()}}));
+    const auto loosePal = dir.Write("game2/Data/PLAYERS.PAL", std::vector<std::uint8_t>(768, 7));
+    std::filesystem::create_hard_link(goodLod, dir / "lod.gif");
+    std::filesystem::create_hard_link(loosePal, dir / "pal.gif");
     struct Case {
         std::vector<std::string> options;
         int exitCode;
         std::string message;
+        std::string output = "";  // the GIF, when not out.gif
     };
     const Case cases[] = {
         {{"--player", "2"}, 1, "--player needs the game's colours: give --game-data. The players' colours come from"},
@@ -117,12 +123,18 @@ TEST(PreviewColours, RefusalsSayWhereToPoint) {
          1,
          "The archive is damaged: its entry \"PLAYERS.PAL\" (number 1 of the archive) runs past the end of the file"},
         {{"--player", "1", "--game-data", (dir / "src").string()}, 1, "There is no PLAYERS.PAL in the folder"},
+        {{"--player", "1", "--game-data", goodLod.string()}, 1,
+         "The GIF would replace the game's file it takes the players' colours from", (dir / "lod.gif").string()},
+        {{"--player", "1", "--game-data", (dir / "game").string()}, 1,
+         "The GIF would replace the game's file it takes the players' colours from", (dir / "lod.gif").string()},
+        {{"--player", "1", "--game-data", (dir / "game2").string()}, 1,
+         "The GIF would replace the game's file it takes the players' colours from", (dir / "pal.gif").string()},
         {{"--cycle"}, 1, "The DEF's name does not tell which palette entries cycle"},
         {{"--cycle=sea"}, 2, "'sea' is not water, lava, clear-river, mud-river, lava-river or none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
-        std::vector<std::string> args = {"preview", def.path.string(), "-o", gif};
+        std::vector<std::string> args = {"preview", def.path.string(), "-o", c.output.empty() ? gif : c.output};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const auto before = dir.Snapshot();
         const ProgramRun run = RunCli(args, dir.path());
