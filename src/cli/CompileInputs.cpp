@@ -123,9 +123,11 @@ fs::path FolderPath(const fs::path& path) {
 }
 
 // The name of NAME.def: the project's or the folder's.
-std::string DefName(const Input& in) {
-    if (in.kind == InputKind::Folder) return FolderPath(in.path).filename().string() + ".def";
-    return in.path.stem().string() + ".def";
+// A path, not text: on Windows a path made from text would read its UTF-8 as another code page.
+fs::path DefName(const Input& in) {
+    fs::path name = in.kind == InputKind::Folder ? FolderPath(in.path).filename() : in.path.stem();
+    name += ".def";
+    return name;
 }
 
 // Where an input's DEF goes when neither -o nor --out-dir says: a project's Temp.def in its

@@ -15,6 +15,7 @@
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
 #include "model/LittleEndian.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 #include "projects/InputGroupIds.h"
 
@@ -736,10 +737,14 @@ public:
     // that file is there.
     std::optional<fs::path> Find(const fs::path& folder, const std::string& frame, bool def = false) {
         std::error_code ec;
-        if (fs::is_regular_file(folder / frame, ec)) return folder / frame;
+        // The name as written, when the folder holds a file spelt so: a file system that ignores
+        // case finds "b.PNG" as "b.png" too, and the frame is then named as the file is spelt,
+        // as where the case counts.
+        const fs::path written = PathFromText(frame);
+        if (fs::is_regular_file(folder / written, ec) && SpeltSo(folder / written)) return folder / written;
         fs::path at = folder;
         std::vector<std::string> parts;
-        for (const fs::path& part : fs::path(frame)) parts.push_back(part.string());
+        for (const fs::path& part : written) parts.push_back(part.string());
         if (parts.empty()) return std::nullopt;
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
             if (parts[i] == "." || parts[i].empty()) continue;
@@ -748,8 +753,8 @@ public:
                 continue;
             }
             std::optional<fs::path> next;
-            if (fs::is_directory(at / parts[i], ec)) {
-                next = at / parts[i];
+            if (fs::is_directory(at / PathFromText(parts[i]), ec)) {
+                next = at / PathFromText(parts[i]);
             } else {
                 const std::string wanted = Lower(parts[i]);
                 for (const Entry& entry : EntriesOf(at)) {
@@ -771,6 +776,14 @@ public:
             found = entry.path;
         }
         return found;
+    }
+
+    // Whether `file`'s folder lists a name spelt as `file`'s own, case and all.
+    bool SpeltSo(const fs::path& file) {
+        const fs::path name = file.filename();
+        for (const Entry& entry : EntriesOf(file.parent_path()))
+            if (entry.path.filename().native() == name.native()) return true;
+        return false;
     }
 
 private:
@@ -870,11 +883,13 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
         std::error_code ec;
         if (folders.size() == 1 && folders.front() == jsonFolder) {
             // Beside the JSON: the name as written when it is there.
-            if (fs::exists(jsonFolder / name, ec)) return listed.emplace(std::pair{def, frame}, name).first->second;
+            const fs::path written = jsonFolder / PathFromText(name);
+            if (fs::exists(written, ec) && lookup.SpeltSo(written))
+                return listed.emplace(std::pair{def, frame}, name).first->second;
             const std::optional<fs::path> found = lookup.Find(jsonFolder, name, def);
             if (!found)
                 throw ToolError("The " + std::string(kind) + " \"" + name + "\" is no file beside the animation (looked for " +
-                                    (jsonFolder / name).string() + ", without regard to case or ending)",
+                                    (jsonFolder / PathFromText(name)).string() + ", without regard to case or ending)",
                                 file.string());
             entry = found->lexically_relative(jsonFolder).generic_string();
         } else {
@@ -883,7 +898,7 @@ std::vector<std::string> LoadAnimationJson(model::Workspace& workspace, const st
             for (const fs::path& folder : folders) {
                 found = lookup.Find(folder, name, def);
                 if (found) break;
-                looked += (looked.empty() ? "" : ", ") + (folder / name).string();
+                looked += (looked.empty() ? "" : ", ") + (folder / PathFromText(name)).string();
             }
             if (!found)
                 throw ToolError("The " + std::string(kind) + " \"" + name + "\" is in none of the folders the engine looks in: " + looked +

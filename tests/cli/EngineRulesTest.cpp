@@ -18,6 +18,7 @@
 #include "encoders/FrameRecordHead.h"
 #include "imaging/BmpFile.h"
 #include "model/LittleEndian.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 #include "model/Workspace.h"
 #include "projects/AnimationJson.h"
@@ -202,7 +203,8 @@ TEST(EngineRules, AType1FrameIsRefusedOnlyWhereTheEngineMisdrawsIt) {
             const ProgramRun run = RunCli(args);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
-            EXPECT_NE(run.err.find(second.string()), std::string::npos) << run.err;
+            // The picture's path as the program joins it, with the system's separators.
+            EXPECT_NE(run.err.find(fs::path(second).make_preferred().string()), std::string::npos) << run.err;
             EXPECT_EQ(dir.Snapshot(), before);
             continue;
         }
@@ -282,6 +284,7 @@ struct JsonCase {
     std::string json;                          // the animation's path
     DefGroups groups;                          // the DEF the engine would draw; empty: refused
     std::string expected;                      // a part of the refusal, or of stderr when it compiles
+    DefGroups oneByCase = {};                  // where the file system holds two names of one case as one file: the DEF
 };
 
 TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
@@ -322,12 +325,17 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
          "mod/content/SPRITES/creatures/a.json", {{0, {"a.png.pcx", "b.png.pcx", "c.png.pcx"}}}, ""},
         {"a frame found nowhere names where it was looked for",
          {{"mod/content/Sprites/creatures/a.json", seq + R"({"frames": ["x.png"]}]})"}},
-         "mod/content/Sprites/creatures/a.json", {}, "mod/content/Sprites/x.png"},
+         "mod/content/Sprites/creatures/a.json", {}, fs::path("mod/content/Sprites/x.png").make_preferred().string()},
         {"beside the JSON without regard to case or ending",
          {{"a.json", seq + R"({"frames": ["A", "b.PNG"]}]})"}}, "a.json", {{0, {"a.png.pcx", "b.png.pcx"}}}, ""},
+        {"names not in ASCII, as written and without their ending",
+         {{"a.json", seq + "{\"frames\": [\"\xc3\xa4.png\", \"\xc3\xb6l\"]}]}"}, {"\xc3\xa4.png", ""}, {"\xc3\xb6l.png", ""}},
+         "a.json", {{0, {"\xc3\xa4.png.pcx", "\xc3\xb6l.png.pcx"}}}, ""},
         {"two files the look-up cannot tell apart",
          {{"a.json", seq + R"({"frames": ["x/a"]}]})"}, {"x/a.png", ""}, {"x/A.PNG", ""}}, "a.json", {},
-         "which the engine cannot tell apart (it finds files without regard to case or ending)"},
+         "which the engine cannot tell apart (it finds files without regard to case or ending)",
+         // "x/A.PNG" written first: the one file keeps that name.
+         {{0, {"A.PNG.pcx"}}}},
         // 11
         {"two frames of one name but their endings",
          {{"a.json", seq + R"({"frames": ["a.png", "a.bmp"]}]})"}}, "a.json", {},
@@ -388,6 +396,12 @@ TEST(EngineRules, AnimationFilesFollowTheEnginesRules) {
         const fs::path def = dir / "out.def";
         const auto before = dir.Snapshot();
         const ProgramRun run = RunCli({"compile", json.string(), "-o", def.string(), "--quiet"});
+        if (!c.oneByCase.empty() && before.size() < 3 + c.files.size()) {
+            // Two files of one name but its case are one file here, which the engine finds.
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(GroupsOf(def), c.oneByCase);
+            continue;
+        }
         if (c.groups.empty()) {
             EXPECT_EQ(run.exitCode, 1) << run.err;
             EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
@@ -542,7 +556,10 @@ TEST(EngineRules, AFrameOfAnotherDefIsAnInputEverywhere) {
     ProgramRun run = RunCli({"compile", json.string(), "-o", (dir / "out.def").string(), "--deps", "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string rule = ReadText(dir / "out.def.d");
-    EXPECT_NE(rule.find((dir / "other.def").string()), std::string::npos) << rule;
+    // A rule names it with '/' on every system, a drive's colon escaped ("C\:/...").
+    std::string named = (dir / "other.def").generic_string();
+    if (const std::size_t colon = named.find(':'); colon != std::string::npos) named.insert(colon, "\\");
+    EXPECT_NE(rule.find(named), std::string::npos) << rule;
     EXPECT_EQ(FirstGroupPictures(dir / "out.def").at(1).pixels, UpsideDown(f0).pixels);
 
     const auto before = dir.Snapshot();
@@ -750,10 +767,27 @@ TEST(EngineRules, JsonWrittenIsValidUtf8) {
                                    "--out-dir", (dir / "out").string()});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_TRUE(projects::IsUtf8(run.out)) << run.out;
-    EXPECT_NE(run.out.find("\"input\" : \"" + (dir / "caf\xEF\xBF\xBD").string() + "\""), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"inputBytes\" : \""), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("636166e9\""), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("636166e978\""), std::string::npos) << run.out;
+    // Where a name is its bytes (Linux), bytes that are not UTF-8 show as U+FFFD, the bytes
+    // beside it in hex. Where a name is UTF-16 (Windows), such text was read in the ANSI code page
+    // and the name is UTF-8 text like any other, the DEF named after it.
+    const bool namesAreBytes = PathText(PathFromText(latin)) == latin;
+    const std::string shown = namesAreBytes ? "caf\xEF\xBF\xBD" : PathText(PathFromText(latin));
+    auto inJson = [](const fs::path& path) {
+        std::string text;
+        for (char c : PathText(path)) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return "\"" + text + "\"";
+    };
+    EXPECT_NE(run.out.find("\"input\" : " + inJson(dir / shown)), std::string::npos) << run.out;
+    if (namesAreBytes) {
+        EXPECT_NE(run.out.find("\"inputBytes\" : \""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("636166e9\""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("636166e978\""), std::string::npos) << run.out;
+    } else {
+        EXPECT_EQ(run.out.find("\"inputBytes\""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"output\" : " + inJson(dir / "out" / PathFromText(shown + ".def"))), std::string::npos)
+            << run.out;
+        EXPECT_TRUE(fs::is_regular_file(dir / "out" / PathFromText(shown + ".def")));
+    }
 
     // extract --anim-json of a DEF whose names are not UTF-8 refuses and points to the project.
     const fs::path def = dir.Write("names.def", WriteDef(8, 8, {{0, {{"w\xE9lk0001.pcx", Type1Record(CreatureLikeImage(8, 8), 8, 8)}}}}));
@@ -770,8 +804,10 @@ TEST(EngineRules, JsonWrittenIsValidUtf8) {
     const ProgramRun info = RunCli({"info", named.string(), "--json"});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_TRUE(projects::IsUtf8(info.out)) << info.out;
-    EXPECT_NE(info.out.find("\"file\": \"" + (dir / "caf\xEF\xBF\xBD.def").string() + "\""), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("636166e92e646566\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"file\": " + inJson(dir / (shown + ".def"))), std::string::npos) << info.out;
+    if (namesAreBytes) {
+        EXPECT_NE(info.out.find("636166e92e646566\""), std::string::npos) << info.out;
+    }
 }
 
 }  // namespace
