@@ -52,10 +52,15 @@ TEST_F(GrowsTest, TheListAndThePreviewTakeTheRoomOfALargerWindow) {
     for (QWidget* control : form.ClientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         classic[control->objectName()] = control->geometry();
     const QSize start = form.size();
-    form.resize(start + QSize(542, 331));
+    // Grown by 542 x 331, or by what the screen has room for: a window manager keeps a window on
+    // the screen.
+    const QSize room = form.screen()->availableGeometry().size() - form.frameGeometry().size();
+    const QSize step = QSize(542, 331).boundedTo(room);
+    ASSERT_TRUE(step.width() > 40 && step.height() > 40) << "a screen of room for a larger window";
+    form.resize(start + step);
     QApplication::processEvents();
     const QSize grown = form.ClientArea()->size() - QSize(658, 469);
-    ASSERT_EQ(grown, QSize(542, 331));
+    ASSERT_EQ(grown, step);
     const int previewShare = grown.width() / 2;
     auto now = [&](const char* name) { return Child<QWidget>(name)->geometry(); };
     EXPECT_EQ(now("ListBox1"), classic["ListBox1"].adjusted(previewShare, 0, grown.width(), grown.height()));

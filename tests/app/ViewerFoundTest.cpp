@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QSettings>
+#include <algorithm>
 #include <set>
 
 #include "app/Remembered.h"
@@ -41,7 +42,8 @@ TEST_F(ViewerFoundTest, ALongStatusLineDoesNotWidenTheWindow) {
     Select(0);
     viewer.resize(700, 500);
     QApplication::processEvents();
-    const int width = viewer.width();
+    // As wide as it is, or as its controls ask with a short line (their fonts differ by system).
+    const int width = std::max(viewer.width(), viewer.sizeHint().width());
     // A frame name as long as a name can be, and a long folder: the status and the header grow.
     form.workspace().settings.nameMask.text = std::string(200, 'n');
     form.Redraw();
