@@ -88,10 +88,12 @@ TEST_F(ViewerFoundTest, TheZoomAndTheBackgroundAreKept) {
 }
 
 // A name with bytes that are no printable characters shows them as dim marks, the bytes as they
-// stand in its tooltip.
+// stand in its tooltip. The file is named by the bytes 0xCD 0xCD (padding another tool left):
+// Linux holds them as they are, Windows reads them in the ANSI code page, and the name is then
+// the UTF-8 of those characters, no printable ASCII either (short enough for 12 bytes in both).
 TEST_F(ViewerFoundTest, AFrameNameShowsAsTheGameReadsIt) {
     model::Workspace& ws = form.workspace();
-    ws.frames.Append(dir.Write("\xcd\xcdwalk1.bmp", BmpBytes(CreatureLikeImage(20, 16))).string());
+    ws.frames.Append(dir.Write("\xcd\xcdwlk1.bmp", BmpBytes(CreatureLikeImage(20, 16))).string());
     ws.frames.AddSeparator();
     form.Redraw();
     Select(0);
@@ -99,11 +101,11 @@ TEST_F(ViewerFoundTest, AFrameNameShowsAsTheGameReadsIt) {
     ASSERT_EQ(table->rowCount(), 1);
     const QString shown = table->item(0, 0)->text();
     EXPECT_TRUE(shown.startsWith(QChar(0x00B7))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QString(QChar(0x00B7)) + "walk1")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString(QChar(0x00B7)) + "wlk1")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("\\x"));
     const QString bytes = table->item(0, 0)->toolTip();
-    EXPECT_TRUE(bytes.contains("\\x") && bytes.contains("walk1")) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("77 61 6c 6b 31")) << bytes.toStdString();  // "walk1" as bytes
+    EXPECT_TRUE(bytes.contains("\\x") && bytes.contains("wlk1")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("77 6c 6b 31")) << bytes.toStdString();  // "wlk1" as bytes
     EXPECT_TRUE(viewer.StatusText().contains(shown)) << viewer.StatusText().toStdString();
 }
 
