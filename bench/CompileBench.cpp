@@ -10,17 +10,13 @@
 
 #include "compiler/CompileDef.h"
 #include "projects/DefList.h"
+#include "support/QuietPrompter.h"
 
 namespace {
 
 using namespace spriteloom;
 
-class QuietPrompter : public Prompter {
-public:
-    void message(const std::string&, const std::string&, const std::string&) override {}
-    bool confirm(const std::string&, const std::string&) override { return true; }
-    void progress(int) override {}
-};
+using testing::QuietPrompter;
 
 // The projects, made once per process in a temporary folder.
 const std::filesystem::path& Projects() {

@@ -14,17 +14,13 @@
 #include "support/PngBuilder.h"
 #include "support/TempDir.h"
 #include "support/ZlibPack.h"
+#include "support/QuietPrompter.h"
 
 namespace {
 
 using namespace spriteloom;
 
-class QuietPrompter : public Prompter {
-public:
-    void message(const std::string&, const std::string&, const std::string&) override {}
-    bool confirm(const std::string&, const std::string&) override { return true; }
-    void progress(int) override {}
-};
+using testing::QuietPrompter;
 
 constexpr int kFrames = 64;
 constexpr int kSide = 96;
