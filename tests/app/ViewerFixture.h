@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/HandlerFailures.h"
 #include "app/ViewerWindow.h"
 #include "app/back2.h"
 #include "compiler/CompileDef.h"
@@ -102,7 +103,7 @@ protected:
 
     TempDir dir;
     FakePrompter prompter;
-    ScriptedFilePicker picker;
+    RaisingFilePicker picker;  // answers as scripted; fails while its `raise` is set
     FakePlaybackClock clock;
     app::TForm1 form;
     app::ViewerWindow viewer;
