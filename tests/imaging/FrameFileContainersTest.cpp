@@ -5,7 +5,8 @@
 
 #include <chrono>
 #include <functional>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "imaging/FrameBytes.h"
@@ -129,13 +130,19 @@ TEST(FrameContainers, ThreadsOpeningOneFileTogetherReadItOnce) {
     const std::filesystem::path file = dir.Write("walk.aseprite", Aseprite(1, 50));
     const std::uint64_t reads = FrameContainerReads();
     constexpr int kThreads = 6;
-    std::latch opened(kThreads);
+    // Each thread holds it until all have it (a mutex and a condition: std::latch waits on
+    // atomics, which lose wake-ups where there is no futex).
+    std::mutex lock;
+    std::condition_variable all;
+    int opened = 0;
     std::vector<std::thread> threads;
     std::vector<std::shared_ptr<const FrameContainer>> seen(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             seen[t] = OpenFrameContainer(file);
-            opened.arrive_and_wait();  // each holds it until all have it
+            std::unique_lock<std::mutex> hold(lock);
+            if (++opened == kThreads) all.notify_all();
+            all.wait(hold, [&] { return opened == kThreads; });
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(FrameContainerReads(), reads + 1);
