@@ -93,7 +93,9 @@ void StartsSse2(const std::uint8_t* p, std::size_t from, std::size_t count, std:
 #endif
 
 #if defined(SPRITELOOM_ROW_AVX2)
-__attribute__((target("avx2"))) void StartsAvx2(const std::uint8_t* p, std::size_t from, std::size_t count,
+// A call of its own, not inlined into CodeRowAvx2: no 256-bit value is spilled to the stack of
+// the larger function, which MinGW does not align to 32 bytes for it.
+__attribute__((target("avx2"), noinline)) void StartsAvx2(const std::uint8_t* p, std::size_t from, std::size_t count,
                                                  std::uint64_t* words) {
     std::fill(words, words + (count + 63) / 64, 0);
     std::size_t j = 0;

@@ -12,6 +12,7 @@
 #include "compiler/DefStream.h"
 #include "compiler/SpritePreview.h"
 #include "imaging/BmpFile.h"
+#include "model/FileIo.h"
 #include "model/ToolError.h"
 #include "support/BmpBuilder.h"
 #include "support/QuietPrompter.h"
@@ -73,6 +74,13 @@ TEST(HeldFrameFiles, AFrameReplacedAfterThePlanIsReadAsThePlanOpenedIt) {
         // Another picture of the same size renamed over frame 2's name.
         const std::filesystem::path other = p.dir.Write("other.bmp", imaging::EncodeBmp(testing::RandomImage(9, 7, 99)));
         std::filesystem::rename(other, p.dir / "frame2.bmp");
+        if (file_io::HoldableOpenFiles() == 0) {
+            // Where no file is held (Windows), the frame is read by name.
+            EXPECT_FALSE(plan.groups[0].frames[2].held);
+            EXPECT_NE(p.Run(plan, jobs), planned);
+            continue;
+        }
+        EXPECT_TRUE(plan.groups[0].frames[2].held);
         EXPECT_EQ(p.Run(plan, jobs), planned);
         EXPECT_NE(p.Run(p.Plan(), jobs), planned) << "a new plan reads the new file";
     }
