@@ -34,9 +34,28 @@ JsonValue& JsonValue::Set(std::string_view key, JsonValue value) {
     return members_.back().value;
 }
 
+namespace {
+
+// An object's members by key.
+std::vector<const JsonMember*> SortedMembers(const std::vector<JsonMember>& members) {
+    std::vector<const JsonMember*> sorted;
+    sorted.reserve(members.size());
+    for (const JsonMember& m : members) sorted.push_back(&m);
+    std::sort(sorted.begin(), sorted.end(), [](const JsonMember* a, const JsonMember* b) { return a->key < b->key; });
+    return sorted;
+}
+
+}  // namespace
+
 bool JsonValue::operator==(const JsonValue& other) const {
-    return kind_ == other.kind_ && bool_ == other.bool_ && text_ == other.text_ && items_ == other.items_ &&
-           members_ == other.members_;
+    if (kind_ != other.kind_ || bool_ != other.bool_ || text_ != other.text_ || items_ != other.items_ ||
+        members_.size() != other.members_.size())
+        return false;
+    // Objects are equal whatever the order of their members.
+    const std::vector<const JsonMember*> mine = SortedMembers(members_), theirs = SortedMembers(other.members_);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (mine[i]->key != theirs[i]->key || !(mine[i]->value == theirs[i]->value)) return false;
+    return true;
 }
 
 namespace {
@@ -134,11 +153,7 @@ public:
                     out_ += "{}";
                     return;
                 }
-                std::vector<const JsonMember*> sorted;
-                sorted.reserve(members.size());
-                for (const JsonMember& m : members) sorted.push_back(&m);
-                std::sort(sorted.begin(), sorted.end(),
-                          [](const JsonMember* a, const JsonMember* b) { return a->key < b->key; });
+                const std::vector<const JsonMember*> sorted = SortedMembers(members);
                 if (!onNewLine) NewLine();
                 out_ += '{';
                 indent_ += 2;

@@ -58,6 +58,7 @@ public:
     // Sets member `key` of an object (replacing its value where it is there); returns the value.
     JsonValue& Set(std::string_view key, JsonValue value);
 
+    // The same kind and value; objects the same members, in any order.
     bool operator==(const JsonValue&) const;
 
 private:
@@ -73,7 +74,6 @@ private:
 struct JsonMember {
     std::string key;
     JsonValue value;
-    bool operator==(const JsonMember&) const = default;
 };
 
 // Reads one JSON value, as JsonReader reads it: comments and trailing commas allowed; valid
