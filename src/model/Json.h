@@ -17,20 +17,26 @@ class JsonValue {
 public:
     enum class Kind { Null, Bool, Number, String, Array, Object };
 
-    JsonValue() = default;
-    JsonValue(bool value) : kind_(Kind::Bool), bool_(value) {}
-    JsonValue(int value) : JsonValue(static_cast<long long>(value)) {}
-    JsonValue(long value) : JsonValue(static_cast<long long>(value)) {}
+    // (Defined after JsonMember, which they need whole.)
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
+    JsonValue(bool value);
+    JsonValue(int value);
+    JsonValue(long value);
     JsonValue(long long value);
-    JsonValue(unsigned value) : JsonValue(static_cast<unsigned long long>(value)) {}
-    JsonValue(unsigned long value) : JsonValue(static_cast<unsigned long long>(value)) {}
+    JsonValue(unsigned value);
+    JsonValue(unsigned long value);
     JsonValue(unsigned long long value);
-    JsonValue(std::string text) : kind_(Kind::String), text_(std::move(text)) {}
-    JsonValue(std::string_view text) : JsonValue(std::string(text)) {}
-    JsonValue(const char* text) : JsonValue(std::string(text)) {}
+    JsonValue(std::string text);
+    JsonValue(std::string_view text);
+    JsonValue(const char* text);
 
-    static JsonValue Array() { return JsonValue(Kind::Array); }
-    static JsonValue Object() { return JsonValue(Kind::Object); }
+    static JsonValue Array();
+    static JsonValue Object();
     // A number as the text of a JSON number (not checked: the reader checks what it reads).
     static JsonValue NumberText(std::string text);
 
@@ -62,7 +68,7 @@ public:
     bool operator==(const JsonValue&) const;
 
 private:
-    explicit JsonValue(Kind kind) : kind_(kind) {}
+    explicit JsonValue(Kind kind);
 
     Kind kind_ = Kind::Null;
     bool bool_ = false;
@@ -75,6 +81,24 @@ struct JsonMember {
     std::string key;
     JsonValue value;
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
+inline JsonValue::JsonValue(Kind kind) : kind_(kind) {}
+inline JsonValue::JsonValue(bool value) : kind_(Kind::Bool), bool_(value) {}
+inline JsonValue::JsonValue(int value) : JsonValue(static_cast<long long>(value)) {}
+inline JsonValue::JsonValue(long value) : JsonValue(static_cast<long long>(value)) {}
+inline JsonValue::JsonValue(unsigned value) : JsonValue(static_cast<unsigned long long>(value)) {}
+inline JsonValue::JsonValue(unsigned long value) : JsonValue(static_cast<unsigned long long>(value)) {}
+inline JsonValue::JsonValue(std::string text) : kind_(Kind::String), text_(std::move(text)) {}
+inline JsonValue::JsonValue(std::string_view text) : JsonValue(std::string(text)) {}
+inline JsonValue::JsonValue(const char* text) : JsonValue(std::string(text)) {}
+inline JsonValue JsonValue::Array() { return JsonValue(Kind::Array); }
+inline JsonValue JsonValue::Object() { return JsonValue(Kind::Object); }
 
 // Reads one JSON value, as JsonReader reads it: comments and trailing commas allowed; valid
 // UTF-8; no key twice in one object; nesting at most JsonReader::kMaxJsonDepth deep; nothing but
