@@ -49,9 +49,13 @@ struct DefFile {
 // frame record, and checks every count, offset and length against the file and every record's
 // data as the decoder would (each record once, however many frames share it, without making its
 // pixels); a damaged or cut file raises ToolError naming the group and frame (counted from 1)
-// and what is wrong, with the path as the detail. Afterwards a frame's pixels are read and
-// decoded when asked for, one frame at a time, so that memory stays bounded by the index and
-// one frame whatever the file holds.
+// and what is wrong, with the path as the detail (the first failure of the index in list order,
+// else the first damaged record). The file is read front to back in pieces; the records of a
+// large file whose offsets rise are read and checked on a few threads at once. A frame is kept
+// only once its offset leaves room for a record in the file, so that memory follows what the
+// file holds and never a count it claims. Afterwards a frame's pixels are read and decoded when
+// asked for, one frame at a time, so that memory stays bounded by the index and one frame
+// whatever the file holds.
 class DefReader {
 public:
     // Reads the file piece by piece (opened for reading only; anything but a regular file is
@@ -85,7 +89,6 @@ public:
 
 private:
     void ReadIndex();
-    void CheckRecords();
 
     std::unique_ptr<Source> source_;
     std::string path_;
