@@ -38,7 +38,6 @@ PreparedCompile Prepare(const model::Workspace& workspace, Prompter& prompter, C
 
     PlanOptions planOptions;
     planOptions.findMissingColours = options.missingColours == MissingColours::Ask;
-    planOptions.holdFrameFiles = true;
     CompilePlan plan = PlanCompile(workspace, gauge, planOptions, std::move(palette));
     plan.colours.nearest = options.missingColours == MissingColours::Nearest;
     if (plan.missingColours) {

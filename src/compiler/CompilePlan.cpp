@@ -190,9 +190,8 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
 // out: the pipeline reads the file in list order and reports it there.
-void ReadHeads(CompilePlan& plan, bool hold) {
+void ReadHeads(CompilePlan& plan) {
     DefReaders readers;
-    const std::size_t holdable = hold ? file_io::HoldableOpenFiles() : 0;
     bool first = true;
     for (PlannedGroup& group : plan.groups) {
         for (PlannedFrame& frame : group.frames) {
@@ -201,14 +200,6 @@ void ReadHeads(CompilePlan& plan, bool hold) {
                 continue;
             }
             try {
-                // A plain frame file stays open for the read of its pixels, while files may be held.
-                if (holdable > 0 && frame.source.IsFile() && !imaging::ParseFrameReference(frame.file)) {
-                    frame.held = HeldFrameFile::Open(frame.file, holdable);
-                    if (frame.held) {
-                        frame.head = frame.held->head();
-                        continue;
-                    }
-                }
                 frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
             } catch (const ToolError&) {
             }
@@ -330,7 +321,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
     // The heads first: they give the frames' identities as well.
-    ReadHeads(plan, planOptions.holdFrameFiles);
+    ReadHeads(plan);
     CheckDefIsNoFrame(ws, plan.output, plan, groups);
 
     const FixedSize fixed = ReadFixedSize(ws);

@@ -188,7 +188,6 @@ public:
                                        : FrameWorkBytes(frame.head, frame.options),
                                  &fourthBytes_[jobs_.size()]});
                 jobs_.back().source = frame.source;
-                jobs_.back().held = frame.held;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }

@@ -40,9 +40,7 @@ void EncodeOne(const FrameJob& job, int encodingType, const FrameEncoder& encode
         work.picture = ReadSourceImage({job.path, job.source}, job.colours ? *job.colours : kNoColours,
                                        job.nearestPixels, job.softPixels, job.fourthByte, &work.defs);
     } else {
-        std::span<const std::uint8_t> bytes;
-        if (!job.held || !job.held->ReadInto(work.file, bytes)) bytes = imaging::ReadFrameFile(job.path, work.file);
-        imaging::DecodeFrameImage(bytes, job.path.string(),
+        imaging::DecodeFrameImage(imaging::ReadFrameFile(job.path, work.file), job.path.string(),
                                   job.colours ? *job.colours : kNoColours, job.nearestPixels, work.picture,
                                   job.softPixels, job.fourthByte);
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "compiler/FrameEncoder.h"
-#include "compiler/HeldFrameFile.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
@@ -49,8 +48,6 @@ struct FrameJob {
     imaging::FourthByte* fourthByte = nullptr;
     // Where in `path` the picture is (a DEF frame, flips).
     model::FrameSource source;
-    // The frame file held open by the plan, read instead of opening `path` again, when given.
-    std::shared_ptr<HeldFrameFile> held;
 };
 
 // The frames a pool of threads works on at one time hold at most this much together, beyond a

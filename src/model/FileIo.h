@@ -34,10 +34,6 @@ namespace file_io {
 // Asks the system to back the whole huge pages (2 MiB) inside a large buffer that is not yet
 // written with huge pages, where it has them (Linux); elsewhere nothing.
 void AdviseHugePages(void* data, std::size_t bytes) noexcept;
-// How many files the process may hold open at one time for reading them later (the plan of a
-// compile keeps its frame files open from their heads to their pixels): half of what the system
-// lets it open, at most 2,048, on Linux; none elsewhere.
-std::size_t HoldableOpenFiles() noexcept;
 }  // namespace file_io
 
 // A byte buffer kept for many files in turn (one per thread of a compile): its storage starts

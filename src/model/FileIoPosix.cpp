@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -84,14 +83,6 @@ void* AllocatePages(std::size_t bytes) noexcept {
     void* pages = std::aligned_alloc(kHugePage, whole);
     if (pages != nullptr) AdviseHugePages(pages, whole);
     return pages;
-}
-
-std::size_t HoldableOpenFiles() noexcept {
-    constexpr std::size_t kMost = 2048;
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-    if (limit.rlim_cur == RLIM_INFINITY) return kMost;
-    return std::min<std::size_t>(kMost, static_cast<std::size_t>(limit.rlim_cur / 2));
 }
 
 void AdviseHugePages(void* data, std::size_t bytes) noexcept {
