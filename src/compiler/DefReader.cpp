@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -238,6 +239,39 @@ Failures ReadRecords(DefReader::Source& source, const std::string& path, std::ve
 
 }  // namespace
 
+void RunOnThreads(std::size_t runs, const std::function<void(std::size_t)>& run) {
+    std::vector<std::thread> workers;
+    workers.reserve(runs);
+    for (std::size_t t = 1; t < runs; ++t) {
+        try {
+            workers.emplace_back(run, t);
+        } catch (const std::system_error&) {
+            run(t);  // no thread to be had: this one does the run
+        }
+    }
+    if (runs > 0) run(0);
+    for (std::thread& w : workers) w.join();
+}
+
+std::vector<std::size_t> RecordRuns(const std::vector<std::uint32_t>& offsets) {
+    const std::size_t n = offsets.size();
+    bool rising = true;
+    for (std::size_t i = 1; i < n && rising; ++i) rising = offsets[i] > offsets[i - 1];
+    const std::uint64_t spanned = n == 0 ? 0 : std::uint64_t{offsets.back()} - offsets.front();
+    const std::uint64_t most = static_cast<std::uint64_t>(std::min(kMostThreads, model::AvailableProcessors()));
+    const std::uint64_t threads = rising ? std::clamp<std::uint64_t>(std::min(spanned / kBytesPerThread, most), 1, most) : 1;
+    // Runs of about the same bytes.
+    std::vector<std::size_t> bounds{0};
+    for (std::uint64_t t = 1; t < threads; ++t) {
+        const std::uint64_t target = offsets.front() + spanned * t / threads;
+        const auto at = std::lower_bound(offsets.begin() + static_cast<std::ptrdiff_t>(bounds.back()), offsets.end(), target,
+                                         [](std::uint32_t o, std::uint64_t x) { return o < x; });
+        bounds.push_back(static_cast<std::size_t>(at - offsets.begin()));
+    }
+    bounds.push_back(n);
+    return bounds;
+}
+
 void DefReader::ReadIndex() {
     const std::uint64_t size = source_->size();
     auto sizeText = [&] { return " (size " + to_string(size) + ")"; };
@@ -345,44 +379,22 @@ void DefReader::ReadIndex() {
     // Then the records. While the offsets rise (as this tool writes them) every frame has a
     // record of its own and the records lie in list order, so runs of them are read and checked
     // on threads of their own; else on this thread, each record once.
-    bool rising = true;
-    for (std::size_t i = 1; i < slots.size() && rising; ++i) rising = slots[i].frame->offset > slots[i - 1].frame->offset;
-    const std::uint64_t spanned = slots.empty() ? 0 : std::uint64_t{slots.back().frame->offset} - slots.front().frame->offset;
-    const int threads = !rising ? 1
-                                : static_cast<int>(std::clamp<std::uint64_t>(
-                                      std::min<std::uint64_t>(spanned / kBytesPerThread,
-                                                              static_cast<std::uint64_t>(std::min(
-                                                                  kMostThreads, model::AvailableProcessors()))),
-                                      1, kMostThreads));
+    std::vector<std::uint32_t> recordOffsets;
+    recordOffsets.reserve(slots.size());
+    for (const Slot& slot : slots) recordOffsets.push_back(slot.frame->offset);
+    const std::vector<std::size_t> bounds = RecordRuns(recordOffsets);
+    recordOffsets = {};
+    const int threads = static_cast<int>(bounds.size()) - 1;
     if (threads == 1) {
+        bool rising = true;
+        for (std::size_t i = 1; i < slots.size() && rising; ++i)
+            rising = slots[i].frame->offset > slots[i - 1].frame->offset;
         failures.Merge(ReadRecords(*source_, path_, slots, 0, slots.size(), rising));
     } else {
-        // Runs of about the same bytes: the offsets where each begins.
-        std::vector<std::size_t> bounds{0};
-        for (int t = 1; t < threads; ++t) {
-            const std::uint64_t target = slots.front().frame->offset + spanned * static_cast<std::uint64_t>(t) / threads;
-            const auto at = std::lower_bound(slots.begin() + static_cast<std::ptrdiff_t>(bounds.back()), slots.end(),
-                                             target, [](const Slot& s, std::uint64_t o) { return s.frame->offset < o; });
-            bounds.push_back(static_cast<std::size_t>(at - slots.begin()));
-        }
-        bounds.push_back(slots.size());
         std::vector<Failures> found(static_cast<std::size_t>(threads));
-        {
-            auto run = [&](std::size_t t) {
-                found[t] = ReadRecords(*source_, path_, slots, bounds[t], bounds[t + 1], true);
-            };
-            std::vector<std::thread> workers;
-            workers.reserve(found.size());
-            for (std::size_t t = 1; t < found.size(); ++t) {
-                try {
-                    workers.emplace_back(run, t);
-                } catch (const std::system_error&) {
-                    run(t);  // no thread to be had: this one reads the run
-                }
-            }
-            run(0);
-            for (std::thread& w : workers) w.join();
-        }
+        RunOnThreads(found.size(), [&](std::size_t t) {
+            found[t] = ReadRecords(*source_, path_, slots, bounds[t], bounds[t + 1], true);
+        });
         for (Failures& f : found) failures.Merge(std::move(f));
     }
     if (failures.index) std::rethrow_exception(failures.index);
@@ -418,8 +430,17 @@ encoders::DecodedFrame DefReader::Decode(const DefFrame& frame) const {
 }
 
 imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height) const {
+    return Canvas(frame, width, height, buffer_);
+}
+
+std::span<const std::uint8_t> DefReader::Record(const DefFrame& frame, std::vector<std::uint8_t>& buffer) const {
+    return source_->Read(frame.offset, frame.recordSize, buffer);
+}
+
+imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height,
+                                        std::vector<std::uint8_t>& buffer) const {
     return NamingTheFile(path_, [&] {
-        imaging::IndexedImage canvas = encoders::DecodeOntoCanvas(Record(frame), width, height);
+        imaging::IndexedImage canvas = encoders::DecodeOntoCanvas(Record(frame, buffer), width, height);
         canvas.palette = def_.palette;
         return canvas;
     });

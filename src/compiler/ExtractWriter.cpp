@@ -4,8 +4,11 @@
 #include "compiler/ExtractWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "compiler/ExtractWriterSystem.h"
 #include "model/FileIo.h"
+#include "model/Processors.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
 
@@ -111,6 +115,51 @@ void CopyNew(const fs::path& root, const std::string& from, const std::string& r
     file.Close();
 }
 
+// Pictures are made and written on this many threads at most (past four they mostly wait for
+// the file system), and only where there are this many bytes to write for each.
+constexpr int kMostWriters = 4;
+constexpr std::uint64_t kBytesPerWriter = std::uint64_t{1} << 20;
+
+// Decodes the pictures `made` and writes each into the scratch folder, on a few threads that
+// take the next picture in turn, each with a record buffer of its own. The first failure in
+// plan order among those met is raised once every thread has stopped (the others stop at their
+// next picture).
+void WritePictures(const ExtractPlan& plan, const DefReader& def, const std::vector<const ExtractPicture*>& made,
+                   const fs::path& scratch) {
+    std::uint64_t bytes = 0;
+    for (const ExtractPicture* p : made) bytes += p->fileSize;
+    const int threads = static_cast<int>(std::clamp<std::uint64_t>(
+        std::min<std::uint64_t>({bytes / kBytesPerWriter, made.size(),
+                                 static_cast<std::uint64_t>(std::min(kMostWriters, model::AvailableProcessors()))}),
+        1, kMostWriters));
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex failed;
+    std::size_t failedAt = SIZE_MAX;
+    std::exception_ptr failure;
+    auto work = [&] {
+        std::vector<std::uint8_t> record;
+        for (std::size_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < made.size();) {
+            const ExtractPicture& picture = *made[i];
+            try {
+                const DefFrame& frame = def.def().groups[picture.group].frames[picture.frame];
+                const std::vector<std::uint8_t> file =
+                    PictureFileBytes(plan.form.pictures, def.Canvas(frame, picture.width, picture.height, record));
+                WriteNew(scratch, picture.relative, file, plan.PathOf(picture.relative));
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failed);
+                if (i < failedAt) {
+                    failedAt = i;
+                    failure = std::current_exception();
+                }
+                stop = true;
+            }
+        }
+    };
+    RunOnThreads(static_cast<std::size_t>(threads), [&](std::size_t) { work(); });
+    if (failure) std::rethrow_exception(failure);
+}
+
 // Moves a written file into place. Without `force` a file that appeared since the checks stays.
 void MoveIntoPlace(const fs::path& scratch, const std::string& relative, extract_system::Placer& placer, bool force,
                    const fs::path& shownAs) {
@@ -179,18 +228,22 @@ void WriteExtract(const ExtractPlan& plan, const DefReader& def, bool force) {
     }
     try {
         ScratchFolder scratch(outDir);
-        // A record that frames of other names share is decoded once: its next files are copies.
+        // A record that frames of other names share is decoded once: its next files are copies,
+        // made once every picture is written.
         std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::string> written;
+        std::vector<const ExtractPicture*> made;
+        std::vector<std::pair<const ExtractPicture*, const std::string*>> copies;
         for (const ExtractPicture& picture : plan.pictures) {
             const DefFrame& frame = def.def().groups[picture.group].frames[picture.frame];
             const auto [at, fresh] = written.emplace(std::tuple{frame.offset, picture.width, picture.height}, picture.relative);
-            if (!fresh) {
-                CopyNew(scratch.path(), at->second, picture.relative, plan.PathOf(picture.relative));
-                continue;
-            }
-            const std::vector<std::uint8_t> bytes = PictureFileBytes(plan.form.pictures, PictureOf(def, picture));
-            WriteNew(scratch.path(), picture.relative, bytes, plan.PathOf(picture.relative));
+            if (fresh)
+                made.push_back(&picture);
+            else
+                copies.emplace_back(&picture, &at->second);
         }
+        WritePictures(plan, def, made, scratch.path());
+        for (const auto& [picture, from] : copies)
+            CopyNew(scratch.path(), *from, picture->relative, plan.PathOf(picture->relative));
         WriteNew(scratch.path(), plan.project.relative, plan.project.bytes, plan.PathOf(plan.project.relative));
         extract_system::SyncWritten(scratch.path());
 
