@@ -25,8 +25,7 @@ public:
     virtual std::uint64_t size() const = 0;
     // `count` bytes from `offset`, in `buffer` or wherever they already are; valid until the next
     // read into the same buffer.
-    virtual std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count,
-                                               std::vector<std::uint8_t>& buffer) = 0;
+    virtual std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer& buffer) = 0;
     // The whole file when it is held in memory; else nothing, and ReadInto reads it.
     virtual const std::uint8_t* Memory() const = 0;
     // Exactly `count` bytes from `offset` into `into` (a file cut meanwhile fails).
@@ -43,7 +42,7 @@ class MemorySource : public DefReader::Source {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
-    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>&) override {
+    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer&) override {
         return bytes_.subspan(static_cast<std::size_t>(offset), count);
     }
     const std::uint8_t* Memory() const override { return bytes_.data(); }
@@ -59,11 +58,12 @@ class FileSource : public DefReader::Source {
 public:
     explicit FileSource(const std::filesystem::path& path) : file_(path), path_(path.string()) {}
     std::uint64_t size() const override { return file_.size(); }
-    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count,
-                                       std::vector<std::uint8_t>& buffer) override {
-        buffer.resize(count);
+    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer& buffer) override {
+        // Never zero-filled and nothing of the last read copied: the read writes every byte.
+        buffer.ReserveEmpty(count);
+        buffer.Resize(count);
         ReadInto(offset, buffer.data(), count);
-        return buffer;
+        return buffer.bytes();
     }
     const std::uint8_t* Memory() const override { return nullptr; }
     void ReadInto(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
@@ -290,8 +290,7 @@ void DefReader::ReadIndex() {
         groupCount = GetLe32(header.data() + 12);
         std::copy_n(header.data() + 16, def.paletteRgb.size(), def.paletteRgb.begin());
         def.palette = BmpPaletteFromDef(def.paletteRgb);
-        buffer_.clear();
-        buffer_.shrink_to_fit();
+        buffer_ = PageBuffer();
     }
 
     // First the heads of the group blocks alone: where each block lies and where they end. Each
@@ -433,12 +432,12 @@ imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t wid
     return Canvas(frame, width, height, buffer_);
 }
 
-std::span<const std::uint8_t> DefReader::Record(const DefFrame& frame, std::vector<std::uint8_t>& buffer) const {
+std::span<const std::uint8_t> DefReader::Record(const DefFrame& frame, PageBuffer& buffer) const {
     return source_->Read(frame.offset, frame.recordSize, buffer);
 }
 
 imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height,
-                                        std::vector<std::uint8_t>& buffer) const {
+                                        PageBuffer& buffer) const {
     return NamingTheFile(path_, [&] {
         imaging::IndexedImage canvas = encoders::DecodeOntoCanvas(Record(frame, buffer), width, height);
         canvas.palette = def_.palette;
@@ -454,7 +453,7 @@ bool DefReader::SameRecord(const DefFrame& a, const DefFrame& b) const {
     if (a.offset == b.offset) return true;
     if (a.recordSize != b.recordSize) return false;
     constexpr std::size_t kPiece = 64 * 1024;
-    std::vector<std::uint8_t> other;
+    PageBuffer other;
     for (std::uint64_t done = 0; done < a.recordSize; done += kPiece) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, a.recordSize - done));
         const std::span<const std::uint8_t> x = source_->Read(a.offset + done, n, buffer_);

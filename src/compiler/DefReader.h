@@ -11,6 +11,7 @@
 #include "compiler/DefContainer.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::compiler {
 
@@ -85,9 +86,9 @@ public:
     encoders::StoredPixels StoredPixelsOf(const DefFrame& frame) const;
     // The same on any thread: the record is read into `buffer`, which the caller keeps (one for
     // each thread); the reader itself is only read.
-    std::span<const std::uint8_t> Record(const DefFrame& frame, std::vector<std::uint8_t>& buffer) const;
+    std::span<const std::uint8_t> Record(const DefFrame& frame, PageBuffer& buffer) const;
     imaging::IndexedImage Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height,
-                                 std::vector<std::uint8_t>& buffer) const;
+                                 PageBuffer& buffer) const;
     // Whether the two frames' records hold the same bytes (compared piece by piece).
     bool SameRecord(const DefFrame& a, const DefFrame& b) const;
 
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<Source> source_;
     std::string path_;
     DefFile def_;
-    mutable std::vector<std::uint8_t> buffer_;
+    mutable PageBuffer buffer_;
 };
 
 // Where the runs of frames begin (indices into `offsets`, the frames' record offsets in list

@@ -294,7 +294,7 @@ RecordFacts ReadRecordFacts(const DefReader& reader, bool wantRuns, bool fixedSi
     std::atomic<bool> anyRuns{false};
     RunOnThreads(runs, [&](std::size_t t) {
         Found& out = found[t];
-        std::vector<std::uint8_t> buffer;
+        PageBuffer buffer;
         // What is known of a record several frames share (one run only: while the offsets rise
         // none is shared): its runs looked at, its pixels found.
         struct Known {

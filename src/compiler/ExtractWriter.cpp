@@ -11,13 +11,16 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <tuple>
 #include <vector>
 
 #include "compiler/ExtractWriterSystem.h"
+#include "imaging/BmpFile.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
 #include "model/Processors.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
@@ -115,6 +118,46 @@ void CopyNew(const fs::path& root, const std::string& from, const std::string& r
     file.Close();
 }
 
+// Writes `picture` as the 8-bit BMP file that PictureFileBytes makes of it (header, palette,
+// the rows bottom-up, each padded to 4 bytes), the rows straight from the picture; `pieces` is
+// kept from file to file.
+void WriteBmpNew(const fs::path& root, const std::string& relative, const imaging::IndexedImage& picture,
+                 const fs::path& shownAs, std::vector<std::span<const std::uint8_t>>& pieces) {
+    const std::uint32_t w = static_cast<std::uint32_t>(picture.width);
+    const std::uint32_t h = static_cast<std::uint32_t>(picture.height);
+    const std::uint32_t stride = imaging::RowStride(w);
+    const std::uint32_t pixelBytes = stride * h;
+    std::vector<std::uint8_t> head;
+    head.reserve(1078);
+    head.push_back('B');
+    head.push_back('M');
+    model::AppendLe32(head, 1078 + pixelBytes);
+    model::AppendLe32(head, 0);  // two reserved words
+    model::AppendLe32(head, 1078);
+    model::AppendLe32(head, 40);
+    model::AppendLe32(head, w);
+    model::AppendLe32(head, h);
+    model::AppendLe16(head, 1);
+    model::AppendLe16(head, 8);
+    model::AppendLe32(head, 0);
+    model::AppendLe32(head, pixelBytes);
+    model::AppendLe32(head, 2835);
+    model::AppendLe32(head, 2835);
+    model::AppendLe32(head, 256);
+    model::AppendLe32(head, 0);
+    head.insert(head.end(), picture.palette.begin(), picture.palette.end());
+    static constexpr std::uint8_t kPad[4] = {};
+    pieces.clear();
+    pieces.emplace_back(head);
+    for (std::uint32_t y = h; y-- > 0;) {
+        pieces.emplace_back(picture.pixels.data() + std::size_t{y} * w, w);
+        if (stride > w) pieces.emplace_back(kPad, stride - w);
+    }
+    extract_system::NewFile file = CreateNew(root, relative, shownAs);
+    file.WriteGathered(pieces);
+    file.Close();
+}
+
 // Pictures are made and written on this many threads at most (past four they mostly wait for
 // the file system), and only where there are this many bytes to write for each.
 constexpr int kMostWriters = 4;
@@ -138,14 +181,18 @@ void WritePictures(const ExtractPlan& plan, const DefReader& def, const std::vec
     std::size_t failedAt = SIZE_MAX;
     std::exception_ptr failure;
     auto work = [&] {
-        std::vector<std::uint8_t> record;
+        PageBuffer record;
+        std::vector<std::span<const std::uint8_t>> pieces;
         for (std::size_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < made.size();) {
             const ExtractPicture& picture = *made[i];
             try {
                 const DefFrame& frame = def.def().groups[picture.group].frames[picture.frame];
-                const std::vector<std::uint8_t> file =
-                    PictureFileBytes(plan.form.pictures, def.Canvas(frame, picture.width, picture.height, record));
-                WriteNew(scratch, picture.relative, file, plan.PathOf(picture.relative));
+                const imaging::IndexedImage canvas = def.Canvas(frame, picture.width, picture.height, record);
+                if (plan.form.pictures == ExtractPictures::Bmp)
+                    WriteBmpNew(scratch, picture.relative, canvas, plan.PathOf(picture.relative), pieces);
+                else
+                    WriteNew(scratch, picture.relative, PictureFileBytes(plan.form.pictures, canvas),
+                             plan.PathOf(picture.relative));
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failed);
                 if (i < failedAt) {
