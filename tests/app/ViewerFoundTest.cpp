@@ -19,8 +19,7 @@ using ViewerFoundTest = ViewerTest;
 TEST_F(ViewerFoundTest, TabReachesEveryControlAndEscapeCloses) {
     MakeList({3});
     Select(0);
-    viewer.activateWindow();
-    QApplication::setActiveWindow(&viewer);
+    Activate(viewer);
     Child<QTableWidget>("FrameTable")->setFocus();
     std::set<QString> reached;
     for (int i = 0; i < 60; ++i) {
