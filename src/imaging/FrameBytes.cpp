@@ -36,9 +36,9 @@ std::uint64_t BytesNeeded(std::span<const std::uint8_t> head, std::uint64_t size
 std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer) {
     // A frame inside another file (imaging/FrameReference): that file, read and parsed once
     // for all the frames that this thread and the others read from it.
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path)) {
         buffer.Clear();
-        return OpenFrameContainer(reference->container)->bytes();
+        return reference->container->bytes();
     }
     ReadOnlyFile file(path);
     const std::uint64_t size = file.size();

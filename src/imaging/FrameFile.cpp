@@ -39,14 +39,9 @@ std::string_view TextOf(std::span<const std::uint8_t> bytes) {
 }
 
 // A frame inside a layered animation file or a sprite sheet's JSON (imaging/FrameReference):
-// `bytes` are the container's. Bytes that ReadFrameFile gave from the container this thread
-// holds are not parsed again; any others are parsed here, and a sheet's picture read as a plain
-// frame file.
+// `bytes` are the container's, parsed here; a sheet's picture is read as a plain frame file.
 FramePicture DecodeReferencedFrame(std::span<const std::uint8_t> bytes, const FrameReference& reference,
                                    const std::string& path) {
-    if (const std::shared_ptr<const FrameContainer> held = HeldFrameContainer(bytes);
-        held && held->path() == reference.container)
-        return held->Picture(reference.number, path);
     const std::string container = reference.container.string();
     if (HasAsepriteMagic(bytes))
         return ComposeAsepriteFrame(ParseAseprite(bytes, container), bytes, reference.number - 1, container);
@@ -75,7 +70,15 @@ bool HasPngEnding(const std::string& path) {
 }
 
 FramePicture DecodeFramePicture(std::span<const std::uint8_t> bytes, const std::string& path) {
-    if (const std::optional<FrameReference> reference = ParseFrameReference(PathFromText(path)))
+    const std::filesystem::path name = PathFromText(path);
+    // The bytes ReadFrameFile gave of a container this thread holds: its layout is not parsed
+    // again, nor the file looked at.
+    if (const std::shared_ptr<const FrameContainer> held = HeldFrameContainer(bytes)) {
+        if (const std::optional<FrameReference> reference = FrameReferenceByName(name);
+            reference && reference->container == held->path())
+            return held->Picture(reference->number, path);
+    }
+    if (const std::optional<FrameReference> reference = ParseFrameReference(name))
         return DecodeReferencedFrame(bytes, *reference, path);
     return DecodeFileBytes(bytes, path);
 }
@@ -104,8 +107,8 @@ FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::str
 
 FramePicture ReadFramePicture(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path))
-        return OpenFrameContainer(reference->container)->Picture(reference->number, name);
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path))
+        return reference->container->Picture(reference->number, name);
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return DecodePng(ReadWholeFile(path), name);
@@ -128,8 +131,8 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
 
 model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path))
-        return OpenFrameContainer(reference->container)->FrameSize(reference->number);
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path))
+        return reference->container->FrameSize(reference->number);
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return PngSize(head, name);
@@ -141,10 +144,10 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
 
 FrameHead ReadFrameHead(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path)) {
         // A frame inside another file: its size as that file gives it, and whether the picture
         // it is cut from is true colour.
-        const std::shared_ptr<const FrameContainer> container = OpenFrameContainer(reference->container);
+        const std::shared_ptr<const FrameContainer>& container = reference->container;
         const model::FrameSize size = container->FrameSize(reference->number);
         FrameHead out;
         out.width = size.width;
@@ -269,7 +272,8 @@ IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::st
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
                       std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels,
                       FourthByte* fourthByte) {
-    if (!ParseFrameReference(PathFromText(path)) && KindOf(bytes, path) == Kind::IndexedBmp) {
+    // (A container's bytes are seldom taken for a BMP's; only then is the path looked at.)
+    if (KindOf(bytes, path) == Kind::IndexedBmp && !ParseFrameReference(PathFromText(path))) {
         if (nearestPixels) *nearestPixels = 0;
         if (softPixels) *softPixels = 0;
         if (fourthByte) *fourthByte = FourthByte::None;

@@ -8,6 +8,7 @@
 
 #include "imaging/BmpFile.h"
 #include "imaging/FrameFile.h"
+#include "imaging/FrameReference.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::imaging {
@@ -21,15 +22,6 @@ std::atomic<std::uint64_t> containerReads{0};
 
 std::string_view TextOf(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-FileStamp StampOfOpen(const std::filesystem::path& path, const ReadOnlyFile& file) {
-    FileStamp stamp;
-    stamp.identity = file.identity();
-    stamp.size = file.size();
-    std::error_code ec;
-    stamp.changed = std::filesystem::last_write_time(path, ec);
-    return stamp;
 }
 
 // The containers in use, by path: each slot holds the one last read (while some thread holds
@@ -80,25 +72,26 @@ void Hold(const std::shared_ptr<const FrameContainer>& container) {
 
 }  // namespace
 
-std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
-    std::error_code ec;
-    FileStamp stamp;
-    stamp.changed = std::filesystem::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    stamp.size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    stamp.identity = IdentityOf(path);
-    return stamp;
-}
-
-std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::path& path, ReadOnlyFile& file,
-                                                         const FileStamp& stamp) {
+// Reads and parses the container `path`, whose stamp was `stamp` just before. The bytes read
+// must be those of that stamp: a file that changes meanwhile is read again, and refused if it
+// keeps changing.
+std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::path& path, const FileStamp& stamp) {
     std::shared_ptr<FrameContainer> container(new FrameContainer());
     container->path_ = path;
     container->stamp_ = stamp;
     const std::string name = path.string();
-    container->bytes_.resize(static_cast<std::size_t>(std::min(stamp.size, kMostContainerBytes)));
-    container->bytes_.resize(file.ReadAt(0, container->bytes_.data(), container->bytes_.size()));
+    for (int attempt = 1;; ++attempt) {
+        {
+            ReadOnlyFile file(path);
+            container->bytes_.resize(static_cast<std::size_t>(std::min(file.size(), kMostContainerBytes)));
+            container->bytes_.resize(file.ReadAt(0, container->bytes_.data(), container->bytes_.size()));
+        }
+        const std::optional<FileStamp> after = StampOf(path);
+        if (after && *after == container->stamp_ && container->bytes_.size() == std::min(after->size, kMostContainerBytes))
+            break;
+        if (attempt == 3) throw ToolError("The file changed each time it was read; read it again once it is saved", name);
+        if (after) container->stamp_ = *after;
+    }
     const std::span<const std::uint8_t> bytes = container->bytes_;
     if (HasAsepriteMagic(bytes)) {
         container->aseprite_ = ParseAseprite(bytes, name);
@@ -174,9 +167,9 @@ bool FrameContainer::Unchanged(const FileStamp& now) const {
     return StampOf(picture_) == pictureStamp_;
 }
 
-std::shared_ptr<const FrameContainer> OpenFrameContainer(const std::filesystem::path& path) {
-    ReadOnlyFile file(path);
-    const FileStamp stamp = StampOfOpen(path, file);
+namespace {
+
+std::shared_ptr<const FrameContainer> OpenStamped(const std::filesystem::path& path, const FileStamp& stamp) {
     for (const std::shared_ptr<const FrameContainer>& mine : held) {
         if (mine && mine->path() == path && mine->Unchanged(stamp)) {
             const std::shared_ptr<const FrameContainer> found = mine;
@@ -190,12 +183,33 @@ std::shared_ptr<const FrameContainer> OpenFrameContainer(const std::filesystem::
         std::lock_guard<std::mutex> reading(slot->reading);
         container = slot->container.lock();
         if (!container || !container->Unchanged(stamp)) {
-            container = ReadFrameContainer(path, file, stamp);
+            container = ReadFrameContainer(path, stamp);
             slot->container = container;
         }
     }
     Hold(container);
     return container;
+}
+
+}  // namespace
+
+std::shared_ptr<const FrameContainer> OpenFrameContainer(const std::filesystem::path& path) {
+    std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) {
+        // Refused with the I/O text for what is there (or is not).
+        ReadOnlyFile refused(path);
+        stamp = StampOf(path);
+        if (!stamp) throw ToolError("File access denied", path.string());
+    }
+    return OpenStamped(path, *stamp);
+}
+
+std::optional<OpenedReference> OpenFrameReference(const std::filesystem::path& frame) {
+    const std::optional<FrameReference> reference = FrameReferenceByName(frame);
+    if (!reference) return std::nullopt;
+    const std::optional<FileStamp> stamp = StampOf(reference->container);
+    if (!stamp) return std::nullopt;
+    return OpenedReference{OpenStamped(reference->container, *stamp), reference->number};
 }
 
 std::shared_ptr<const FrameContainer> HeldFrameContainer(std::span<const std::uint8_t> bytes) {

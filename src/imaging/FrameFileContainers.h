@@ -19,15 +19,18 @@
 namespace spriteloom::imaging {
 
 // What a file was when it was read: which file (where the system gives it), its size and the
-// time of its last change. Two reads of one name with equal stamps read the same bytes.
+// times of its last change (of its bytes, and where the system keeps one, of its entry). Two
+// looks at one name with equal stamps see the same bytes.
 struct FileStamp {
     std::optional<FileIdentity> identity;
     std::uint64_t size = 0;
-    std::filesystem::file_time_type changed{};
+    std::int64_t changed = 0;        // nanoseconds, on the system's own clock
+    std::int64_t entryChanged = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file `path` names as it is now; nothing when it cannot be looked at.
+// The stamp of the regular file `path` names (links followed), with one look at the disk;
+// nothing for anything else or nothing there.
 std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
 // A file that holds many frames (imaging/FrameReference), read and parsed once for all of them:
@@ -57,8 +60,7 @@ public:
     bool Unchanged(const FileStamp& now) const;
 
 private:
-    friend std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::path&, ReadOnlyFile&,
-                                                                    const FileStamp&);
+    friend std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::path&, const FileStamp&);
     FrameContainer() = default;
 
     // A sheet's picture: its path as the JSON names it (or why it names none that is read).
@@ -86,6 +88,15 @@ private:
 // compile's threads end. Only a regular file is read; failures raise ToolError naming the file
 // (the I/O text, or the reader's refusal), and nothing is kept of a file that is refused.
 std::shared_ptr<const FrameContainer> OpenFrameContainer(const std::filesystem::path& container);
+
+// A frame path of a container (imaging/FrameReference) with the container opened as
+// OpenFrameContainer opens it, one look at the disk when it is held and unchanged; nothing for a
+// path that names no frame inside a regular file (it is then a plain frame file's).
+struct OpenedReference {
+    std::shared_ptr<const FrameContainer> container;
+    std::uint32_t number = 0;  // 1-based
+};
+std::optional<OpenedReference> OpenFrameReference(const std::filesystem::path& frame);
 
 // The container this thread holds whose bytes are `bytes` (the same storage, as
 // OpenFrameContainer gave them); nothing for any other bytes.
