@@ -31,6 +31,7 @@
 #include <span>
 
 #include "app/CompileRun.h"
+#include "app/FlowLayout.h"
 #include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "app/WindowPlacement.h"
@@ -46,15 +47,6 @@
 namespace spriteloom::app {
 
 namespace {
-
-// The failure being handled, whatever was raised (a file-system error or running out of memory
-// as well as the tool's own), naming `file` when it names nothing itself: a load that fails is
-// reported and the window stays.
-ToolError FailureOf(const std::filesystem::path& file) {
-    const ToolError failure = CurrentFailure();
-    if (!failure.detail().empty() || file.empty()) return failure;
-    return ToolError(failure.text(), file.string());
-}
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -326,9 +318,10 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
     setWindowTitle("Spriteloom Viewer");
     setAcceptDrops(true);
     resize(1000, 660);
-    // Smaller than its controls would like when the screen has no more room: they share what
-    // there is rather than pushing the play controls off the screen.
-    setMinimumSize(kNarrowestBeside, 320);
+    // Smaller than its controls would like in one row each when the screen has no more room:
+    // they go on in more rows, and at this size too every caption is whole with the play
+    // controls on the screen.
+    setMinimumSize(kNarrowestBeside, 400);
     chooseColour_ = [](QWidget* parent) -> std::optional<QColor> {
         const QColor colour = QColorDialog::getColor(QColor(0x40, 0x80, 0x40), parent, "Background colour");
         if (!colour.isValid()) return std::nullopt;
@@ -346,11 +339,9 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
         const QSettings settings;
         gameData_ = settings.value(kGameDataKey).toString();
         if (!gameData_.isEmpty()) {
-            try {
-                players_ = imaging::LoadPlayersPalette(PathFromText(gameData_.toStdString()));
-            } catch (...) {
-                gameDataError_ = ErrorLine(FailureOf(PathFromText(gameData_.toStdString())));
-            }
+            const std::filesystem::path place = PathFromText(gameData_);
+            if (const auto failure = Attempt([&] { players_ = imaging::LoadPlayersPalette(place); }, place))
+                gameDataError_ = ErrorLine(*failure);
         }
         if (players_) player_ = std::clamp(settings.value(kPlayerKey, 0).toInt(), 0, imaging::PlayerCount);
         if (player_ > 0) look_.drawing.playerColours = imaging::ColoursOfPlayer(players_->colours, player_);
@@ -393,7 +384,7 @@ void ViewerWindow::BuildControls() {
     frameTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     frameTable_->verticalHeader()->setDefaultSectionSize(frameTable_->fontMetrics().height() + 4);
     auto* left = new QSplitter(Qt::Vertical, this);
-    left->setMinimumWidth(330);
+    left->setMinimumWidth(190);
     left->addWidget(groupList_);
     left->addWidget(frameTable_);
     left->setStretchFactor(0, 1);
@@ -460,25 +451,35 @@ void ViewerWindow::BuildControls() {
     facingLeftBox_ = MakeCheck(this, "FacingLeftBox", "Facing left", false);
     facingLeftBox_->setToolTip("The creature facing left: the picture mirrored, as the game draws it");
 
-    // Playback on one row, the look on the next.
-    auto* controls = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, previousButton_, playButton_, nextButton_,
-                                                      lastButton_, fpsBox_, loopBox_, zoomBox_})
-        controls->addWidget(w);
-    controls->addStretch(1);
-    auto* lookControls = new QHBoxLayout;
+    // Playback on one row, the look on the next, the game's colours and the battlefield on the
+    // third: each a row as wide as the window allows, going on in more rows where it is
+    // narrower (beside the main window on a small screen), so that no caption is ever cut. The
+    // five playback buttons stay together, the play button as wide as "Pause" needs.
+    auto* playButtons = new QWidget(this);
+    playButtons->setObjectName("PlayButtons");
+    auto* playRow = new QHBoxLayout(playButtons);
+    playRow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {firstButton_, previousButton_, playButton_, nextButton_, lastButton_}) playRow->addWidget(b);
+    {
+        const QString playing = playButton_->text();
+        playButton_->setText("Pause");
+        playButton_->setMinimumWidth(playButton_->sizeHint().width());
+        playButton_->setText(playing);
+    }
+    auto* controls = new FlowLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{playButtons, fpsBox_, loopBox_, zoomBox_}) controls->addWidget(w);
+    auto* lookControls = new FlowLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{backgroundBox_, outlineBox_, canvasOutlineBox_, storedAreaBox_})
         lookControls->addWidget(w);
-    lookControls->addStretch(1);
-    auto* gameControls = new QHBoxLayout;
+    auto* gameControls = new FlowLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{playerBox_, cycleBox_, battlefieldBox_, twoHexBox_, facingLeftBox_})
         gameControls->addWidget(w);
-    gameControls->addStretch(1);
 
     status_ = new ElidedLine(this);
     status_->setObjectName("StatusLine");
 
     auto* right = new QWidget(this);
+    right->setObjectName("PictureSide");
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(scroll_, 1);
@@ -489,8 +490,11 @@ void ViewerWindow::BuildControls() {
     auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(left);
     body->addWidget(right);
-    body->setStretchFactor(0, 0);
-    body->setStretchFactor(1, 1);
+    // A window narrower or wider than 1000 pixels takes the difference from both sides, two
+    // parts from the lists for three from the picture, so that a narrow one keeps room for the
+    // picture and its controls.
+    body->setStretchFactor(0, 2);
+    body->setStretchFactor(1, 3);
     body->setSizes({380, 620});
 
     auto* layout = new QVBoxLayout(this);
@@ -500,47 +504,53 @@ void ViewerWindow::BuildControls() {
 }
 
 void ViewerWindow::Connect() {
-    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-    connect(&changed_, &QTimer::timeout, this, [this] { Refresh(); });
+    // Every handler runs through RunCore: a failure of any kind is shown and the window goes on.
+    const auto handle = [this](auto* sender, auto signal, std::function<void()> run) {
+        connect(sender, signal, this, [this, run = std::move(run)] { RunCore(run); });
+    };
+    handle(&timer_, &QTimer::timeout, [this] { Tick(); });
+    handle(&changed_, &QTimer::timeout, [this] { Refresh(); });
 
-    connect(openButton_, &QPushButton::clicked, this, [this] { OpenDefDialog(); });
-    connect(listButton_, &QPushButton::clicked, this, [this] { ShowFrameList(); });
-    connect(exportButton_, &QPushButton::clicked, this, [this] { ExportGif(); });
-    connect(firstButton_, &QPushButton::clicked, this, [this] { First(); });
-    connect(previousButton_, &QPushButton::clicked, this, [this] { Previous(); });
-    connect(playButton_, &QPushButton::clicked, this, [this] { TogglePlay(); });
-    connect(nextButton_, &QPushButton::clicked, this, [this] { Next(); });
-    connect(lastButton_, &QPushButton::clicked, this, [this] { Last(); });
-    connect(fpsBox_, &QSpinBox::valueChanged, this, [this](int fps) { SetFps(fps); });
-    connect(loopBox_, &QCheckBox::toggled, this, [this](bool loop) { SetLoop(loop); });
+    handle(openButton_, &QPushButton::clicked, [this] { OpenDefDialog(); });
+    handle(listButton_, &QPushButton::clicked, [this] { ShowFrameList(); });
+    handle(exportButton_, &QPushButton::clicked, [this] { ExportGif(); });
+    handle(firstButton_, &QPushButton::clicked, [this] { First(); });
+    handle(previousButton_, &QPushButton::clicked, [this] { Previous(); });
+    handle(playButton_, &QPushButton::clicked, [this] { TogglePlay(); });
+    handle(nextButton_, &QPushButton::clicked, [this] { Next(); });
+    handle(lastButton_, &QPushButton::clicked, [this] { Last(); });
+    connect(fpsBox_, &QSpinBox::valueChanged, this, [this](int fps) { RunCore([&] { SetFps(fps); }); });
+    connect(loopBox_, &QCheckBox::toggled, this, [this](bool loop) { RunCore([&] { SetLoop(loop); }); });
     connect(zoomBox_, &QComboBox::activated, this,
-            [this](int item) { SetZoom(item < kZoomItems ? item + 1 : ViewerCanvas::kFit); });
-    connect(backgroundBox_, &QComboBox::activated, this, [this](int item) { BackgroundPicked(item); });
-    connect(outlineBox_, &QCheckBox::toggled, this, [this](bool shown) { SetSelectionOutline(shown); });
-    connect(canvasOutlineBox_, &QCheckBox::toggled, this,
-            [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
-    connect(storedAreaBox_, &QCheckBox::toggled, this,
-            [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); });
-    connect(playerBox_, &QComboBox::activated, this, [this](int item) { PlayerPicked(item); });
+            [this](int item) { RunCore([&] { SetZoom(item < kZoomItems ? item + 1 : ViewerCanvas::kFit); }); });
+    connect(backgroundBox_, &QComboBox::activated, this, [this](int item) { RunCore([&] { BackgroundPicked(item); }); });
+    connect(outlineBox_, &QCheckBox::toggled, this, [this](bool shown) { RunCore([&] { SetSelectionOutline(shown); }); });
+    const auto overlays = [this] { canvas_->SetOverlays(canvasOutlineBox_->isChecked(), storedAreaBox_->isChecked()); };
+    handle(canvasOutlineBox_, &QCheckBox::toggled, overlays);
+    handle(storedAreaBox_, &QCheckBox::toggled, overlays);
+    connect(playerBox_, &QComboBox::activated, this, [this](int item) { RunCore([&] { PlayerPicked(item); }); });
     connect(cycleBox_, &QComboBox::activated, this, [this](int item) {
-        const auto sets = imaging::CycleSets();
-        if (item >= 0 && item < static_cast<int>(sets.size())) SetCycle(sets[static_cast<std::size_t>(item)].set);
+        RunCore([&] {
+            const auto sets = imaging::CycleSets();
+            if (item >= 0 && item < static_cast<int>(sets.size())) SetCycle(sets[static_cast<std::size_t>(item)].set);
+        });
     });
     const auto battlefield = [this] {
         SetBattlefield(battlefieldBox_->isChecked(), twoHexBox_->isChecked(), facingLeftBox_->isChecked());
     };
-    connect(battlefieldBox_, &QCheckBox::toggled, this, battlefield);
-    connect(twoHexBox_, &QCheckBox::toggled, this, battlefield);
-    connect(facingLeftBox_, &QCheckBox::toggled, this, battlefield);
+    handle(battlefieldBox_, &QCheckBox::toggled, battlefield);
+    handle(twoHexBox_, &QCheckBox::toggled, battlefield);
+    handle(facingLeftBox_, &QCheckBox::toggled, battlefield);
     connect(groupList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row != group_) ShowGroup(row);
+        if (row >= 0 && row != group_) RunCore([&] { ShowGroup(row); });
     });
     connect(frameTable_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 0 && row != playback_.frame()) {
+        if (row < 0 || row == playback_.frame()) return;
+        RunCore([&] {
             playback_.Show(row);
             ShowFrame();
             Schedule();
-        }
+        });
     });
 
     const std::pair<QKeySequence, std::function<void()>> keys[] = {
@@ -564,7 +574,7 @@ void ViewerWindow::Connect() {
     for (const auto& [key, run] : keys) {
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, run);
+        handle(shortcut, &QShortcut::activated, run);
     }
 }
 
@@ -648,11 +658,8 @@ void ViewerWindow::Refresh() {
         listState_ = std::move(state);
         compile_.reset();
         sourceError_.clear();
-        try {
-            compile_ = std::make_unique<compiler::CompilePreview>(ws);
-        } catch (...) {
-            sourceError_ = ErrorLine(FailureOf({}));
-        }
+        if (const auto failure = Attempt([&] { compile_ = std::make_unique<compiler::CompilePreview>(ws); }))
+            sourceError_ = ErrorLine(*failure);
     }
     if (followSelection) group_ = selectionGroup;
     SourceChanged();
@@ -672,29 +679,26 @@ void ViewerWindow::SourceChanged() {
 
 bool ViewerWindow::OpenDef(const std::filesystem::path& file) {
     std::unique_ptr<compiler::DefPreview> opened;
-    try {
-        opened = std::make_unique<compiler::DefPreview>(file);
-    } catch (...) {
-        Report(FailureOf(file));
-        return false;
-    }
+    if (!RunCore([&] { opened = std::make_unique<compiler::DefPreview>(file); }, file)) return false;
     def_ = std::move(opened);
     defFile_ = file;
-    lastFolder_ = QFileInfo(Q(file.string())).absolutePath();
+    lastFolder_ = QFileInfo(PathQText(file)).absolutePath();
     group_ = 0;
     SourceChanged();
     return true;
 }
 
 void ViewerWindow::OpenDefDialog() {
-    OpenFilesRequest request;
-    request.title = "Open DEF";
-    request.filters = {"DEF Files (*.def *.DEF *.Def)", "All Types (*)"};
-    request.folder = lastFolder_.isEmpty() && form_ ? Q(form_->workspace().workingFolder.string()) : lastFolder_;
-    const OpenFilesResult chosen = picker_.openFiles(this, request);
-    if (!chosen.accepted || chosen.files.isEmpty()) return;
-    ShowBeside(nullptr);
-    OpenDef(PathFromText(chosen.files.front()));
+    RunCore([&] {
+        OpenFilesRequest request;
+        request.title = "Open DEF";
+        request.filters = {"DEF Files (*.def *.DEF *.Def)", "All Types (*)"};
+        request.folder = lastFolder_.isEmpty() && form_ ? PathQText(form_->workspace().workingFolder) : lastFolder_;
+        const OpenFilesResult chosen = picker_.openFiles(this, request);
+        if (!chosen.accepted || chosen.files.isEmpty()) return;
+        ShowBeside(nullptr);
+        OpenDef(PathFromText(chosen.files.front()));
+    });
 }
 
 // ---- The group and its frames ------------------------------------------------------------------
@@ -711,15 +715,16 @@ void ViewerWindow::LoadGroup(int group) {
     groupError_.clear();
     const compiler::SpriteSource* source = Source();
     if (source && group >= 0) {
-        try {
+        const auto failure = Attempt([&] {
             // The heads alone: the sizes are checked before a frame is decoded, and each frame is
             // decoded when it is first drawn.
             frames_ = source->GroupHeads(static_cast<std::size_t>(group));
             ++groupsMade_;
             compiler::CheckViewArea(compiler::ViewAreaOf(frames_));
-        } catch (...) {
+        });
+        if (failure) {
             frames_.clear();
-            groupError_ = ErrorLine(FailureOf({}));
+            groupError_ = ErrorLine(*failure);
         }
     }
     area_ = compiler::ViewAreaOf(frames_);
@@ -783,13 +788,11 @@ void ViewerWindow::ShowFrame() {
     const auto k = static_cast<std::size_t>(f);
     if (pictures_[k].isNull()) {
         QImage drawn;
-        try {
-            drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_));
-        } catch (...) {
+        if (const auto failure = Attempt([&] { drawn = ToQImage(compiler::DrawPreviewFrame(Frame(f), look_, background_)); })) {
             // What was drawn so far goes, so that the window has room to go on.
             for (QImage& p : pictures_) p = QImage();
             pictureBytes_ = 0;
-            ShowFrameError(ErrorLine(FailureOf({})));
+            ShowFrameError(ErrorLine(*failure));
             return;
         }
         const auto bytes = static_cast<std::size_t>(drawn.sizeInBytes());
@@ -972,7 +975,7 @@ void ViewerWindow::BackgroundPicked(int item) {
         const QImage picture(chosen.files.front());
         if (picture.isNull()) {
             backgroundBox_->setCurrentIndex(backgroundItem_);
-            Report(ToolError("The picture cannot be read", chosen.files.front().toStdString()));
+            Report(ToolError("The picture cannot be read", PathText(PathFromText(chosen.files.front()))));
             return;
         }
         background.kind = imaging::GameBackground::Kind::Picture;
@@ -986,12 +989,8 @@ void ViewerWindow::BackgroundPicked(int item) {
 
 bool ViewerWindow::SetGameData(const QString& place) {
     imaging::PlayersPalette found;
-    try {
-        found = imaging::LoadPlayersPalette(PathFromText(place.toStdString()));
-    } catch (...) {
-        Report(FailureOf(PathFromText(place.toStdString())));
-        return false;
-    }
+    const std::filesystem::path file = PathFromText(place);
+    if (!RunCore([&] { found = imaging::LoadPlayersPalette(file); }, file)) return false;
     players_ = std::move(found);
     gameData_ = place;
     gameDataError_.clear();
@@ -1093,9 +1092,9 @@ void ViewerWindow::SetCycle(imaging::CycleSet set) {
 void ViewerWindow::PickCycleFromName() {
     std::string name;
     if (def_)
-        name = defFile_.filename().string();
+        name = PathText(defFile_.filename());
     else if (form_)
-        name = PathFromText(form_->workspace().settings.defFile.text).filename().string();
+        name = PathText(PathFromText(form_->workspace().settings.defFile.text).filename());
     if (name == cycleName_) return;  // the same DEF: a choice by hand stays
     cycleName_ = name;
     const imaging::CycleSet set = imaging::CycleSetOfDefName(name);
@@ -1148,17 +1147,18 @@ void ViewerWindow::ExportGif() {
     }
     SaveFileRequest request;
     request.title = "Export GIF";
-    const QString base = def_ ? QFileInfo(Q(defFile_.string())).completeBaseName() : QString("frames");
+    const QString base = def_ ? QFileInfo(PathQText(defFile_)).completeBaseName() : QString("frames");
     request.initialName = QString("%1-group%2.gif").arg(base).arg(group_ + 1);
     request.filters = {"GIF Files (*.gif *.GIF)"};
-    request.folder = !lastFolder_.isEmpty() ? lastFolder_ : form_ ? Q(form_->workspace().workingFolder.string()) : QString();
+    request.folder = !lastFolder_.isEmpty() ? lastFolder_ : form_ ? PathQText(form_->workspace().workingFolder) : QString();
     const SaveFileResult chosen = picker_.saveFile(this, request);
     if (!chosen.accepted) return;
     // The GIF never takes the place of the DEF it is made from (through a link or a hard link
     // either).
+    const std::filesystem::path file = PathFromText(chosen.file);
     std::error_code same;
-    if (def_ && std::filesystem::equivalent(PathFromText(chosen.file), defFile_, same)) {
-        Report(ToolError("The GIF would replace the DEF it is made from; give it another name", chosen.file.toStdString()));
+    if (def_ && std::filesystem::equivalent(file, defFile_, same)) {
+        Report(ToolError("The GIF would replace the DEF it is made from; give it another name", PathText(file)));
         return;
     }
     const int zoom = canvas_->zoom() == ViewerCanvas::kFit ? 1 : canvas_->zoom();
@@ -1178,22 +1178,20 @@ void ViewerWindow::ExportGif() {
     look.drawing.cycleTicks = 0;  // a cycle from its start
     const int fps = playback_.fps();
     const bool loop = playback_.loop();
-    const std::filesystem::path file = PathFromText(chosen.file);
     exporting_ = true;
     RedrawControls();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    std::optional<ToolError> failure;
-    try {
-        RunOffTheGuiThread([&] {
-            const std::unique_ptr<compiler::SpriteSource> frames = source();
-            AtomicFileWriter writer(file);
-            compiler::WriteGroupGif(*frames, group, look, fps, loop, zoom,
-                                    [&](std::span<const std::uint8_t> part) { writer.Write(part); });
-            writer.Commit();
-        });
-    } catch (...) {
-        failure = FailureOf(file);
-    }
+    const std::optional<ToolError> failure = Attempt(
+        [&] {
+            RunOffTheGuiThread([&] {
+                const std::unique_ptr<compiler::SpriteSource> frames = source();
+                AtomicFileWriter writer(file);
+                compiler::WriteGroupGif(*frames, group, look, fps, loop, zoom,
+                                        [&](std::span<const std::uint8_t> part) { writer.Write(part); });
+                writer.Commit();
+            });
+        },
+        file);
     QApplication::restoreOverrideCursor();
     exporting_ = false;
     RedrawControls();
@@ -1226,7 +1224,7 @@ void ViewerWindow::RedrawHeader() {
     const compiler::SpriteSource* source = Source();
     QString where;
     if (def_) {
-        where = QFileInfo(Q(defFile_.string())).fileName();
+        where = QFileInfo(PathQText(defFile_)).fileName();
         setWindowTitle("Spriteloom Viewer - " + where);
     } else {
         where = "As \"Create Def File\" will make it";
@@ -1308,6 +1306,32 @@ void ViewerWindow::RedrawControls() {
 
 void ViewerWindow::Report(const ToolError& error) { prompter_.message(error.text(), "Error", error.detail()); }
 
+std::optional<ToolError> ViewerWindow::Attempt(const std::function<void()>& call, const std::filesystem::path& file) {
+    try {
+        call();
+        return std::nullopt;
+    } catch (...) {
+        const ToolError failure = CurrentFailure();
+        if (!failure.detail().empty() || file.empty()) return failure;
+        return ToolError(failure.text(), PathText(file));
+    }
+}
+
+bool ViewerWindow::RunCore(const std::function<void()>& call, const std::filesystem::path& file) {
+    const std::optional<ToolError> failure = Attempt(call, file);
+    if (!failure) return true;
+    // What the call changed before it failed shows behind the message, and the boxes say what
+    // holds (not the item picked when the pick failed).
+    RedrawControls();
+    RedrawGameControls();
+    {
+        const QSignalBlocker block(backgroundBox_);
+        backgroundBox_->setCurrentIndex(backgroundItem_);
+    }
+    Report(*failure);
+    return false;
+}
+
 // ---- Placing and dropping --------------------------------------------------------------------
 
 void ViewerWindow::ShowBeside(QWidget* anchor) {
@@ -1343,7 +1367,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile() && IsDefFileName(url.toLocalFile())) {
             event->acceptProposedAction();
-            OpenDef(PathFromText(url.toLocalFile()));
+            RunCore([&] { OpenDef(PathFromText(url.toLocalFile())); });
             return;
         }
     }
@@ -1356,15 +1380,19 @@ void AddViewerShortcuts(TForm1& form, ViewerWindow& viewer) {
     open->setObjectName("OpenDefAction");
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     QObject::connect(open, &QAction::triggered, &viewer, [&viewer, &form] {
-        viewer.ShowBeside(&form);
-        viewer.OpenDefDialog();
+        viewer.RunCore([&] {
+            viewer.ShowBeside(&form);
+            viewer.OpenDefDialog();
+        });
     });
     // The main window's own "Viewer" (its button, View > Viewer with Ctrl+Shift+P, the list's
     // menu) asks for the viewer with the list's group.
     QObject::connect(&form, &TForm1::viewerRequested, &viewer, [&viewer, &form] {
-        viewer.ShowFrameList();
-        viewer.Refresh();
-        viewer.ShowBeside(&form);
+        viewer.RunCore([&] {
+            viewer.ShowFrameList();
+            viewer.Refresh();
+            viewer.ShowBeside(&form);
+        });
     });
     form.addAction(open);
 }

@@ -165,6 +165,14 @@ public:
     void SetBattlefield(bool shown, bool twoHexes, bool facingLeft);
     const ViewerCanvas& canvas() const { return *canvas_; }
 
+    // The one place where the viewer's handlers catch a failure, whatever it is (a ToolError,
+    // running out of memory, a file system's or any other: CurrentFailure says it as the tool
+    // does), one that names no file naming `file`. Then the controls are drawn from the state
+    // (what the call changed before it failed shows too) and the failure is shown. True when the
+    // call succeeded. Every control, key, drop and timer of the viewer runs through it, and so do
+    // the main window's keys for the viewer.
+    bool RunCore(const std::function<void()>& call, const std::filesystem::path& file = {});
+
     // What a colour choice asks (the colour dialog; tests put in their own).
     void SetColourChooser(std::function<std::optional<QColor>(QWidget*)> chooser);
 
@@ -214,6 +222,9 @@ private:
     void RedrawControls();
     void Schedule();
     void Report(const ToolError& error);
+    // RunCore's catch alone: the failure handed back, for what the viewer shows in its own
+    // places instead of a message (the picture area, the status line, the player box's tip).
+    std::optional<ToolError> Attempt(const std::function<void()>& call, const std::filesystem::path& file = {});
     void BackgroundPicked(int item);
     void PlayerPicked(int item);
     void PickCycleFromName();

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -11,6 +12,17 @@ int main(int argc, char** argv) {
     // writes under way and end the program by that signal.
     spriteloom::RemoveOnSignals();
     const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
+    const std::string version = std::string("spriteloom-cli ") + SPRITELOOM_VERSION;
+    // The version alone is printed before the commands and their options are set up (most of
+    // the start's time), as the parser prints it, and fails as any output does.
+    if (arguments.argc() == 2 && std::strcmp(arguments.argv()[1], "--version") == 0) {
+        spriteloom::cli::StandardOutput standardOutput;
+        std::cout.rdbuf(&standardOutput);
+        std::cout << version << '\n';
+        const int code = spriteloom::cli::FinishStandardOutput(standardOutput, spriteloom::cli::Diagnostics("", "", std::cerr), 0);
+        std::cout.rdbuf(nullptr);
+        return code;
+    }
     CLI::App app{
         "spriteloom-cli: builds DEF sprite archives from BMP and PNG frames, headless.\n"
         "Compile .h3l projects, the game engine's animation files and folders of frames; look inside a\n"
@@ -18,7 +30,7 @@ int main(int argc, char** argv) {
         "spriteloom-cli"};
     // Options are --name and -n everywhere: on Windows a path such as /tmp/x.def is no option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", std::string("spriteloom-cli ") + SPRITELOOM_VERSION);
+    app.set_version_flag("--version", version);
     app.require_subcommand(0, 1);
 
     int exitCode = 0;

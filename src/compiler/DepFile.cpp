@@ -1,5 +1,6 @@
 #include "compiler/DepFile.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -41,6 +42,17 @@ std::string Unwritable(const std::string& name) {
     return {};
 }
 
+// A name spelt as the rule writes it. On Windows a backslash is the system's separator between
+// the names of a path: written '/', as DepFilePath writes every path, so that a rule spells its
+// paths alike whether they were given (out\knight.def, knight\knight.h3l) or made. Elsewhere
+// it is a character of a name (escaped below where it needs to be).
+std::string Spelt(std::string name) {
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '\\', '/');
+#endif
+    return name;
+}
+
 std::string Escaped(const std::string& name) {
     const std::string why = Unwritable(name);
     if (!why.empty())
@@ -72,12 +84,13 @@ std::string Escaped(const std::string& name) {
 }  // namespace
 
 std::string DepFileText(const std::string& target, const std::vector<std::string>& prerequisites) {
-    std::string text = Escaped(target) + ":";
+    std::string text = Escaped(Spelt(target)) + ":";
     std::set<std::string> named;
     std::vector<std::string> others;
     for (std::size_t i = 0; i < prerequisites.size(); ++i) {
-        if (!named.insert(prerequisites[i]).second) continue;
-        const std::string name = Escaped(prerequisites[i]);
+        const std::string spelt = Spelt(prerequisites[i]);
+        if (!named.insert(spelt).second) continue;
+        const std::string name = Escaped(spelt);
         text += (i == 0 ? " " : " \\\n  ") + name;
         if (i > 0) others.push_back(name);
     }

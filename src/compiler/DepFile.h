@@ -14,7 +14,8 @@ namespace spriteloom::compiler {
 // The first prerequisite is the input; every other one gets a rule of its own without
 // prerequisites, so that make does not stop when a frame is renamed or removed (the DEF is
 // rebuilt instead). Both make (`-include out/knight.def.d`) and ninja (`depfile = $out.d`) read
-// it. A prerequisite named twice is written once.
+// it. A prerequisite named twice is written once. Every path is spelt with '/' between its names,
+// on Windows too (where a backslash given in a name is the separator, written '/').
 //
 // Names are escaped as both read them: a space after a backslash (with the backslashes before
 // it doubled), "#" as "\#", ":" as "\:", "$" as "$$". A name that one of them would read as

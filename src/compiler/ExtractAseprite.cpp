@@ -6,8 +6,11 @@
 #include <vector>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "imaging/AsepriteFileBuilder.h"
+#include "model/FileIo.h"
+#include "model/PathText.h"
 #include "model/ToolError.h"
 #include "wizard/CreatureWizard.h"
 
@@ -16,6 +19,18 @@ namespace spriteloom::compiler {
 namespace {
 
 constexpr std::uint32_t kCreatureDefType = 0x42;
+
+// Whether two names stand for one file: the same file by identity (links and hard links
+// followed), or, where no identity can be had, the same name once made absolute and normal.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::optional<FileIdentity> ia = IdentityOf(a);
+    const std::optional<FileIdentity> ib = IdentityOf(b);
+    if (ia && ib) return *ia == *ib;
+    std::error_code ec;
+    const std::filesystem::path na = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    const std::filesystem::path nb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    return !ec && na == nb;
+}
 
 std::string FrameLabel(std::size_t g, std::size_t f) {
     return "Group " + std::to_string(g + 1) + ", frame " + std::to_string(f + 1);
@@ -98,6 +113,16 @@ ExtractPlan PlanAsepriteExtract(const DefReader& reader, const std::filesystem::
     std::snprintf(defType, sizeof defType, "$%02X", static_cast<unsigned>(def.defType & 0xFF));
     plan.compileFlags = {"--def-type", defType, "--encoding", std::to_string(encoding)};
     return plan;
+}
+
+std::filesystem::path RebuildOutput(const std::filesystem::path& defPath, const std::filesystem::path& outDir) {
+    const std::filesystem::path name = defPath.filename();
+    std::filesystem::path out = outDir / name;
+    const std::string stem = name.stem().string();
+    const std::string ending = name.extension().string();
+    for (int n = 1; SameFile(out, defPath); ++n)
+        out = outDir / PathFromText(stem + "-rebuilt" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ending);
+    return out;
 }
 
 }  // namespace spriteloom::compiler

@@ -20,4 +20,11 @@ namespace spriteloom::compiler {
 ExtractPlan PlanAsepriteExtract(const DefReader& def, const std::filesystem::path& defPath,
                                 const std::filesystem::path& outDir, const ExtractLimits& limits);
 
+// The DEF that the command printed to compile an extracted file back (`extract --aseprite`,
+// `--anim-json`) writes: OUTDIR/NAME.def, unless that is the DEF taken apart (`defPath`: the
+// same name, or the same file through a link or a hard link), which the command must never
+// replace, since the file keeps less than the DEF (an .aseprite file no frame names), then
+// OUTDIR/NAME-rebuilt.def, or NAME-rebuilt-2.def and on while that too is the DEF.
+std::filesystem::path RebuildOutput(const std::filesystem::path& defPath, const std::filesystem::path& outDir);
+
 }  // namespace spriteloom::compiler

@@ -4,7 +4,9 @@
 // or one raw stretch (split every 255). The places where segments start are found as bit masks,
 // 16 pixels a step with SSE2 (always there on x86-64) or 32 with AVX2 where the processor has
 // it (asked once, at the first row), and the segments are walked bit by bit; short segments,
-// the common case of shaded figures, then cost a few instructions each. A plain byte loop gives
+// the common case of shaded figures, then cost a few instructions each, and with AVX2 a
+// stretch of one-pixel segments (shading dithered every other pixel) is coded eight pixels at a
+// time with a shuffle. A plain byte loop gives
 // the same bytes and is what the others are tested against.
 #include <algorithm>
 #include <cstring>
@@ -91,7 +93,9 @@ void StartsSse2(const std::uint8_t* p, std::size_t from, std::size_t count, std:
 #endif
 
 #if defined(SPRITELOOM_ROW_AVX2)
-__attribute__((target("avx2"))) void StartsAvx2(const std::uint8_t* p, std::size_t from, std::size_t count,
+// A call of its own, not inlined into CodeRowAvx2: no 256-bit value is spilled to the stack of
+// the larger function, which MinGW does not align to 32 bytes for it.
+__attribute__((target("avx2"), noinline)) void StartsAvx2(const std::uint8_t* p, std::size_t from, std::size_t count,
                                                  std::uint64_t* words) {
     std::fill(words, words + (count + 63) / 64, 0);
     std::size_t j = 0;
@@ -233,14 +237,122 @@ StartsFunction StartsFor(RowCoder coder) {
     }
 }
 
-StartsFunction BestStarts() {
 #if defined(SPRITELOOM_ROW_AVX2)
-    if (HasAvx2()) return StartsAvx2;
+// Eight segments of one pixel each, the dithered shading of a figure, coded with one shuffle: a
+// low index k as the run (k, 0), any other v as the raw stretch (255, 0, v). Entry `raw` of the
+// table, for eight pixels of which pixel j is 8 or up where bit j of `raw` is set, picks the
+// code's bytes from a register holding the eight pixels, 0 and 255 (bytes 8 and 9); 0x80 picks 0.
+struct SinglesTable {
+    std::uint8_t pick[256][32];
+    std::uint8_t length[256];
+};
+
+constexpr SinglesTable MakeSinglesTable() {
+    SinglesTable table{};
+    for (int raw = 0; raw < 256; ++raw) {
+        int at = 0;
+        for (int j = 0; j < 8; ++j) {
+            if ((raw >> j) & 1) {
+                table.pick[raw][at++] = 9;
+                table.pick[raw][at++] = 8;
+            } else {
+                table.pick[raw][at++] = static_cast<std::uint8_t>(j);
+                table.pick[raw][at++] = 8;
+                continue;
+            }
+            table.pick[raw][at++] = static_cast<std::uint8_t>(j);
+        }
+        table.length[raw] = static_cast<std::uint8_t>(at);
+        for (; at < 32; ++at) table.pick[raw][at] = 0x80;
+    }
+    return table;
+}
+
+alignas(32) constexpr SinglesTable kSingles = MakeSinglesTable();
+
+// Codes the eight one-pixel segments at p into o, writing 32 bytes (at most 24 of them code).
+__attribute__((target("avx2"))) inline std::uint8_t* EightSingles(const std::uint8_t* p, std::uint8_t* o) {
+    const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i from = _mm_insert_epi16(pixels, 0xFF00, 4);  // byte 8 is 0, byte 9 is 255
+    const __m128i low = _mm_cmpeq_epi8(_mm_and_si128(pixels, _mm_set1_epi8(static_cast<char>(0xF8))), _mm_setzero_si128());
+    const unsigned raw = ~static_cast<unsigned>(_mm_movemask_epi8(low)) & 0xFFu;
+    const std::uint8_t* pick = kSingles.pick[raw];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(from, Load16(pick)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_shuffle_epi8(from, Load16(pick + 16)));
+    return o + kSingles.length[raw];
+}
+
+// CodeRowWith with the AVX2 starts, and stretches of one-pixel segments eight at a time: where
+// a segment starts at bit b of a mask word and bits b to b + 8 are all set, the eight pixels from
+// there are each a segment of their own.
+__attribute__((target("avx2"))) std::size_t CodeRowAvx2(const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
+    if (n == 0) return 0;
+    std::uint8_t* o = out;
+    const std::uint8_t* const limit = out + MaxType1RowBytes(n);
+    std::uint64_t words[kBlockWords];
+    std::size_t start = 0;  // where the segment under way began
+    for (std::size_t from = 0; from < n; from += kBlock) {
+        const std::size_t count = std::min(kBlock, n - from);
+        StartsAvx2(p, from, count, words);
+        if (from == 0) words[0] &= ~std::uint64_t{1};
+        const std::size_t used = (count + 63) / 64;
+        for (std::size_t w = 0; w < used; ++w) {
+            const std::uint64_t word = words[w];
+            // Bit b set where bits b to b + 8 of the word are.
+            std::uint64_t eights = word & (word >> 1);
+            eights &= eights >> 2;
+            eights &= eights >> 4;
+            eights &= word >> 8;
+            const std::size_t base = from + 64 * w;
+            if (eights == 0) {
+                for (std::uint64_t m = word; m != 0; m &= m - 1) {
+                    const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(m));
+                    o = ShortSegment(p, start, at - start, n, o, limit);
+                    start = at;
+                }
+                continue;
+            }
+            for (std::uint64_t m = word; m != 0; m &= m - 1) {
+                unsigned b = static_cast<unsigned>(__builtin_ctzll(m));
+                o = ShortSegment(p, start, base + b - start, n, o, limit);
+                start = base + b;
+                if (((eights >> b) & 1) == 0) continue;
+                // b + 8 is at most 63 here, and a start of the word.
+                do {
+                    if (limit - o < 32) break;
+                    o = EightSingles(p + start, o);
+                    start += 8;
+                    b += 8;
+                } while ((eights >> b) & 1);
+                m &= ~std::uint64_t{0} << b;  // bit b, the segment under way, goes next
+            }
+        }
+    }
+    o = Segment(p, start, n - start, n, o, limit);
+    return static_cast<std::size_t>(o - out);
+}
+#endif
+
+#if defined(__SSE2__)
+std::size_t CodeRowSse2(const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
+    return CodeRowWith(StartsSse2, p, n, out);
+}
+#else
+std::size_t CodeRowPlain(const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
+    return CodeRowWith(StartsPlain, p, n, out);
+}
+#endif
+
+using RowFunction = std::size_t (*)(const std::uint8_t* p, std::size_t n, std::uint8_t* out);
+
+RowFunction BestRowCoder() {
+#if defined(SPRITELOOM_ROW_AVX2)
+    if (HasAvx2()) return CodeRowAvx2;
 #endif
 #if defined(__SSE2__)
-    return StartsSse2;
+    return CodeRowSse2;
 #else
-    return StartsPlain;
+    return CodeRowPlain;
 #endif
 }
 
@@ -286,12 +398,15 @@ bool RowCoderAvailable(RowCoder coder) { return coder == RowCoder::Bytes || Star
 std::size_t CodeType1RowWith(RowCoder coder, std::span<const std::uint8_t> row, std::uint8_t* out) {
     const StartsFunction starts = StartsFor(coder);
     if (starts == nullptr) return CodeType1RowByteByByte(row, out);
+#if defined(SPRITELOOM_ROW_AVX2)
+    if (coder == RowCoder::Avx2) return CodeRowAvx2(row.data(), row.size(), out);
+#endif
     return CodeRowWith(starts, row.data(), row.size(), out);
 }
 
 std::size_t CodeType1Row(std::span<const std::uint8_t> row, std::uint8_t* out) {
-    static const StartsFunction starts = BestStarts();
-    return CodeRowWith(starts, row.data(), row.size(), out);
+    static const RowFunction code = BestRowCoder();
+    return code(row.data(), row.size(), out);
 }
 
 }  // namespace spriteloom::encoders

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/BmpFile.h"
+#include "imaging/FrameFileContainers.h"
 #include "imaging/FrameReference.h"
 #include "imaging/TrueColourBmp.h"
 #include "model/ToolError.h"
@@ -33,8 +34,13 @@ std::uint64_t BytesNeeded(std::span<const std::uint8_t> head, std::uint64_t size
 }  // namespace
 
 std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer) {
-    // A frame inside another file: that file is read (imaging/FrameReference).
-    ReadOnlyFile file(StoredFrameFile(path));
+    // A frame inside another file (imaging/FrameReference): that file, read and parsed once
+    // for all the frames that this thread and the others read from it.
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path)) {
+        buffer.Clear();
+        return reference->container->bytes();
+    }
+    ReadOnlyFile file(path);
     const std::uint64_t size = file.size();
     const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(buffer.capacity(), kFirstRead)));
     buffer.ReserveEmpty(first);

@@ -15,6 +15,10 @@ namespace spriteloom::imaging {
 // is read only as far as that: a huge file named as a frame costs no more than its picture, and
 // bytes after the rows are never read. Only a regular file is read ("File access denied" for
 // anything else, at once). Failures raise ToolError with the tool's I/O text and the path.
+// A frame inside another file (imaging/FrameReference) gives that file's bytes as this thread
+// holds them (OpenFrameContainer), not copied into `buffer`: they stay until the thread opens two
+// other such files, and DecodeFrameImage takes the file's layout from them without parsing it
+// again.
 std::span<const std::uint8_t> ReadFrameFile(const std::filesystem::path& path, PageBuffer& buffer);
 
 // Room for `count` pixels in the picture's storage (what it holds stays): a picture kept for

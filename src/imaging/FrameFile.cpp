@@ -4,6 +4,7 @@
 
 #include "imaging/AsepriteFile.h"
 #include "imaging/BmpFile.h"
+#include "imaging/FrameFileContainers.h"
 #include "imaging/FrameReference.h"
 #include "imaging/PaletteMapping.h"
 #include "imaging/PngFile.h"
@@ -38,7 +39,7 @@ std::string_view TextOf(std::span<const std::uint8_t> bytes) {
 }
 
 // A frame inside a layered animation file or a sprite sheet's JSON (imaging/FrameReference):
-// `bytes` are the container's. A sheet's picture is read here, as a plain frame file.
+// `bytes` are the container's, parsed here; a sheet's picture is read as a plain frame file.
 FramePicture DecodeReferencedFrame(std::span<const std::uint8_t> bytes, const FrameReference& reference,
                                    const std::string& path) {
     const std::string container = reference.container.string();
@@ -69,7 +70,15 @@ bool HasPngEnding(const std::string& path) {
 }
 
 FramePicture DecodeFramePicture(std::span<const std::uint8_t> bytes, const std::string& path) {
-    if (const std::optional<FrameReference> reference = ParseFrameReference(PathFromText(path)))
+    const std::filesystem::path name = PathFromText(path);
+    // The bytes ReadFrameFile gave of a container this thread holds: its layout is not parsed
+    // again, nor the file looked at.
+    if (const std::shared_ptr<const FrameContainer> held = HeldFrameContainer(bytes)) {
+        if (const std::optional<FrameReference> reference = FrameReferenceByName(name);
+            reference && reference->container == held->path())
+            return held->Picture(reference->number, path);
+    }
+    if (const std::optional<FrameReference> reference = ParseFrameReference(name))
         return DecodeReferencedFrame(bytes, *reference, path);
     return DecodeFileBytes(bytes, path);
 }
@@ -98,8 +107,8 @@ FramePicture DecodeFileBytes(std::span<const std::uint8_t> bytes, const std::str
 
 FramePicture ReadFramePicture(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path))
-        return DecodeReferencedFrame(ReadWholeFile(reference->container), *reference, name);
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path))
+        return reference->container->Picture(reference->number, name);
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return DecodePng(ReadWholeFile(path), name);
@@ -122,27 +131,8 @@ FramePicture ReadFramePicture(const std::filesystem::path& path) {
 
 model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
-        const std::string container = reference->container.string();
-        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
-        if (HasAsepriteMagic(head)) {
-            const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
-            const AsepriteFile file = ParseAseprite(bytes, container);
-            if (reference->number > file.frames.size())
-                throw ToolError("The .aseprite file has no frame " + std::to_string(reference->number) + " (it has " +
-                                    std::to_string(file.frames.size()) + ")",
-                                container);
-            return {static_cast<std::uint32_t>(file.width), static_cast<std::uint32_t>(file.height)};
-        }
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
-        const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), container);
-        if (reference->number > sheet.frames.size())
-            throw ToolError("The sprite sheet has no frame " + std::to_string(reference->number) + " (it has " +
-                                std::to_string(sheet.frames.size()) + ")",
-                            container);
-        const SheetFrame& frame = sheet.frames[reference->number - 1];
-        return {static_cast<std::uint32_t>(frame.sourceWidth), static_cast<std::uint32_t>(frame.sourceHeight)};
-    }
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path))
+        return reference->container->FrameSize(reference->number);
     const std::vector<std::uint8_t> head = ReadFilePrefix(path, kHeadBytes);
     switch (KindOf(head, name)) {
         case Kind::Png: return PngSize(head, name);
@@ -154,22 +144,16 @@ model::FrameSize ReadFrameSize(const std::filesystem::path& path) {
 
 FrameHead ReadFrameHead(const std::filesystem::path& path) {
     const std::string name = path.string();
-    if (const std::optional<FrameReference> reference = ParseFrameReference(path)) {
+    if (const std::optional<OpenedReference> reference = OpenFrameReference(path)) {
         // A frame inside another file: its size as that file gives it, and whether the picture
         // it is cut from is true colour.
-        const model::FrameSize size = ReadFrameSize(path);
+        const std::shared_ptr<const FrameContainer>& container = reference->container;
+        const model::FrameSize size = container->FrameSize(reference->number);
         FrameHead out;
         out.width = size.width;
         out.height = size.height;
-        out.fileBytes = ReadOnlyFile(reference->container).size();
-        const std::vector<std::uint8_t> head = ReadFilePrefix(reference->container, AsepriteHeadBytes);
-        if (HasAsepriteMagic(head)) {
-            out.trueColour = model::GetLe16(&head[12]) != 8;
-        } else {
-            const std::vector<std::uint8_t> bytes = ReadWholeFile(reference->container);
-            const SpriteSheet sheet = ParseSpriteSheet(TextOf(bytes), reference->container.string());
-            out.trueColour = ReadFrameHead(SpriteSheetPicture(reference->container, sheet)).trueColour;
-        }
+        out.fileBytes = container->stamp().size;
+        out.trueColour = container->TrueColour();
         return out;
     }
     ReadOnlyFile file(path);
@@ -288,7 +272,8 @@ IndexedImage DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::st
 void DecodeFrameImage(std::span<const std::uint8_t> bytes, const std::string& path, const ColourMapping& mapping,
                       std::uint64_t* nearestPixels, IndexedImage& into, std::uint64_t* softPixels,
                       FourthByte* fourthByte) {
-    if (!ParseFrameReference(PathFromText(path)) && KindOf(bytes, path) == Kind::IndexedBmp) {
+    // (A container's bytes are seldom taken for a BMP's; only then is the path looked at.)
+    if (KindOf(bytes, path) == Kind::IndexedBmp && !ParseFrameReference(PathFromText(path))) {
         if (nearestPixels) *nearestPixels = 0;
         if (softPixels) *softPixels = 0;
         if (fourthByte) *fourthByte = FourthByte::None;

@@ -52,7 +52,7 @@ std::string StemPart(const std::string& stem, std::size_t digits) {
 
 }  // namespace
 
-std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& path) {
+std::optional<FrameReference> FrameReferenceByName(const std::filesystem::path& path) {
     const std::filesystem::path container = path.parent_path();
     if (container.empty() || !IsContainerName(container)) return std::nullopt;
     const std::string name = path.filename().string();
@@ -70,9 +70,14 @@ std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& p
     // Only the name this number is written as: one frame has one path.
     if (name != FrameReferencePath(container, static_cast<std::uint32_t>(number)).filename().string())
         return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(container, ec)) return std::nullopt;
     return FrameReference{container, static_cast<std::uint32_t>(number)};
+}
+
+std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& path) {
+    std::optional<FrameReference> reference = FrameReferenceByName(path);
+    std::error_code ec;
+    if (!reference || !std::filesystem::is_regular_file(reference->container, ec)) return std::nullopt;
+    return reference;
 }
 
 std::filesystem::path FrameReferencePath(const std::filesystem::path& container, std::uint32_t number) {

@@ -31,6 +31,10 @@ struct FrameReference {
 // that file and a number; nothing for any other path.
 std::optional<FrameReference> ParseFrameReference(const std::filesystem::path& path);
 
+// The same by the path's text alone, without looking at the disk: the container it would name,
+// whatever (if anything) is there.
+std::optional<FrameReference> FrameReferenceByName(const std::filesystem::path& path);
+
 // The path of frame `number` (1-based) of `container`.
 std::filesystem::path FrameReferencePath(const std::filesystem::path& container, std::uint32_t number);
 

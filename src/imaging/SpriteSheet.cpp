@@ -1,33 +1,23 @@
 #include "imaging/SpriteSheet.h"
 
-#include <json/json.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "imaging/BmpFile.h"
+#include "model/Json.h"
+#include "model/JsonReader.h"
 #include "model/ToolError.h"
 
 namespace spriteloom::imaging {
 
 namespace {
 
-std::unique_ptr<Json::Value> ParseJson(std::string_view text, std::string* errors) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["allowTrailingCommas"] = true;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 200;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    auto root = std::make_unique<Json::Value>();
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), root.get(), errors)) return nullptr;
-    } catch (const Json::Exception&) {
-        // The reader gives up on values nested past its stack limit by raising.
-        *errors = "its values are nested more than 200 deep";
-        return nullptr;
-    }
-    return root;
+using model::JsonValue;
+
+// The sheet's JSON text, a UTF-8 byte order mark before it skipped (sheets written on Windows
+// may start with one).
+JsonValue ParseSheetJson(std::string_view text, const std::string& path) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return model::ParseJson(text, path, "Sprite sheet: the text is no JSON: ");
 }
 
 class Sheet {
@@ -36,32 +26,34 @@ public:
 
     [[noreturn]] void Fail(const std::string& why) const { throw ToolError("Sprite sheet: " + why, path_); }
 
-    const Json::Value& Member(const Json::Value& object, const char* key, const std::string& where) const {
-        static const Json::Value kNull;
-        if (!object.isObject()) Fail(where + " is no object");
-        const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    const JsonValue& Member(const JsonValue& object, const char* key, const std::string& where) const {
+        static const JsonValue kNull;
+        if (!object.IsObject()) Fail(where + " is no object");
+        const JsonValue* found = object.Find(key);
         return found ? *found : kNull;
     }
 
-    int Int(const Json::Value& object, const char* key, const std::string& where, int low = 0) const {
-        const Json::Value& value = Member(object, key, where);
-        if (!value.isInt() || value.asInt() < low || value.asInt() > static_cast<int>(MaxFrameHeight))
+    int Int(const JsonValue& object, const char* key, const std::string& where, int low = 0) const {
+        const JsonValue& value = Member(object, key, where);
+        const std::optional<std::uint64_t> number =
+            value.IsNumber() ? model::JsonWholeNumber(value.Text(), MaxFrameHeight) : std::nullopt;
+        if (!number || *number < static_cast<std::uint64_t>(low))
             Fail(where + ": \"" + key + "\" is no whole number of " + std::to_string(low) + " to " +
                  std::to_string(MaxFrameHeight));
-        return value.asInt();
+        return static_cast<int>(*number);
     }
 
-    bool Bool(const Json::Value& object, const char* key, const std::string& where) const {
-        const Json::Value& value = Member(object, key, where);
-        if (value.isNull()) return false;
-        if (!value.isBool()) Fail(where + ": \"" + key + "\" is neither true nor false");
-        return value.asBool();
+    bool Bool(const JsonValue& object, const char* key, const std::string& where) const {
+        const JsonValue& value = Member(object, key, where);
+        if (value.IsNull()) return false;
+        if (!value.IsBool()) Fail(where + ": \"" + key + "\" is neither true nor false");
+        return value.AsBool();
     }
 
-    SheetRect Rect(const Json::Value& object, const char* key, const std::string& where, bool place) const {
-        const Json::Value& value = Member(object, key, where);
+    SheetRect Rect(const JsonValue& object, const char* key, const std::string& where, bool place) const {
+        const JsonValue& value = Member(object, key, where);
         const std::string inner = where + ", \"" + key + "\"";
-        if (!value.isObject()) Fail(inner + " is no object");
+        if (!value.IsObject()) Fail(inner + " is no object");
         SheetRect rect;
         if (place) {
             rect.x = Int(value, "x", inner);
@@ -74,7 +66,7 @@ public:
         return rect;
     }
 
-    SheetFrame Frame(const Json::Value& value, std::string name) const {
+    SheetFrame Frame(const JsonValue& value, std::string name) const {
         const std::string where = "frame \"" + name + "\"";
         SheetFrame frame;
         frame.name = std::move(name);
@@ -84,8 +76,8 @@ public:
         frame.placed = {0, 0, frame.frame.w, frame.frame.h};
         frame.sourceWidth = frame.frame.w;
         frame.sourceHeight = frame.frame.h;
-        if (!Member(value, "spriteSourceSize", where).isNull()) frame.placed = Rect(value, "spriteSourceSize", where, true);
-        if (!Member(value, "sourceSize", where).isNull()) {
+        if (!Member(value, "spriteSourceSize", where).IsNull()) frame.placed = Rect(value, "spriteSourceSize", where, true);
+        if (!Member(value, "sourceSize", where).IsNull()) {
             const SheetRect source = Rect(value, "sourceSize", where, false);
             frame.sourceWidth = source.w;
             frame.sourceHeight = source.h;
@@ -115,66 +107,62 @@ AsepriteDirection DirectionOf(const std::string& text, const Sheet& sheet, const
 }  // namespace
 
 bool IsSpriteSheetText(std::string_view text) {
-    std::string errors;
-    const std::unique_ptr<Json::Value> root = ParseJson(text, &errors);
-    return root && root->isObject() && root->isMember("frames") && root->isMember("meta") &&
-           !root->isMember("sequences") && !root->isMember("images");
+    try {
+        const JsonValue root = ParseSheetJson(text, {});
+        return root.IsObject() && root.Find("frames") && root.Find("meta") && !root.Find("sequences") &&
+               !root.Find("images");
+    } catch (const ToolError&) {
+        return false;
+    }
 }
 
 SpriteSheet ParseSpriteSheet(std::string_view text, const std::string& path) {
-    std::string errors;
-    const std::unique_ptr<Json::Value> root = ParseJson(text, &errors);
-    if (!root) {
-        while (!errors.empty() && (errors.back() == '\n' || errors.back() == ' ')) errors.pop_back();
-        throw ToolError("Sprite sheet: the text is no JSON: " + errors, path);
-    }
+    const JsonValue root = ParseSheetJson(text, path);
     const Sheet sheet(path);
     SpriteSheet result;
-    const Json::Value& meta = sheet.Member(*root, "meta", "the file");
-    if (!meta.isObject()) sheet.Fail("\"meta\" is no object");
-    const Json::Value& image = sheet.Member(meta, "image", "\"meta\"");
-    if (!image.isString() || image.asString().empty()) sheet.Fail("\"meta\" names no \"image\"");
-    result.image = image.asString();
+    const JsonValue& meta = sheet.Member(root, "meta", "the file");
+    if (!meta.IsObject()) sheet.Fail("\"meta\" is no object");
+    const JsonValue& image = sheet.Member(meta, "image", "\"meta\"");
+    if (!image.IsString() || image.Text().empty()) sheet.Fail("\"meta\" names no \"image\"");
+    result.image = image.Text();
     if (result.image.find('\0') != std::string::npos)
         sheet.Fail("\"meta\": \"image\" holds a NUL character (\\u0000), which no file name can hold");
-    if (!sheet.Member(meta, "size", "\"meta\"").isNull()) {
+    if (!sheet.Member(meta, "size", "\"meta\"").IsNull()) {
         const SheetRect size = sheet.Rect(meta, "size", "\"meta\"", false);
         result.width = size.w;
         result.height = size.h;
     }
 
-    const Json::Value& frames = sheet.Member(*root, "frames", "the file");
-    if (frames.isArray()) {
-        for (Json::ArrayIndex i = 0; i < frames.size(); ++i) {
-            const Json::Value& name = sheet.Member(frames[i], "filename", "frame " + std::to_string(i + 1));
-            result.frames.push_back(
-                sheet.Frame(frames[i], name.isString() ? name.asString() : std::to_string(i + 1)));
+    const JsonValue& frames = sheet.Member(root, "frames", "the file");
+    if (frames.IsArray()) {
+        for (std::size_t i = 0; i < frames.Items().size(); ++i) {
+            const JsonValue& frame = frames.Items()[i];
+            const JsonValue& name = sheet.Member(frame, "filename", "frame " + std::to_string(i + 1));
+            result.frames.push_back(sheet.Frame(frame, name.IsString() ? name.Text() : std::to_string(i + 1)));
         }
-    } else if (frames.isObject()) {
-        // The frames in the order the file lists them (an object's members come sorted by name).
-        std::vector<std::pair<std::ptrdiff_t, std::string>> order;
-        for (auto it = frames.begin(); it != frames.end(); ++it) order.emplace_back(it->getOffsetStart(), it.name());
-        std::sort(order.begin(), order.end());
-        for (const auto& [offset, name] : order) result.frames.push_back(sheet.Frame(frames[name], name));
+    } else if (frames.IsObject()) {
+        // The frames in the order the file lists them.
+        for (const model::JsonMember& member : frames.Members()) result.frames.push_back(sheet.Frame(member.value, member.key));
     } else {
         sheet.Fail("\"frames\" is neither an object nor an array");
     }
     if (result.frames.empty()) sheet.Fail("no frames");
 
-    const Json::Value& tags = sheet.Member(meta, "frameTags", "\"meta\"");
-    if (!tags.isNull() && !tags.isArray()) sheet.Fail("\"frameTags\" is no array");
-    for (Json::ArrayIndex i = 0; !tags.isNull() && i < tags.size(); ++i) {
+    const JsonValue& tags = sheet.Member(meta, "frameTags", "\"meta\"");
+    if (!tags.IsNull() && !tags.IsArray()) sheet.Fail("\"frameTags\" is no array");
+    for (std::size_t i = 0; i < tags.Items().size(); ++i) {
+        const JsonValue& entry = tags.Items()[i];
         const std::string where = "tag " + std::to_string(i + 1);
-        const Json::Value& name = sheet.Member(tags[i], "name", where);
-        if (!name.isString()) sheet.Fail(where + " has no \"name\"");
+        const JsonValue& name = sheet.Member(entry, "name", where);
+        if (!name.IsString()) sheet.Fail(where + " has no \"name\"");
         AsepriteTag tag;
-        tag.name = name.asString();
+        tag.name = name.Text();
         const std::string named = "tag \"" + tag.name + "\"";
-        tag.from = static_cast<std::uint32_t>(sheet.Int(tags[i], "from", named));
-        tag.to = static_cast<std::uint32_t>(sheet.Int(tags[i], "to", named));
-        const Json::Value& direction = sheet.Member(tags[i], "direction", named);
-        if (!direction.isNull() && !direction.isString()) sheet.Fail(named + ": \"direction\" is no text");
-        tag.direction = DirectionOf(direction.isString() ? direction.asString() : "", sheet, named);
+        tag.from = static_cast<std::uint32_t>(sheet.Int(entry, "from", named));
+        tag.to = static_cast<std::uint32_t>(sheet.Int(entry, "to", named));
+        const JsonValue& direction = sheet.Member(entry, "direction", named);
+        if (!direction.IsNull() && !direction.IsString()) sheet.Fail(named + ": \"direction\" is no text");
+        tag.direction = DirectionOf(direction.IsString() ? direction.Text() : "", sheet, named);
         if (tag.from > tag.to || tag.to >= result.frames.size())
             sheet.Fail(named + " spans frames " + std::to_string(tag.from) + " to " + std::to_string(tag.to) +
                        " of the " + std::to_string(result.frames.size()) + " (counted from 0)");

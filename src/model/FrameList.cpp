@@ -189,9 +189,10 @@ bool FrameList::MoveRows(const std::vector<int>& rows, int before) {
 
 void FrameList::AddSeparator() { entries_.push_back({GroupSeparator, false}); }
 
-void FrameList::InsertSeparatorAfter(int index) {
+int FrameList::InsertSeparatorAfter(int index) {
     const int at = (index >= 0 && index < size()) ? index + 1 : size();
     InsertEntries(at, {FrameEntry{GroupSeparator, false}});
+    return at;
 }
 
 void FrameList::Clear() {

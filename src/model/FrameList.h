@@ -99,8 +99,8 @@ public:
     void AddSeparator();
 
     // Inserts a GroupSeparator right after the entry `index` (at the end for an index outside
-    // the list). The selection stays on the same entries.
-    void InsertSeparatorAfter(int index);
+    // the list). The selection stays on the same entries. Returns the separator's index.
+    int InsertSeparatorAfter(int index);
 
     void Clear();
 

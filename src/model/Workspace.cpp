@@ -60,14 +60,24 @@ bool Workspace::MoveRows(const std::vector<int>& rows, int before) {
 }
 
 void Workspace::InsertSeparatorAfter(int index) {
-    frames.InsertSeparatorAfter(index);
+    GroupAdded(frames.InsertSeparatorAfter(index));
     SeparatorRefresh();
 }
 
 void Workspace::AddSeparator() {
     frames.AddSeparator();
     frames.SetSelection(frames.size() - 1);
+    GroupAdded(frames.size() - 1);
     SeparatorRefresh();
+}
+
+void Workspace::GroupAdded(int separator) {
+    if (settings.monsterType.itemIndex != MonsterTypeCustom) return;
+    int group = 0;
+    for (int i = 0; i < separator; ++i) group += frames.entries()[static_cast<std::size_t>(i)].IsSeparator() ? 1 : 0;
+    // The groups as the compile counts them: frames after the last separator are one more.
+    const int groups = frames.SeparatorCount() + (frames.EndsWithSeparator() ? 0 : 1);
+    InsertGroupId(groupIds, group, groups);
 }
 
 void Workspace::CloseLastGroup() {

@@ -102,12 +102,13 @@ struct Workspace {
     bool MoveRows(const std::vector<int>& rows, int before);
 
     // "Insert separator here" and Ctrl+Enter: a GroupSeparator right after entry `index` (at the
-    // end with no such entry), then the count refreshed.
+    // end with no such entry), then the count refreshed. With the monster type "Custom" the
+    // group the new separator closes is a new group with an id of its own (see GroupAdded).
     void InsertSeparatorAfter(int index);
 
     // "AddSeparator": a GroupSeparator at the end of the list, whatever the selection, then the
     // count refreshed. The new separator is selected, so that the files added next go after
-    // it, into the next group.
+    // it, into the next group. With "Custom" its group gets an id of its own, as above.
     void AddSeparator();
 
     // The save's closing separator (the compile closes the last group in its plan): appended when
@@ -155,6 +156,12 @@ struct Workspace {
     std::filesystem::path Resolve(const std::filesystem::path& path) const;
 
 private:
+    // The separator at list index `separator` was put in. With the monster type "Custom" (whose
+    // ids are the GroupIdTable's, one entry per group in list order) the group it closes is the
+    // new one: the groups after it keep their ids and it gets the next free id (InsertGroupId),
+    // where it would otherwise take an entry another group holds. Other monster types count
+    // their ids and change nothing here.
+    void GroupAdded(int separator);
     void FillFixedSize(const std::string& file, const FrameSizeReader& read);
     void ResetFixedSize();
 };

@@ -1,11 +1,7 @@
 #include "projects/AnimationJson.h"
 
-#include <json/json.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +10,8 @@
 
 #include "imaging/FrameFile.h"
 #include "model/FileIo.h"
+#include "model/Json.h"
+#include "model/JsonReader.h"
 #include "model/LittleEndian.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
@@ -29,334 +27,8 @@ namespace {
 
 std::string LineText(std::size_t line) { return "line " + std::to_string(line); }
 
-// A JSON value's kind, told by its first character.
-enum class Kind { String, Number, Object, Array, Literal, None };
-
-// Reads an animation file's JSON text front to back, keeping only what an animation holds:
-// values under keys the engine does not read are checked and skipped, not kept, so the memory
-// a file costs is that of its frame names. The text is JSON with comments (// and /* */) and
-// trailing commas, as the engine reads it; it must be valid UTF-8, hold one value and no key
-// twice in one object.
-class JsonReader {
-public:
-    JsonReader(std::string_view text, const std::string& path) : text_(text), path_(path) {}
-
-    std::size_t line() const { return line_; }
-    const std::string& path() const { return path_; }
-
-    [[noreturn]] void Syntax(const std::string& what) const {
-        throw ToolError("Not a JSON file: " + LineText(line_) + ", column " + std::to_string(pos_ - lineStart_ + 1) +
-                            ": " + what,
-                        path_);
-    }
-
-    // Skips white space and comments.
-    void Space() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c == '\n') {
-                ++pos_;
-                ++line_;
-                lineStart_ = pos_;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
-                ++pos_;
-            } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-            } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-                const std::size_t end = text_.find("*/", pos_ + 2);
-                if (end == std::string_view::npos) Syntax("a comment is not closed");
-                for (std::size_t i = pos_; i < end; ++i)
-                    if (text_[i] == '\n') {
-                        ++line_;
-                        lineStart_ = i + 1;
-                    }
-                pos_ = end + 2;
-            } else {
-                return;
-            }
-        }
-    }
-
-    bool AtEnd() {
-        Space();
-        return pos_ >= text_.size();
-    }
-
-    Kind Peek() {
-        Space();
-        if (pos_ >= text_.size()) Syntax("the text ends where a value is expected");
-        const char c = text_[pos_];
-        if (c == '"') return Kind::String;
-        if (c == '{') return Kind::Object;
-        if (c == '[') return Kind::Array;
-        if (c == '-' || (c >= '0' && c <= '9')) return Kind::Number;
-        if (c == 't' || c == 'f' || c == 'n') return Kind::Literal;
-        return Kind::None;
-    }
-
-    void Expect(char c, const char* what) {
-        Space();
-        if (pos_ >= text_.size() || text_[pos_] != c) Syntax(std::string("expected ") + what);
-        ++pos_;
-    }
-
-    // After '{' or '[' and after each member: true while another member follows (a comma
-    // before the closing character is allowed).
-    bool More(char close, bool first) {
-        Space();
-        if (pos_ < text_.size() && text_[pos_] == close) {
-            ++pos_;
-            return false;
-        }
-        if (!first) {
-            if (pos_ >= text_.size() || text_[pos_] != ',')
-                Syntax(std::string("expected ',' or '") + close + "'");
-            ++pos_;
-            Space();
-            if (pos_ < text_.size() && text_[pos_] == close) {
-                ++pos_;
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The members of an object, each key handed to `member` with the reader at its value; a key
-    // given twice is refused.
-    template <class Member>
-    void Object(Member&& member) {
-        Enter();
-        Expect('{', "'{'");
-        std::set<std::string> keys;
-        for (bool first = true; More('}', first); first = false) {
-            if (Peek() != Kind::String) Syntax("expected a key in double quotes");
-            const std::size_t keyLine = line_;
-            std::string key = String();
-            if (!keys.insert(key).second)
-                throw ToolError("Not a JSON file: " + LineText(keyLine) + ": the key \"" + Printable(key) +
-                                    "\" is given twice in one object",
-                                path_);
-            Expect(':', "':' after the key");
-            member(key);
-        }
-        --depth_;
-    }
-
-    template <class Element>
-    void Array(Element&& element) {
-        Enter();
-        Expect('[', "'['");
-        for (bool first = true; More(']', first); first = false) element();
-        --depth_;
-    }
-
-    // A string value, its escapes decoded (\u escapes to UTF-8, surrogate pairs joined).
-    std::string String() {
-        Expect('"', "'\"'");
-        std::string out;
-        while (true) {
-            if (pos_ >= text_.size()) Syntax("a text is not closed");
-            const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-            if (c == '"') {
-                ++pos_;
-                return out;
-            }
-            if (c < 0x20) Syntax("a control character stands in a text (write it as an escape)");
-            if (c == '\\') {
-                if (pos_ + 1 >= text_.size()) Syntax("a text is not closed");
-                const char e = text_[pos_ + 1];
-                pos_ += 2;
-                switch (e) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
-                    case 'u': AppendUtf8(out, CodePoint()); break;
-                    default: pos_ -= 2; Syntax(std::string("unknown escape \\") + e);
-                }
-                continue;
-            }
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-                ++pos_;
-                continue;
-            }
-            const std::size_t n = Utf8Length(text_.substr(pos_));
-            if (n == 0) Syntax("the text is not valid UTF-8 (byte " + Hex(c) + ")");
-            out.append(text_.substr(pos_, n));
-            pos_ += n;
-        }
-    }
-
-    // A number as its text, checked to be a JSON number.
-    std::string Number() {
-        Space();
-        const std::size_t start = pos_;
-        if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
-        auto digits = [&] {
-            const std::size_t from = pos_;
-            while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-            return pos_ > from;
-        };
-        if (!digits()) Syntax("a number has no digits");
-        if (pos_ < text_.size() && text_[pos_] == '.') {
-            ++pos_;
-            if (!digits()) Syntax("a number has no digits after its point");
-        }
-        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-            ++pos_;
-            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
-            if (!digits()) Syntax("a number has no digits in its exponent");
-        }
-        return std::string(text_.substr(start, pos_ - start));
-    }
-
-    // true, false or null; returns true for true.
-    bool Literal() {
-        Space();
-        for (const char* word : {"true", "false", "null"}) {
-            const std::string_view w(word);
-            if (text_.substr(pos_, w.size()) == w) {
-                pos_ += w.size();
-                return w == "true";
-            }
-        }
-        Syntax("expected a value");
-    }
-
-    // Checks and skips one value of any kind.
-    void Skip() {
-        switch (Peek()) {
-            case Kind::String: String(); break;
-            case Kind::Number: Number(); break;
-            case Kind::Literal: Literal(); break;
-            case Kind::Object: Object([&](const std::string&) { Skip(); }); break;
-            case Kind::Array: Array([&] { Skip(); }); break;
-            case Kind::None: Syntax("expected a value");
-        }
-    }
-
-    // A key or name for a message: its control characters as \u escapes.
-    static std::string Printable(const std::string& key) {
-        std::string out;
-        for (unsigned char c : key) {
-            if (c < 0x20 || c == 0x7F) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04X", c);
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-        return out;
-    }
-
-private:
-    void Enter() {
-        if (++depth_ > 200) throw ToolError("Not a JSON file: its values are nested more than 200 deep", path_);
-    }
-
-    static std::string Hex(unsigned char c) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "0x%02X", c);
-        return buffer;
-    }
-
-    // The length of the UTF-8 sequence at the start of `s` (a byte of 0x80 or more), 0 when it is
-    // none: overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    static std::size_t Utf8Length(std::string_view s) {
-        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-        const unsigned char c = b(0);
-        std::size_t n = 0;
-        std::uint32_t min = 0, cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000, cp = c & 0x07;
-        else return 0;
-        if (s.size() < n) return 0;
-        for (std::size_t i = 1; i < n; ++i) {
-            if ((b(i) & 0xC0) != 0x80) return 0;
-            cp = (cp << 6) | (b(i) & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-        return n;
-    }
-
-    std::uint32_t Hex4() {
-        if (pos_ + 4 > text_.size()) Syntax("a \\u escape has fewer than 4 hex digits");
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char h = text_[pos_ + i];
-            v <<= 4;
-            if (h >= '0' && h <= '9') v |= static_cast<std::uint32_t>(h - '0');
-            else if (h >= 'a' && h <= 'f') v |= static_cast<std::uint32_t>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') v |= static_cast<std::uint32_t>(h - 'A' + 10);
-            else Syntax("a \\u escape has fewer than 4 hex digits");
-        }
-        pos_ += 4;
-        return v;
-    }
-
-    std::uint32_t CodePoint() {
-        const std::uint32_t high = Hex4();
-        if (high >= 0xDC00 && high <= 0xDFFF) Syntax("a \\u escape is a lone low surrogate");
-        if (high < 0xD800 || high > 0xDBFF) return high;
-        if (text_.substr(pos_, 2) != "\\u") Syntax("a \\u escape is a high surrogate without its low one");
-        pos_ += 2;
-        const std::uint32_t low = Hex4();
-        if (low < 0xDC00 || low > 0xDFFF) Syntax("a \\u escape is a high surrogate without its low one");
-        return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-    }
-
-    static void AppendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    std::string_view text_;
-    const std::string& path_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 1;
-    std::size_t lineStart_ = 0;
-    int depth_ = 0;
-};
-
-// A whole number of 0 to `max` from a number's text ("12", "12.0", "1.2e1"), or nothing.
-std::optional<std::uint64_t> WholeNumber(const std::string& number, std::uint64_t max) {
-    if (number.find_first_of(".eE") == std::string::npos) {
-        if (number[0] == '-') return number == "-0" ? std::optional<std::uint64_t>(0) : std::nullopt;
-        const std::size_t significant = number.find_first_not_of('0');
-        if (significant == std::string::npos) return 0;
-        if (number.size() - significant > 20) return std::nullopt;
-        std::uint64_t v = 0;
-        for (std::size_t i = significant; i < number.size(); ++i) {
-            const std::uint64_t digit = static_cast<std::uint64_t>(number[i] - '0');
-            if (v > (max - digit) / 10) return std::nullopt;
-            v = v * 10 + digit;
-        }
-        return v;
-    }
-    const double d = std::strtod(number.c_str(), nullptr);
-    if (!(d >= 0) || d > static_cast<double>(max) || d != std::floor(d)) return std::nullopt;
-    return static_cast<std::uint64_t>(d);
-}
+using model::JsonReader;
+using Kind = model::JsonKind;
 
 // "sequence 2: " before a message, nothing for the file as a whole.
 std::string Before(const std::string& where) { return where.empty() ? where : where + " "; }
@@ -414,7 +86,7 @@ private:
 std::uint32_t GroupId(JsonReader& in, const std::string& where) {
     const Kind kind = in.Peek();
     const std::optional<std::uint64_t> id =
-        kind == Kind::Number ? WholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
+        kind == Kind::Number ? model::JsonWholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
     if (kind != Kind::Number || !id) {
         if (kind != Kind::Number) in.Skip();
         Refuse(where + " \"group\" is not a whole number of 0 or more", in.path());
@@ -542,7 +214,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 } else if (key == "frame") {
                     const Kind kind = in.Peek();
                     const std::optional<std::uint64_t> frame =
-                        kind == Kind::Number ? WholeNumber(in.Number(), ~std::uint64_t{0}) : std::nullopt;
+                        kind == Kind::Number ? model::JsonWholeNumber(in.Number(), ~std::uint64_t{0}) : std::nullopt;
                     if (!frame) {
                         if (kind != Kind::Number) in.Skip();
                         Refuse(where + " \"frame\" is not a whole number of 0 or more", path);
@@ -566,7 +238,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                 } else if (key == "defGroup" || key == "defFrame") {
                     const Kind kind = in.Peek();
                     const std::optional<std::uint64_t> number =
-                        kind == Kind::Number ? WholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
+                        kind == Kind::Number ? model::JsonWholeNumber(in.Number(), 0xFFFFFFFFu) : std::nullopt;
                     if (!number) {
                         if (kind != Kind::Number) in.Skip();
                         Refuse(where + " \"" + key + "\" is not a whole number of 0 to 4294967295", path);
@@ -576,7 +248,7 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
                     // The engine's names: its vertical flip mirrors each row, its horizontal one
                     // turns the rows upside down.
                     const Kind kind = in.Peek();
-                    const bool on = kind == Kind::Literal && in.Literal();
+                    const bool on = kind == Kind::Literal && in.Literal() == model::JsonLiteral::True;
                     if (kind != Kind::Literal) in.Skip();
                     (key == "verticalFlip" ? image.file.source.mirrorRows : image.file.source.upsideDown) = on;
                 } else {
@@ -664,45 +336,43 @@ Animation ParseAnimationJson(std::string_view text, const std::string& path) {
 }
 
 std::string AnimationJsonText(const Animation& animation) {
-    Json::Value root(Json::objectValue);
-    root["basepath"] = animation.basepath;
-    Json::Value& sequences = root["sequences"] = Json::Value(Json::arrayValue);
+    using model::JsonValue;
+    JsonValue sequences = JsonValue::Array();
+    JsonValue images = JsonValue::Array();
     // A frame of another DEF or a flipped one is an image; so is every frame of its group and of
     // the groups after it, which keeps the groups in their order (the engine places the groups of
     // the images after those of the sequences).
-    bool images = false;
     for (const AnimationGroup& g : animation.groups) {
-        images = images || !g.sources.empty();
-        if (!images) {
-            Json::Value sequence(Json::objectValue);
-            sequence["group"] = g.id;
-            Json::Value& frames = sequence["frames"] = Json::Value(Json::arrayValue);
-            for (const std::string& f : g.frames) frames.append(f);
-            sequences.append(std::move(sequence));
+        if (images.Items().empty() && g.sources.empty()) {
+            JsonValue sequence = JsonValue::Object();
+            sequence.Set("group", g.id);
+            JsonValue& frames = sequence.Set("frames", JsonValue::Array());
+            for (const std::string& f : g.frames) frames.Append(f);
+            sequences.Append(std::move(sequence));
             continue;
         }
-        if (!root.isMember("images")) root["images"] = Json::Value(Json::arrayValue);
         for (std::size_t f = 0; f < g.frames.size(); ++f) {
-            Json::Value image(Json::objectValue);
-            image["group"] = g.id;
-            image["frame"] = static_cast<Json::UInt64>(f);
+            JsonValue image = JsonValue::Object();
+            image.Set("group", g.id);
+            image.Set("frame", static_cast<std::uint64_t>(f));
             const auto source = g.sources.find(f);
             if (source != g.sources.end() && source->second.defFrame) {
-                image["defFile"] = g.frames[f];
-                image["defGroup"] = source->second.defFrame->group;
-                image["defFrame"] = source->second.defFrame->frame;
+                image.Set("defFile", g.frames[f]);
+                image.Set("defGroup", source->second.defFrame->group);
+                image.Set("defFrame", source->second.defFrame->frame);
             } else {
-                image["file"] = g.frames[f];
+                image.Set("file", g.frames[f]);
             }
-            if (source != g.sources.end() && source->second.mirrorRows) image["verticalFlip"] = true;
-            if (source != g.sources.end() && source->second.upsideDown) image["horizontalFlip"] = true;
-            root["images"].append(std::move(image));
+            if (source != g.sources.end() && source->second.mirrorRows) image.Set("verticalFlip", true);
+            if (source != g.sources.end() && source->second.upsideDown) image.Set("horizontalFlip", true);
+            images.Append(std::move(image));
         }
     }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "  ";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, root) + "\n";
+    JsonValue root = JsonValue::Object();
+    root.Set("basepath", animation.basepath);
+    root.Set("sequences", std::move(sequences));
+    if (!images.Items().empty()) root.Set("images", std::move(images));
+    return model::WriteJson(root) + "\n";
 }
 
 namespace {

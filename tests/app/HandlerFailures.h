@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AppTestSupport.h"
 #include "model/ToolError.h"
 #include "support/FakePrompter.h"
 
@@ -37,5 +38,23 @@ inline std::vector<Thrown> HandlerFailures() {
         {"anything else", [] { throw 42; }, {"message", "An unknown failure", "Error", ""}},
     };
 }
+
+// File and folder choosers whose answer fails as `raise` says (while it is set).
+class RaisingFilePicker : public ScriptedFilePicker {
+public:
+    app::OpenFilesResult openFiles(QWidget* parent, const app::OpenFilesRequest& request) override {
+        if (raise) raise();
+        return ScriptedFilePicker::openFiles(parent, request);
+    }
+    app::SaveFileResult saveFile(QWidget* parent, const app::SaveFileRequest& request) override {
+        if (raise) raise();
+        return ScriptedFilePicker::saveFile(parent, request);
+    }
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override {
+        if (raise) raise();
+        return ScriptedFilePicker::chooseFolder(parent, title);
+    }
+    std::function<void()> raise;
+};
 
 }  // namespace spriteloom::testing

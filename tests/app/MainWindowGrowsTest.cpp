@@ -272,6 +272,44 @@ TEST_F(GrowsTest, AGroupIsNamedFromItsSeparatorRow) {
     EXPECT_EQ(plain->actions()[0]->text(), "Id...");
 }
 
+// In a list whose ids are the table's ("Custom"), a group added by AddSeparator or "Insert
+// separator here" gets the next free id, the groups after it keep theirs, and undo takes both
+// back in one step.
+TEST_F(GrowsTest, AGroupAddedToACustomListGetsTheNextFreeId) {
+    Add({Frame("a.bmp"), Frame("b.bmp")});
+    Button("Button5")->click();
+    Add({Frame("c.bmp")});
+    Button("Button5")->click();
+    emit Combo("ComboBox1")->activated(model::kFormatsMonsters);
+    form.SetGroupId(4, 2);  // group 2 stands: the ids are "Custom"'s, 0 and 2
+    ASSERT_EQ(Combo("ComboBox3")->currentText(), "Custom");
+    const auto row = [&](int r) { return List()->item(r)->data(Qt::AccessibleTextRole).toString().toStdString(); };
+
+    Add({Frame("d.bmp")});
+    const int steps = form.UndoStack()->count();
+    Button("Button5")->click();
+    EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
+    EXPECT_FALSE(List()->item(6)->data(app::FrameListDelegate::SameIdRole).toBool());
+    EXPECT_EQ(form.UndoStack()->count(), steps + 1);
+
+    // Between a and b: the new separator closes a, a new group; b's group keeps its id.
+    ClickRow(0);
+    form.findChild<QAction*>("actionInsertSeparator")->trigger();
+    EXPECT_EQ(row(1), "Group 1: id 1, Mouse over, 1 frame");
+    EXPECT_EQ(row(3), "Group 2: id 0, Moving, 1 frame");
+    EXPECT_EQ(row(5), "Group 3: id 2, Standing, 1 frame");
+    EXPECT_EQ(row(7), "Group 4: id 3, Getting hit, 1 frame");
+
+    form.UndoStack()->undo();
+    EXPECT_EQ(row(2), "Group 1: id 0, Moving, 2 frames");
+    EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
+    form.UndoStack()->undo();
+    EXPECT_EQ(List()->count(), 6);
+    EXPECT_EQ(form.workspace().groupIds[2], 0) << "the table as it was";
+    form.UndoStack()->redo();
+    EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
+}
+
 // The play button plays the selected frame's group in the preview at the fps beside it;
 // paused, the preview shows the selected frame again.
 TEST_F(GrowsTest, ThePreviewPlaysTheSelectedGroup) {

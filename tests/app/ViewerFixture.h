@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/HandlerFailures.h"
 #include "app/ViewerWindow.h"
 #include "app/back2.h"
 #include "compiler/CompileDef.h"
@@ -66,6 +67,17 @@ protected:
         QApplication::processEvents();
     }
 
+    // Makes `window` the active window, which its keys need: a shortcut answers only in the
+    // active window. Qt is told so here, at once, because the system's own activation comes
+    // when it comes (under Wine often after the test's first keys, and a window of another
+    // program on the same display may take it meanwhile); nothing between this and the keys
+    // that follow lets the system's events in.
+    void Activate(QWidget& window) {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(QApplication::activeWindow(), &window);
+    }
+
     void Click(const char* check) {
         form.findChild<QCheckBox*>(check)->click();
         QApplication::processEvents();
@@ -91,7 +103,7 @@ protected:
 
     TempDir dir;
     FakePrompter prompter;
-    ScriptedFilePicker picker;
+    RaisingFilePicker picker;  // answers as scripted; fails while its `raise` is set
     FakePlaybackClock clock;
     app::TForm1 form;
     app::ViewerWindow viewer;

@@ -112,6 +112,7 @@ TEST_F(ViewerTest, PlaysStepsAndDrawsEachFrameOnce) {
     EXPECT_EQ(drawn, 1) << "the frame shown";
     EXPECT_FALSE(viewer.playback().playing());
 
+    Activate(viewer);
     QTest::keyClick(&viewer, Qt::Key_Space);
     EXPECT_TRUE(viewer.playback().playing());
     std::vector<int> order;
@@ -138,7 +139,7 @@ TEST_F(ViewerTest, PlaysStepsAndDrawsEachFrameOnce) {
     // The keys work whatever has the focus in the viewer.
     for (const char* name : {"GroupList", "FrameTable"}) {
         QWidget* focus = Child<QWidget>(name);
-        viewer.activateWindow();
+        Activate(viewer);
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_End);
         EXPECT_EQ(viewer.playback().frame(), 2) << name;
@@ -316,7 +317,7 @@ TEST_F(ViewerTest, OpenDefFromTheMainWindowsKeysAndByADrop) {
     MakeList({2});
     const std::filesystem::path def = Compile("two.def");
     app::AddViewerShortcuts(form, viewer);
-    form.activateWindow();
+    Activate(form);
     picker.Open({def.string()});
     QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(picker.openRequests.size(), 1u);
@@ -324,7 +325,7 @@ TEST_F(ViewerTest, OpenDefFromTheMainWindowsKeysAndByADrop) {
     EXPECT_FALSE(viewer.ShowingFrameList());
     EXPECT_EQ(viewer.DecodedFrames().size(), 2u);
 
-    QApplication::setActiveWindow(&form);
+    Activate(form);
     QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(viewer.ShowingFrameList()) << "Ctrl+Shift+P: the list's group";
 

@@ -282,16 +282,6 @@ TEST_F(WizardWindowTest, AbortAsksFirstAndLeavesTheMainWindowAsItWas) {
     EXPECT_EQ(workspace.workingFolder, dir.path());
 }
 
-// A file dialog whose answer fails as `raise` says.
-class RaisingFilePicker : public testing::ScriptedFilePicker {
-public:
-    OpenFilesResult openFiles(QWidget* parent, const OpenFilesRequest& request) override {
-        if (raise) raise();
-        return ScriptedFilePicker::openFiles(parent, request);
-    }
-    std::function<void()> raise;
-};
-
 // Every handler fails through one path: a failure of any kind is shown as the tool words it and
 // the wizard stays on its step; when only the notice after "Finished" fails, the main window has
 // the result and the wizard closes as finished.
@@ -300,7 +290,7 @@ TEST_F(WizardWindowTest, AFailureOfAnyKindInAHandlerIsShownAndTheWizardGoesOn) {
     for (const testing::Thrown& failure : testing::HandlerFailures()) {
         SCOPED_TRACE(failure.name);
         model::Workspace work = workspace;
-        RaisingFilePicker raising;
+        testing::RaisingFilePicker raising;
         TForm2 form(work, prompter, raising);
         form.show();
         raising.Open({a});

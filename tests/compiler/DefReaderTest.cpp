@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "compiler/CompileDef.h"
@@ -248,6 +251,129 @@ TEST(DefReader, DamagedFilesNameGroupFrameAndReason) {
              "): row 1 of 1: the segment at data byte 4 covers 6 pixels from column 0, past the row's width of 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(FailureText(c.bytes), c.text) << c.name;
+}
+
+// Eight records 3 MiB apart (the bytes between them unused), so that a large file's records
+// are read and checked in runs on several threads where the machine has them.
+struct SpacedDef {
+    static constexpr std::size_t kFrames = 8;
+    static constexpr std::uint32_t kGap = 3u << 20;
+    static constexpr std::size_t kOffsets = 784 + 16 + kFrames * 13;
+    static constexpr std::uint32_t kFirst = 784 + 16 + kFrames * 17;
+    Bytes bytes;
+    SpacedDef() {
+        TestGroup group{0, {}, {}};
+        for (std::size_t i = 0; i < kFrames; ++i) {
+            group.names.push_back("f" + std::to_string(i) + ".pcx");
+            group.records.push_back(RunRecord(3, static_cast<std::uint8_t>(i % 8)));
+        }
+        bytes = BuildDef({group});
+        bytes.resize(kFirst + kFrames * std::size_t{kGap});
+        for (std::size_t i = kFrames; i-- > 0;) {
+            std::copy_n(bytes.begin() + kFirst + 38 * i, 38, bytes.begin() + kFirst + kGap * i);
+            if (i > 0) std::fill_n(bytes.begin() + kFirst + 38 * i, 38, 0);
+            Set32(bytes, kOffsets + 4 * i, Offset(i));
+        }
+    }
+    static std::uint32_t Offset(std::size_t frame) { return kFirst + kGap * static_cast<std::uint32_t>(frame); }
+};
+
+TEST(DefReader, ALargeFileReadInRunsGivesEveryFrameAndTheFirstFailureInListOrder) {
+    const SpacedDef good;
+    {
+        DefReader reader(good.bytes, "spaced.def");
+        const auto& frames = reader.def().groups.at(0).frames;
+        ASSERT_EQ(frames.size(), SpacedDef::kFrames);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].offset, SpacedDef::Offset(i));
+            EXPECT_EQ(frames[i].recordSize, 38u);
+            EXPECT_EQ(frames[i].head.width, 3u);
+            EXPECT_EQ(reader.Decode(frames[i]).stored.pixels, Bytes(3, static_cast<std::uint8_t>(i % 8))) << i;
+        }
+    }
+    // The kinds of failure, each in a frame of its own, maybe on threads of their own: a failure of
+    // the index (an offset, a length) is named before any damaged record, and of each kind the
+    // first in list order.
+    enum Fault { DamagedRun, RecordPastTheEnd, OffsetInsideTheBlocks };
+    auto with = [&](std::vector<std::pair<std::size_t, Fault>> faults) {
+        Bytes b = good.bytes;
+        for (const auto& [frame, fault] : faults) {
+            const std::size_t at = SpacedDef::Offset(frame);
+            if (fault == DamagedRun) b[at + 37] = 5;  // 6 pixels in a row of 3
+            if (fault == RecordPastTheEnd) Set32(b, at, 0x7FFFFFFF);
+            if (fault == OffsetInsideTheBlocks) Set32(b, SpacedDef::kOffsets + 4 * frame, 800);
+        }
+        return b;
+    };
+    auto damaged = [](std::size_t frame) {
+        return "Group 1, frame " + std::to_string(frame + 1) + " (record at offset " +
+               std::to_string(SpacedDef::Offset(frame)) +
+               "): row 1 of 1: the segment at data byte 4 covers 6 pixels from column 0, past the row's width of 3";
+    };
+    auto pastTheEnd = [&](std::size_t frame) {
+        return "Group 1, frame " + std::to_string(frame + 1) + ": the record of " + std::to_string(32u + 0x7FFFFFFFu) +
+               " bytes at offset " + std::to_string(SpacedDef::Offset(frame)) + " runs past the end of the file (size " +
+               std::to_string(good.bytes.size()) + ")";
+    };
+    const std::string insideTheBlocks = "the record offset 800 lies inside the header and group blocks, which end at offset " +
+                                        std::to_string(SpacedDef::kFirst);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, Fault>> faults;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"damage late, damage early", {{6, DamagedRun}, {1, DamagedRun}}, damaged(1)},
+        {"damage early, a record past the end late", {{0, DamagedRun}, {7, RecordPastTheEnd}}, pastTheEnd(7)},
+        {"two records past the end", {{5, RecordPastTheEnd}, {2, RecordPastTheEnd}}, pastTheEnd(2)},
+        {"damage early, an offset into the blocks late", {{1, DamagedRun}, {6, OffsetInsideTheBlocks}},
+         "Group 1, frame 7: " + insideTheBlocks},
+        {"a record past the end before an offset into the blocks", {{6, OffsetInsideTheBlocks}, {3, RecordPastTheEnd}},
+         pastTheEnd(3)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FailureText(with(c.faults)), c.text) << c.name;
+}
+
+// Counts far beyond what a DEF can address are refused before anything is kept for their
+// frames: a file of zeros (sparse, taking no disk) whose one group claims a block of hundreds of
+// millions of frames.
+TEST(DefReader, FrameCountsBeyondWhatTheFileHoldsAreRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        std::uint32_t frames;
+        std::string text;
+    };
+    const std::uint64_t blocks400M = 784 + 16 + 17 * std::uint64_t{400'000'000};
+    const std::uint64_t blocks60M = 784 + 16 + 17 * std::uint64_t{60'000'000};
+    const Case cases[] = {
+        {"blocks past 4 GiB", 400'000'000,
+         "Group 1: the group blocks of 400000000 frames end at offset " + std::to_string(blocks400M) +
+             ", past the 4 GiB that the 32-bit record offsets of a DEF can address"},
+        {"offsets of nothing", 60'000'000,
+         "Group 1, frame 1: the record offset 0 lies inside the header and group blocks, which end at offset " +
+             std::to_string(blocks60M)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        Bytes head = BuildDef({});
+        Set32(head, 12, 1);
+        Put32(head, 3);
+        Put32(head, c.frames);
+        Put32(head, 0);
+        Put32(head, 0);
+        const auto path = dir.Write("claims.def", head);
+        std::error_code ec;
+        std::filesystem::resize_file(path, 784 + 16 + 17 * std::uint64_t{c.frames} + 64, ec);
+        if (ec) GTEST_SKIP() << "no file of that size here: " << ec.message();
+        try {
+            ReadDefFile(path);
+            ADD_FAILURE() << "read";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), c.text);
+            EXPECT_EQ(e.detail(), path.string());
+        }
+    }
 }
 
 TEST(DefReader, EveryCutOfAValidFileFailsCleanly) {

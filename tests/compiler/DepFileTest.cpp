@@ -25,8 +25,10 @@ TEST(DepFile, NamesEscapedAsMakeAndNinjaReadThem) {
     };
     const Case cases[] = {
         {"my frames/a b.bmp", "my\\ frames/a\\ b.bmp"},
+#ifndef _WIN32  // a backslash is a character of a name here (on Windows, the separator: below)
         {"odd\\ name.bmp", "odd\\\\\\ name.bmp"},  // the backslash before the space doubled
         {"back\\slash.bmp", "back\\slash.bmp"},    // one before any other character stays
+#endif
         {"#1.bmp", "\\#1.bmp"},
         {"$cost.bmp", "$$cost.bmp"},
         {"C:/art/a:b.bmp", "C\\:/art/a\\:b.bmp"},
@@ -61,9 +63,11 @@ TEST(DepFile, NamesMakeOrNinjaWouldMisreadAreRefusedSayingWhatTheyHold) {
         {"a<b>.bmp", "'<'"},
         {"a^b.bmp", "'^'"},
         {"a`b.bmp", "'`'"},
+#ifndef _WIN32
         {"end\\", "a backslash at its end"},
         {"a\\#b.bmp", "a backslash before '#'"},
         {"a\\:b.bmp", "a backslash before ':'"},
+#endif
         {"~/walk.bmp", "a '~' at its start"},
     };
     for (const Case& c : cases) {
@@ -78,6 +82,42 @@ TEST(DepFile, NamesMakeOrNinjaWouldMisreadAreRefusedSayingWhatTheyHold) {
                     << c.name;
                 EXPECT_FALSE(e.detail().empty()) << c.name;
             }
+        }
+    }
+}
+
+// A rule spells every path with '/', the ones given (the DEF, the input) as the ones made: on
+// Windows a backslash is the separator and written '/'; elsewhere it is a character of the name.
+TEST(DepFile, EveryPathIsSpeltWithSlashes) {
+    struct Case {
+        std::string target;
+        std::vector<std::string> prerequisites;
+        std::string onWindows;
+        std::string elsewhere;
+    };
+    const Case cases[] = {
+        {"out\\knight.def", {"knight\\knight.h3l", "knight/walk1.bmp"},
+         "out/knight.def: knight/knight.h3l \\\n  knight/walk1.bmp\n\nknight/walk1.bmp:\n",
+         "out\\knight.def: knight\\knight.h3l \\\n  knight/walk1.bmp\n\nknight/walk1.bmp:\n"},
+        // One file, named both ways: once on Windows.
+        {"a.def", {"a.h3l", "art\\walk1.bmp", "art/walk1.bmp"},
+         "a.def: a.h3l \\\n  art/walk1.bmp\n\nart/walk1.bmp:\n",
+         "a.def: a.h3l \\\n  art\\walk1.bmp \\\n  art/walk1.bmp\n\nart\\walk1.bmp:\n\nart/walk1.bmp:\n"},
+        // A drive, a space and a '#' after a separator.
+        {"C:\\mods\\out\\a.def", {"C:\\mods\\my art\\#1.bmp"},
+         "C\\:/mods/out/a.def: C\\:/mods/my\\ art/\\#1.bmp\n",
+         ""},  // a backslash before '#' elsewhere: refused
+    };
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        const std::string& expected = c.onWindows;
+#else
+        const std::string& expected = c.elsewhere;
+#endif
+        if (expected.empty()) {
+            EXPECT_THROW(DepFileText(c.target, c.prerequisites), ToolError) << c.target;
+        } else {
+            EXPECT_EQ(DepFileText(c.target, c.prerequisites), expected) << c.target;
         }
     }
 }

@@ -110,6 +110,40 @@ TEST(Type1RowCoders, SameBytesAsTheByteLoopForRowsOfEveryShape) {
     }
 }
 
+// Stretches where every pixel is a segment of its own (shading dithered every other pixel), which
+// the coders may take eight at a time: placed at every offset across a mask word, of lengths
+// around 8 and 64, ending at the row's end or before a run or a raw stretch.
+TEST(Type1RowCoders, SameBytesAsTheByteLoopForDitheredStretches) {
+    struct Dither {
+        const char* name;
+        std::uint8_t (*pixel)(std::size_t i);
+    };
+    const Dither dithers[] = {
+        {"low and raw in turn", [](std::size_t i) -> std::uint8_t { return i % 2 ? 200 : static_cast<std::uint8_t>(1 + i % 7); }},
+        {"raw and low in turn", [](std::size_t i) -> std::uint8_t { return i % 2 ? 7 : static_cast<std::uint8_t>(8 + i % 200); }},
+        {"two low indices in turn", [](std::size_t i) -> std::uint8_t { return i % 2 ? 0 : 5; }},
+        {"low, low, raw", [](std::size_t i) -> std::uint8_t { return i % 3 == 2 ? 8 : static_cast<std::uint8_t>(i % 3 + 2); }},
+        {"values 0 to 15 in order", [](std::size_t i) -> std::uint8_t { return static_cast<std::uint8_t>(i % 16); }},
+    };
+    const Bytes before[] = {{}, {200, 201}, {0, 0, 0}, {3}};
+    const Bytes after[] = {{}, {9}, {200, 201, 202, 203, 204, 205, 206, 207, 208}, Bytes(40, 0), {4, 4}};
+    for (const Dither& dither : dithers) {
+        for (std::size_t offset = 0; offset < 70; ++offset) {
+            for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 55u, 56u, 57u, 63u, 64u, 65u, 72u, 73u, 130u}) {
+                for (const Bytes& head : before) {
+                    for (const Bytes& tail : after) {
+                        Bytes row(offset, 100);
+                        row.insert(row.end(), head.begin(), head.end());
+                        for (std::size_t i = 0; i < length; ++i) row.push_back(dither.pixel(i));
+                        row.insert(row.end(), tail.begin(), tail.end());
+                        ExpectSameAsReference(row, dither.name);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The values that sit on either side of the coder's classes: 7 and 8, 0 and 255.
 TEST(Type1RowCoders, SameBytesAsTheByteLoopForEveryPairOfBoundaryValues) {
     const std::uint8_t values[] = {0, 1, 7, 8, 9, 127, 128, 247, 248, 255};

@@ -46,6 +46,54 @@ TEST(AnimationJson, ReadsBothFormsWithCommentsAndTrailingCommas) {
     EXPECT_EQ(ParseAnimationJson(AnimationJsonText(animation), "again.json"), animation);
 }
 
+TEST(AnimationJson, WritesSequencesThenImagesInTheTextScriptsAndTheEngineRead) {
+    Animation animation{"k\\\"n/", {{2, {"a.png", "b\tc.png"}}, {0, {"o.def", "e.png"}}, {7, {"z.png"}}}};
+    animation.groups[1].sources[0] = model::FrameSource{model::DefFrameRef{3, 1}, false, false};
+    animation.groups[1].sources[1] = model::FrameSource{std::nullopt, true, true};
+    // Keys sorted, "key" : value, every array and object on lines of its own, escapes for the
+    // quote, the backslash and control characters only, a line feed at the end.
+    EXPECT_EQ(AnimationJsonText(animation), R"({
+  "basepath" : "k\\\"n/",
+  "images" : 
+  [
+    {
+      "defFile" : "o.def",
+      "defFrame" : 1,
+      "defGroup" : 3,
+      "frame" : 0,
+      "group" : 0
+    },
+    {
+      "file" : "e.png",
+      "frame" : 1,
+      "group" : 0,
+      "horizontalFlip" : true,
+      "verticalFlip" : true
+    },
+    {
+      "file" : "z.png",
+      "frame" : 0,
+      "group" : 7
+    }
+  ],
+  "sequences" : 
+  [
+    {
+      "frames" : 
+      [
+        "a.png",
+        "b\tc.png"
+      ],
+      "group" : 2
+    }
+  ]
+}
+)");
+    EXPECT_EQ(ParseAnimationJson(AnimationJsonText(animation), "again.json"), animation);
+    // Without images, no "images" key; without groups, an empty list of sequences.
+    EXPECT_EQ(AnimationJsonText(Animation{"", {}}), "{\n  \"basepath\" : \"\",\n  \"sequences\" : []\n}\n");
+}
+
 TEST(AnimationJson, ImagesTakeFramesOfOtherDefsAndFlipsAsTheEngineReadsThem) {
     using model::DefFrameRef;
     using model::FrameSource;

@@ -191,6 +191,45 @@ TEST(SpriteSheetInput, RefusesSheetsItCannotCut) {
     }
 }
 
+TEST(SpriteSheetInput, ReadsItsJsonStrictlyNamingTheLine) {
+    const std::string frame = R"({"frame": {"x": 0, "y": 0, "w": 2, "h": 2}})";
+    const std::string good = "{\"frames\": [" + frame + "], \"meta\": {\"image\": \"s.png\"}}";
+    // Taken: comments and trailing commas, a byte order mark before the text, whole numbers
+    // written with a point or an exponent.
+    for (const std::string& text :
+         {"// packed\n{\"frames\": [" + frame + ",], \"meta\": {\"image\": \"s.png\",},}", "\xEF\xBB\xBF" + good,
+          std::string(R"({"frames": [{"frame": {"x": 1.0, "y": 0, "w": 2e0, "h": 2}}], "meta": {"image": "s.png"}})")}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(imaging::IsSpriteSheetText(text));
+        EXPECT_EQ(imaging::ParseSpriteSheet(text, "s.json").frames.size(), 1u);
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {good + "\n{}", "line 2, column 1: text follows the JSON value"},
+        {"{\"frames\": [" + frame + "],\n \"frames\": [], \"meta\": {\"image\": \"s.png\"}}",
+         "line 2: the key \"frames\" is given twice in one object"},
+        {"{\"frames\": [" + frame + "], \"meta\": {\"image\": \"s\xE9.png\"}}",
+         "line 1, column 79: the text is not valid UTF-8 (byte 0xE9)"},
+        {"{\"frames\": [" + frame + "]\n\"meta\": {}}", "line 2, column 1: expected ',' or '}'"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(imaging::IsSpriteSheetText(text));
+        try {
+            imaging::ParseSpriteSheet(text, "s.json");
+            ADD_FAILURE() << "read";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), "Sprite sheet: the text is no JSON: " + why);
+            EXPECT_EQ(e.detail(), "s.json");
+        }
+    }
+    // The frames of a hash in the order the file lists them, not sorted by name.
+    const imaging::SpriteSheet sheet = imaging::ParseSpriteSheet(
+        "{\"frames\": {\"b\": " + frame + ", \"a\": " + frame + ", \"c\": " + frame + "}, \"meta\": {\"image\": \"s.png\"}}",
+        "s.json");
+    ASSERT_EQ(sheet.frames.size(), 3u);
+    EXPECT_EQ(sheet.frames[0].name + sheet.frames[1].name + sheet.frames[2].name, "bac");
+}
+
 TEST(SpriteSheetInput, RefusesASheetWhosePictureIsOneOfItsOwnFrames) {
     TempDir dir;
     const auto json = dir.WriteText("loop.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 1, "h": 1}}],

@@ -1,0 +1,97 @@
+// A group added to a list whose monster type is "Custom" gets an id no other group holds (the
+// table held 0 for it, a duplicate the compile refuses), and the groups after it keep theirs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/GroupIdTable.h"
+#include "model/Workspace.h"
+
+namespace spriteloom::model {
+namespace {
+
+// "|" stands for a GroupSeparator, any other text for a frame.
+Workspace ListOf(const std::vector<std::string>& texts, int monsterType, const std::vector<std::uint8_t>& ids) {
+    Workspace ws;
+    ws.Start("/work");
+    for (const std::string& t : texts) {
+        if (t == "|")
+            ws.frames.AddSeparator();
+        else
+            ws.frames.Append(t);
+    }
+    ws.settings.SetItemIndex(Combo::MonsterType, monsterType);
+    for (std::size_t g = 0; g < ids.size(); ++g) ws.groupIds[g] = ids[g];
+    return ws;
+}
+
+std::vector<std::uint8_t> Ids(const Workspace& ws, int groups) {
+    return {ws.groupIds.begin(), ws.groupIds.begin() + groups};
+}
+
+TEST(CustomGroupIds, AnAddedGroupGetsTheNextFreeIdAndTheOthersKeepTheirs) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        std::vector<std::uint8_t> ids;
+        int insertAfter;  // -1: "AddSeparator"; else "Insert separator here" after that entry
+        std::vector<std::uint8_t> after;
+    };
+    const Case cases[] = {
+        {"the first group", {"a"}, {}, -1, {0}},
+        {"after groups counted up", {"a", "|", "b", "|", "c", "|", "d"}, {0, 1, 2}, -1, {0, 1, 2, 3}},
+        {"after named groups: on from the last", {"a", "|", "b", "|", "c", "|", "d"}, {0, 2, 5}, -1, {0, 2, 5, 6}},
+        {"an empty group at the end", {"a", "|"}, {4}, -1, {4, 5}},
+        // The new separator closes the frames before it: the group it closes is the new one,
+        // the one whose separator was there keeps its id.
+        {"splitting the first group", {"a", "b", "|", "c", "|"}, {0, 2}, 0, {1, 0, 2}},
+        {"splitting a later group", {"a", "|", "b", "c", "|", "d", "|"}, {0, 1, 2}, 2, {0, 3, 1, 2}},
+        {"between groups", {"a", "|", "b", "|"}, {0, 1}, 1, {0, 2, 1}},
+        // Frames after the last separator are a group of the compile: theirs moves on too.
+        {"splitting the frames after the last separator", {"a", "|", "b", "c"}, {3, 7}, 2, {3, 4, 7}},
+        {"ids taken on from the one before are passed", {"a", "|", "b", "|", "c", "|", "d"}, {0, 1, 2}, 0, {3, 0, 1, 2}},
+        {"past 255 the count goes on at 0", {"a", "|", "b", "|", "c"}, {0, 255}, -1, {0, 255, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws = ListOf(c.list, MonsterTypeCustom, c.ids);
+        if (c.insertAfter < 0)
+            ws.AddSeparator();
+        else
+            ws.InsertSeparatorAfter(c.insertAfter);
+        EXPECT_EQ(Ids(ws, static_cast<int>(c.after.size())), c.after);
+    }
+}
+
+TEST(CustomGroupIds, OtherMonsterTypesCountTheirIdsAndTheTableStays) {
+    for (int monsterType : {-1, 0, 3, 13}) {
+        SCOPED_TRACE(monsterType);
+        Workspace ws = ListOf({"a", "|", "b", "c", "|"}, monsterType, {4, 9});
+        const GroupIdTable before = ws.groupIds;
+        ws.AddSeparator();
+        ws.InsertSeparatorAfter(2);
+        EXPECT_EQ(ws.groupIds, before);
+    }
+}
+
+TEST(CustomGroupIds, TheTablesLastEntryFallsOffAndAGroupPastItHasNone) {
+    std::vector<std::string> list;
+    std::vector<std::uint8_t> ids;
+    for (int g = 0; g < GroupIdTableSize; ++g) {
+        list.insert(list.end(), {"f" + std::to_string(g), "|"});
+        ids.push_back(static_cast<std::uint8_t>(10 + g));
+    }
+    Workspace full = ListOf(list, MonsterTypeCustom, ids);
+    full.AddSeparator();  // the 23rd group: no entry of its own
+    EXPECT_EQ(Ids(full, GroupIdTableSize), ids);
+
+    Workspace split = ListOf(list, MonsterTypeCustom, ids);
+    split.InsertSeparatorAfter(0);  // before group 1's separator
+    std::vector<std::uint8_t> expected{0};  // the first group counts from 0
+    expected.insert(expected.end(), ids.begin(), ids.end() - 1);
+    EXPECT_EQ(Ids(split, GroupIdTableSize), expected);
+}
+
+}  // namespace
+}  // namespace spriteloom::model
