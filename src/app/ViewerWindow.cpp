@@ -31,6 +31,7 @@
 #include <span>
 
 #include "app/CompileRun.h"
+#include "app/FlowLayout.h"
 #include "app/PathQText.h"
 #include "app/Remembered.h"
 #include "app/WindowPlacement.h"
@@ -317,9 +318,10 @@ ViewerWindow::ViewerWindow(Prompter& prompter, FilePicker& picker, const imaging
     setWindowTitle("Spriteloom Viewer");
     setAcceptDrops(true);
     resize(1000, 660);
-    // Smaller than its controls would like when the screen has no more room: they share what
-    // there is rather than pushing the play controls off the screen.
-    setMinimumSize(kNarrowestBeside, 320);
+    // Smaller than its controls would like in one row each when the screen has no more room:
+    // they go on in more rows, and at this size too every caption is whole with the play
+    // controls on the screen.
+    setMinimumSize(kNarrowestBeside, 400);
     chooseColour_ = [](QWidget* parent) -> std::optional<QColor> {
         const QColor colour = QColorDialog::getColor(QColor(0x40, 0x80, 0x40), parent, "Background colour");
         if (!colour.isValid()) return std::nullopt;
@@ -382,7 +384,7 @@ void ViewerWindow::BuildControls() {
     frameTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     frameTable_->verticalHeader()->setDefaultSectionSize(frameTable_->fontMetrics().height() + 4);
     auto* left = new QSplitter(Qt::Vertical, this);
-    left->setMinimumWidth(330);
+    left->setMinimumWidth(190);
     left->addWidget(groupList_);
     left->addWidget(frameTable_);
     left->setStretchFactor(0, 1);
@@ -449,25 +451,35 @@ void ViewerWindow::BuildControls() {
     facingLeftBox_ = MakeCheck(this, "FacingLeftBox", "Facing left", false);
     facingLeftBox_->setToolTip("The creature facing left: the picture mirrored, as the game draws it");
 
-    // Playback on one row, the look on the next.
-    auto* controls = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{firstButton_, previousButton_, playButton_, nextButton_,
-                                                      lastButton_, fpsBox_, loopBox_, zoomBox_})
-        controls->addWidget(w);
-    controls->addStretch(1);
-    auto* lookControls = new QHBoxLayout;
+    // Playback on one row, the look on the next, the game's colours and the battlefield on the
+    // third: each a row as wide as the window allows, going on in more rows where it is
+    // narrower (beside the main window on a small screen), so that no caption is ever cut. The
+    // five playback buttons stay together, the play button as wide as "Pause" needs.
+    auto* playButtons = new QWidget(this);
+    playButtons->setObjectName("PlayButtons");
+    auto* playRow = new QHBoxLayout(playButtons);
+    playRow->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {firstButton_, previousButton_, playButton_, nextButton_, lastButton_}) playRow->addWidget(b);
+    {
+        const QString playing = playButton_->text();
+        playButton_->setText("Pause");
+        playButton_->setMinimumWidth(playButton_->sizeHint().width());
+        playButton_->setText(playing);
+    }
+    auto* controls = new FlowLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{playButtons, fpsBox_, loopBox_, zoomBox_}) controls->addWidget(w);
+    auto* lookControls = new FlowLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{backgroundBox_, outlineBox_, canvasOutlineBox_, storedAreaBox_})
         lookControls->addWidget(w);
-    lookControls->addStretch(1);
-    auto* gameControls = new QHBoxLayout;
+    auto* gameControls = new FlowLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{playerBox_, cycleBox_, battlefieldBox_, twoHexBox_, facingLeftBox_})
         gameControls->addWidget(w);
-    gameControls->addStretch(1);
 
     status_ = new ElidedLine(this);
     status_->setObjectName("StatusLine");
 
     auto* right = new QWidget(this);
+    right->setObjectName("PictureSide");
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(scroll_, 1);
@@ -478,8 +490,11 @@ void ViewerWindow::BuildControls() {
     auto* body = new QSplitter(Qt::Horizontal, this);
     body->addWidget(left);
     body->addWidget(right);
-    body->setStretchFactor(0, 0);
-    body->setStretchFactor(1, 1);
+    // A window narrower or wider than 1000 pixels takes the difference from both sides, two
+    // parts from the lists for three from the picture, so that a narrow one keeps room for the
+    // picture and its controls.
+    body->setStretchFactor(0, 2);
+    body->setStretchFactor(1, 3);
     body->setSizes({380, 620});
 
     auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -24,8 +25,7 @@ public:
     virtual std::uint64_t size() const = 0;
     // `count` bytes from `offset`, in `buffer` or wherever they already are; valid until the next
     // read into the same buffer.
-    virtual std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count,
-                                               std::vector<std::uint8_t>& buffer) = 0;
+    virtual std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer& buffer) = 0;
     // The whole file when it is held in memory; else nothing, and ReadInto reads it.
     virtual const std::uint8_t* Memory() const = 0;
     // Exactly `count` bytes from `offset` into `into` (a file cut meanwhile fails).
@@ -42,7 +42,7 @@ class MemorySource : public DefReader::Source {
 public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::uint64_t size() const override { return bytes_.size(); }
-    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>&) override {
+    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer&) override {
         return bytes_.subspan(static_cast<std::size_t>(offset), count);
     }
     const std::uint8_t* Memory() const override { return bytes_.data(); }
@@ -58,11 +58,12 @@ class FileSource : public DefReader::Source {
 public:
     explicit FileSource(const std::filesystem::path& path) : file_(path), path_(path.string()) {}
     std::uint64_t size() const override { return file_.size(); }
-    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count,
-                                       std::vector<std::uint8_t>& buffer) override {
-        buffer.resize(count);
+    std::span<const std::uint8_t> Read(std::uint64_t offset, std::size_t count, PageBuffer& buffer) override {
+        // Never zero-filled and nothing of the last read copied: the read writes every byte.
+        buffer.ReserveEmpty(count);
+        buffer.Resize(count);
         ReadInto(offset, buffer.data(), count);
-        return buffer;
+        return buffer.bytes();
     }
     const std::uint8_t* Memory() const override { return nullptr; }
     void ReadInto(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
@@ -238,6 +239,39 @@ Failures ReadRecords(DefReader::Source& source, const std::string& path, std::ve
 
 }  // namespace
 
+void RunOnThreads(std::size_t runs, const std::function<void(std::size_t)>& run) {
+    std::vector<std::thread> workers;
+    workers.reserve(runs);
+    for (std::size_t t = 1; t < runs; ++t) {
+        try {
+            workers.emplace_back(run, t);
+        } catch (const std::system_error&) {
+            run(t);  // no thread to be had: this one does the run
+        }
+    }
+    if (runs > 0) run(0);
+    for (std::thread& w : workers) w.join();
+}
+
+std::vector<std::size_t> RecordRuns(const std::vector<std::uint32_t>& offsets) {
+    const std::size_t n = offsets.size();
+    bool rising = true;
+    for (std::size_t i = 1; i < n && rising; ++i) rising = offsets[i] > offsets[i - 1];
+    const std::uint64_t spanned = n == 0 ? 0 : std::uint64_t{offsets.back()} - offsets.front();
+    const std::uint64_t most = static_cast<std::uint64_t>(std::min(kMostThreads, model::AvailableProcessors()));
+    const std::uint64_t threads = rising ? std::clamp<std::uint64_t>(std::min(spanned / kBytesPerThread, most), 1, most) : 1;
+    // Runs of about the same bytes.
+    std::vector<std::size_t> bounds{0};
+    for (std::uint64_t t = 1; t < threads; ++t) {
+        const std::uint64_t target = offsets.front() + spanned * t / threads;
+        const auto at = std::lower_bound(offsets.begin() + static_cast<std::ptrdiff_t>(bounds.back()), offsets.end(), target,
+                                         [](std::uint32_t o, std::uint64_t x) { return o < x; });
+        bounds.push_back(static_cast<std::size_t>(at - offsets.begin()));
+    }
+    bounds.push_back(n);
+    return bounds;
+}
+
 void DefReader::ReadIndex() {
     const std::uint64_t size = source_->size();
     auto sizeText = [&] { return " (size " + to_string(size) + ")"; };
@@ -256,8 +290,7 @@ void DefReader::ReadIndex() {
         groupCount = GetLe32(header.data() + 12);
         std::copy_n(header.data() + 16, def.paletteRgb.size(), def.paletteRgb.begin());
         def.palette = BmpPaletteFromDef(def.paletteRgb);
-        buffer_.clear();
-        buffer_.shrink_to_fit();
+        buffer_ = PageBuffer();
     }
 
     // First the heads of the group blocks alone: where each block lies and where they end. Each
@@ -345,44 +378,22 @@ void DefReader::ReadIndex() {
     // Then the records. While the offsets rise (as this tool writes them) every frame has a
     // record of its own and the records lie in list order, so runs of them are read and checked
     // on threads of their own; else on this thread, each record once.
-    bool rising = true;
-    for (std::size_t i = 1; i < slots.size() && rising; ++i) rising = slots[i].frame->offset > slots[i - 1].frame->offset;
-    const std::uint64_t spanned = slots.empty() ? 0 : std::uint64_t{slots.back().frame->offset} - slots.front().frame->offset;
-    const int threads = !rising ? 1
-                                : static_cast<int>(std::clamp<std::uint64_t>(
-                                      std::min<std::uint64_t>(spanned / kBytesPerThread,
-                                                              static_cast<std::uint64_t>(std::min(
-                                                                  kMostThreads, model::AvailableProcessors()))),
-                                      1, kMostThreads));
+    std::vector<std::uint32_t> recordOffsets;
+    recordOffsets.reserve(slots.size());
+    for (const Slot& slot : slots) recordOffsets.push_back(slot.frame->offset);
+    const std::vector<std::size_t> bounds = RecordRuns(recordOffsets);
+    recordOffsets = {};
+    const int threads = static_cast<int>(bounds.size()) - 1;
     if (threads == 1) {
+        bool rising = true;
+        for (std::size_t i = 1; i < slots.size() && rising; ++i)
+            rising = slots[i].frame->offset > slots[i - 1].frame->offset;
         failures.Merge(ReadRecords(*source_, path_, slots, 0, slots.size(), rising));
     } else {
-        // Runs of about the same bytes: the offsets where each begins.
-        std::vector<std::size_t> bounds{0};
-        for (int t = 1; t < threads; ++t) {
-            const std::uint64_t target = slots.front().frame->offset + spanned * static_cast<std::uint64_t>(t) / threads;
-            const auto at = std::lower_bound(slots.begin() + static_cast<std::ptrdiff_t>(bounds.back()), slots.end(),
-                                             target, [](const Slot& s, std::uint64_t o) { return s.frame->offset < o; });
-            bounds.push_back(static_cast<std::size_t>(at - slots.begin()));
-        }
-        bounds.push_back(slots.size());
         std::vector<Failures> found(static_cast<std::size_t>(threads));
-        {
-            auto run = [&](std::size_t t) {
-                found[t] = ReadRecords(*source_, path_, slots, bounds[t], bounds[t + 1], true);
-            };
-            std::vector<std::thread> workers;
-            workers.reserve(found.size());
-            for (std::size_t t = 1; t < found.size(); ++t) {
-                try {
-                    workers.emplace_back(run, t);
-                } catch (const std::system_error&) {
-                    run(t);  // no thread to be had: this one reads the run
-                }
-            }
-            run(0);
-            for (std::thread& w : workers) w.join();
-        }
+        RunOnThreads(found.size(), [&](std::size_t t) {
+            found[t] = ReadRecords(*source_, path_, slots, bounds[t], bounds[t + 1], true);
+        });
         for (Failures& f : found) failures.Merge(std::move(f));
     }
     if (failures.index) std::rethrow_exception(failures.index);
@@ -418,8 +429,17 @@ encoders::DecodedFrame DefReader::Decode(const DefFrame& frame) const {
 }
 
 imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height) const {
+    return Canvas(frame, width, height, buffer_);
+}
+
+std::span<const std::uint8_t> DefReader::Record(const DefFrame& frame, PageBuffer& buffer) const {
+    return source_->Read(frame.offset, frame.recordSize, buffer);
+}
+
+imaging::IndexedImage DefReader::Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height,
+                                        PageBuffer& buffer) const {
     return NamingTheFile(path_, [&] {
-        imaging::IndexedImage canvas = encoders::DecodeOntoCanvas(Record(frame), width, height);
+        imaging::IndexedImage canvas = encoders::DecodeOntoCanvas(Record(frame, buffer), width, height);
         canvas.palette = def_.palette;
         return canvas;
     });
@@ -433,7 +453,7 @@ bool DefReader::SameRecord(const DefFrame& a, const DefFrame& b) const {
     if (a.offset == b.offset) return true;
     if (a.recordSize != b.recordSize) return false;
     constexpr std::size_t kPiece = 64 * 1024;
-    std::vector<std::uint8_t> other;
+    PageBuffer other;
     for (std::uint64_t done = 0; done < a.recordSize; done += kPiece) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, a.recordSize - done));
         const std::span<const std::uint8_t> x = source_->Read(a.offset + done, n, buffer_);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include "compiler/DefContainer.h"
 #include "encoders/FrameDecoder.h"
 #include "imaging/IndexedImage.h"
+#include "model/FileIo.h"
 
 namespace spriteloom::compiler {
 
@@ -82,6 +84,11 @@ public:
     imaging::IndexedImage Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height) const;
     // Where the frame's pixels other than 0 lie (see encoders::FindStoredPixels).
     encoders::StoredPixels StoredPixelsOf(const DefFrame& frame) const;
+    // The same on any thread: the record is read into `buffer`, which the caller keeps (one for
+    // each thread); the reader itself is only read.
+    std::span<const std::uint8_t> Record(const DefFrame& frame, PageBuffer& buffer) const;
+    imaging::IndexedImage Canvas(const DefFrame& frame, std::uint32_t width, std::uint32_t height,
+                                 PageBuffer& buffer) const;
     // Whether the two frames' records hold the same bytes (compared piece by piece).
     bool SameRecord(const DefFrame& a, const DefFrame& b) const;
 
@@ -93,8 +100,18 @@ private:
     std::unique_ptr<Source> source_;
     std::string path_;
     DefFile def_;
-    mutable std::vector<std::uint8_t> buffer_;
+    mutable PageBuffer buffer_;
 };
+
+// Where the runs of frames begin (indices into `offsets`, the frames' record offsets in list
+// order) that threads of their own read and check the records of: one run unless the offsets
+// rise (each frame a record of its own, in file order) and the records take several MiB, at most
+// four, of about the same bytes each. The last entry is the frame count.
+std::vector<std::size_t> RecordRuns(const std::vector<std::uint32_t>& offsets);
+
+// Calls run(0) ... run(runs - 1), each but the first on a thread of its own (on this one where
+// no thread can be made), and returns when all have returned. `run` must not throw.
+void RunOnThreads(std::size_t runs, const std::function<void(std::size_t)>& run);
 
 // Reads a DEF file held in memory as DefReader does, and returns what it holds apart from the
 // pixels. Nothing outside `bytes` is read.

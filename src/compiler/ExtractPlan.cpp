@@ -1,13 +1,16 @@
 #include "compiler/ExtractPlan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compiler/ExtractAseprite.h"
@@ -256,11 +259,97 @@ ExtractChoices ChooseSettings(const DefFile& def, const DefFrame& firstFrame, co
     return out;
 }
 
+// Whether Type1CanvasSize asks where the frame's pixels lie.
+bool CanvasNeedsPixels(const encoders::FrameRecordHead& h, bool first, bool fixedSize) {
+    return h.encodingType == 1 && !first && h.leftMargin >= 0 && h.topMargin >= 0 && !fixedSize && h.height != 0;
+}
+
+// What the plan needs from the records themselves, read in one pass before the names are chosen
+// (each record read once for both): whether a type-1 record has runs of an index of 8 or more,
+// and where the pixels lie of the frames whose canvas depends on them. While the offsets rise
+// (each frame a record of its own, in file order) runs of frames are read on threads of their
+// own (RecordRuns), else on this thread, each record once.
+struct RecordFacts {
+    bool anyRuns = false;
+    std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt;  // by record offset
+};
+
+RecordFacts ReadRecordFacts(const DefReader& reader, bool wantRuns, bool fixedSize) {
+    std::vector<const DefFrame*> frames;
+    for (const DefGroup& g : reader.def().groups)
+        for (const DefFrame& f : g.frames) frames.push_back(&f);
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(frames.size());
+    for (const DefFrame* f : frames) offsets.push_back(f->offset);
+    const std::vector<std::size_t> bounds = RecordRuns(offsets);
+    offsets = {};
+    const std::size_t runs = bounds.size() - 1;
+
+    struct Found {
+        std::vector<std::pair<std::uint32_t, encoders::StoredPixels>> pixels;
+        std::size_t failedAt = SIZE_MAX;
+        std::exception_ptr failure;
+    };
+    std::vector<Found> found(runs);
+    std::atomic<bool> anyRuns{false};
+    RunOnThreads(runs, [&](std::size_t t) {
+        Found& out = found[t];
+        PageBuffer buffer;
+        // What is known of a record several frames share (one run only: while the offsets rise
+        // none is shared): its runs looked at, its pixels found.
+        struct Known {
+            bool runs = false, pixels = false;
+        };
+        std::unordered_map<std::uint32_t, Known> seen;
+        for (std::size_t i = bounds[t]; i < bounds[t + 1]; ++i) {
+            const DefFrame& frame = *frames[i];
+            // The DEF's first frame (the first of the first group that has frames) keeps its
+            // record's canvas.
+            bool runsWanted = wantRuns && frame.head.encodingType == 1 && !anyRuns.load(std::memory_order_relaxed);
+            bool pixelsWanted = CanvasNeedsPixels(frame.head, i == 0, fixedSize);
+            if (runs == 1 && (runsWanted || pixelsWanted)) {
+                Known& known = seen[frame.offset];
+                runsWanted = runsWanted && !std::exchange(known.runs, true);
+                pixelsWanted = pixelsWanted && !std::exchange(known.pixels, true);
+            }
+            if (!runsWanted && !pixelsWanted) continue;
+            try {
+                const std::span<const std::uint8_t> record = reader.Record(frame, buffer);
+                if (runsWanted && encoders::HasRunsOfAnyIndex(record)) anyRuns = true;
+                if (pixelsWanted) out.pixels.emplace_back(frame.offset, encoders::FindStoredPixels(record));
+            } catch (...) {
+                out.failedAt = i;
+                out.failure = std::current_exception();
+                return;
+            }
+        }
+    });
+    RecordFacts facts;
+    facts.anyRuns = anyRuns;
+    const Found* first = nullptr;
+    for (const Found& f : found) {
+        if (f.failure && (!first || f.failedAt < first->failedAt)) first = &f;
+        for (const auto& [offset, pixels] : f.pixels) facts.pixelsAt.emplace(offset, pixels);
+    }
+    if (first) {
+        // A record checked on opening fails only when the file changed since: named with it.
+        try {
+            std::rethrow_exception(first->failure);
+        } catch (const ToolError& e) {
+            if (!e.detail().empty()) throw;
+            throw ToolError(e.text(), reader.path());
+        }
+    }
+    return facts;
+}
+
 // The canvas each frame's picture is drawn on: the record's, or for type 1 the size it was
-// encoded at. Where each record's pixels lie is found once however many frames share it.
+// encoded at. Where each record's pixels lie is found once however many frames share it, most
+// of them beforehand (RecordFacts).
 class ExtractCanvases {
 public:
-    ExtractCanvases(const DefReader& reader, bool fixedSize) : reader_(reader), fixedSize_(fixedSize) {}
+    ExtractCanvases(const DefReader& reader, bool fixedSize, std::unordered_map<std::uint32_t, encoders::StoredPixels> pixelsAt)
+        : reader_(reader), fixedSize_(fixedSize), pixelsAt_(std::move(pixelsAt)) {}
 
     // Frame f of group g, `first` the DEF's first frame. Refuses (ToolError naming `def`) a
     // canvas that no BMP frame can be.
@@ -424,12 +513,9 @@ ExtractPlan PlanExtract(const DefReader& reader, const fs::path& defPath, const 
     const ExtractChoices choices = ChooseSettings(def, *firstFrame, defPath, form, plan);
     // A type-1 run of an index of 8 or more: the DEF was coded with runs of any index, and so is
     // the project.
-    if (choices.type == 1)
-        for (const DefGroup& g : def.groups)
-            for (const DefFrame& f : g.frames)
-                if (!ws.settings.anyRuns && f.head.encodingType == 1)
-                    ws.settings.anyRuns = encoders::HasRunsOfAnyIndex(reader.Record(f));
-    ExtractCanvases canvases(reader, plan.fixedSize);
+    RecordFacts facts = ReadRecordFacts(reader, choices.type == 1, plan.fixedSize);
+    ws.settings.anyRuns = facts.anyRuns;
+    ExtractCanvases canvases(reader, plan.fixedSize, std::move(facts.pixelsAt));
     ExtractNames names(reader, choices, form.pictures);
     bool first = true;
     for (std::size_t g = 0; g < def.groups.size(); ++g) {

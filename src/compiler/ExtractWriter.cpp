@@ -4,17 +4,24 @@
 #include "compiler/ExtractWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <system_error>
 #include <tuple>
 #include <vector>
 
 #include "compiler/ExtractWriterSystem.h"
+#include "imaging/BmpFile.h"
 #include "model/FileIo.h"
+#include "model/LittleEndian.h"
+#include "model/Processors.h"
 #include "model/PathText.h"
 #include "model/ToolError.h"
 
@@ -111,6 +118,95 @@ void CopyNew(const fs::path& root, const std::string& from, const std::string& r
     file.Close();
 }
 
+// Writes `picture` as the 8-bit BMP file that PictureFileBytes makes of it (header, palette,
+// the rows bottom-up, each padded to 4 bytes), the rows straight from the picture; `pieces` is
+// kept from file to file.
+void WriteBmpNew(const fs::path& root, const std::string& relative, const imaging::IndexedImage& picture,
+                 const fs::path& shownAs, std::vector<std::span<const std::uint8_t>>& pieces) {
+    const std::uint32_t w = static_cast<std::uint32_t>(picture.width);
+    const std::uint32_t h = static_cast<std::uint32_t>(picture.height);
+    const std::uint32_t stride = imaging::RowStride(w);
+    const std::uint32_t pixelBytes = stride * h;
+    std::vector<std::uint8_t> head;
+    head.reserve(1078);
+    head.push_back('B');
+    head.push_back('M');
+    model::AppendLe32(head, 1078 + pixelBytes);
+    model::AppendLe32(head, 0);  // two reserved words
+    model::AppendLe32(head, 1078);
+    model::AppendLe32(head, 40);
+    model::AppendLe32(head, w);
+    model::AppendLe32(head, h);
+    model::AppendLe16(head, 1);
+    model::AppendLe16(head, 8);
+    model::AppendLe32(head, 0);
+    model::AppendLe32(head, pixelBytes);
+    model::AppendLe32(head, 2835);
+    model::AppendLe32(head, 2835);
+    model::AppendLe32(head, 256);
+    model::AppendLe32(head, 0);
+    head.insert(head.end(), picture.palette.begin(), picture.palette.end());
+    static constexpr std::uint8_t kPad[4] = {};
+    pieces.clear();
+    pieces.emplace_back(head);
+    for (std::uint32_t y = h; y-- > 0;) {
+        pieces.emplace_back(picture.pixels.data() + std::size_t{y} * w, w);
+        if (stride > w) pieces.emplace_back(kPad, stride - w);
+    }
+    extract_system::NewFile file = CreateNew(root, relative, shownAs);
+    file.WriteGathered(pieces);
+    file.Close();
+}
+
+// Pictures are made and written on this many threads at most (past four they mostly wait for
+// the file system), and only where there are this many bytes to write for each.
+constexpr int kMostWriters = 4;
+constexpr std::uint64_t kBytesPerWriter = std::uint64_t{1} << 20;
+
+// Decodes the pictures `made` and writes each into the scratch folder, on a few threads that
+// take the next picture in turn, each with a record buffer of its own. The first failure in
+// plan order among those met is raised once every thread has stopped (the others stop at their
+// next picture).
+void WritePictures(const ExtractPlan& plan, const DefReader& def, const std::vector<const ExtractPicture*>& made,
+                   const fs::path& scratch) {
+    std::uint64_t bytes = 0;
+    for (const ExtractPicture* p : made) bytes += p->fileSize;
+    const int threads = static_cast<int>(std::clamp<std::uint64_t>(
+        std::min<std::uint64_t>({bytes / kBytesPerWriter, made.size(),
+                                 static_cast<std::uint64_t>(std::min(kMostWriters, model::AvailableProcessors()))}),
+        1, kMostWriters));
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex failed;
+    std::size_t failedAt = SIZE_MAX;
+    std::exception_ptr failure;
+    auto work = [&] {
+        PageBuffer record;
+        std::vector<std::span<const std::uint8_t>> pieces;
+        for (std::size_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < made.size();) {
+            const ExtractPicture& picture = *made[i];
+            try {
+                const DefFrame& frame = def.def().groups[picture.group].frames[picture.frame];
+                const imaging::IndexedImage canvas = def.Canvas(frame, picture.width, picture.height, record);
+                if (plan.form.pictures == ExtractPictures::Bmp)
+                    WriteBmpNew(scratch, picture.relative, canvas, plan.PathOf(picture.relative), pieces);
+                else
+                    WriteNew(scratch, picture.relative, PictureFileBytes(plan.form.pictures, canvas),
+                             plan.PathOf(picture.relative));
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failed);
+                if (i < failedAt) {
+                    failedAt = i;
+                    failure = std::current_exception();
+                }
+                stop = true;
+            }
+        }
+    };
+    RunOnThreads(static_cast<std::size_t>(threads), [&](std::size_t) { work(); });
+    if (failure) std::rethrow_exception(failure);
+}
+
 // Moves a written file into place. Without `force` a file that appeared since the checks stays.
 void MoveIntoPlace(const fs::path& scratch, const std::string& relative, extract_system::Placer& placer, bool force,
                    const fs::path& shownAs) {
@@ -179,18 +275,22 @@ void WriteExtract(const ExtractPlan& plan, const DefReader& def, bool force) {
     }
     try {
         ScratchFolder scratch(outDir);
-        // A record that frames of other names share is decoded once: its next files are copies.
+        // A record that frames of other names share is decoded once: its next files are copies,
+        // made once every picture is written.
         std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::string> written;
+        std::vector<const ExtractPicture*> made;
+        std::vector<std::pair<const ExtractPicture*, const std::string*>> copies;
         for (const ExtractPicture& picture : plan.pictures) {
             const DefFrame& frame = def.def().groups[picture.group].frames[picture.frame];
             const auto [at, fresh] = written.emplace(std::tuple{frame.offset, picture.width, picture.height}, picture.relative);
-            if (!fresh) {
-                CopyNew(scratch.path(), at->second, picture.relative, plan.PathOf(picture.relative));
-                continue;
-            }
-            const std::vector<std::uint8_t> bytes = PictureFileBytes(plan.form.pictures, PictureOf(def, picture));
-            WriteNew(scratch.path(), picture.relative, bytes, plan.PathOf(picture.relative));
+            if (fresh)
+                made.push_back(&picture);
+            else
+                copies.emplace_back(&picture, &at->second);
         }
+        WritePictures(plan, def, made, scratch.path());
+        for (const auto& [picture, from] : copies)
+            CopyNew(scratch.path(), *from, picture->relative, plan.PathOf(picture->relative));
         WriteNew(scratch.path(), plan.project.relative, plan.project.bytes, plan.PathOf(plan.project.relative));
         extract_system::SyncWritten(scratch.path());
 

@@ -4,6 +4,7 @@
 // other without following a link, with renameat2's RENAME_NOREPLACE unless --force.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,31 @@ void NewFile::Write(const std::uint8_t* bytes, std::size_t size) {
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
+    }
+}
+
+void NewFile::WriteGathered(std::span<const std::span<const std::uint8_t>> pieces) {
+    constexpr std::size_t kMostPieces = 256;  // a writev each (the system takes at least 1024)
+    iovec batch[kMostPieces];
+    for (std::size_t next = 0; next < pieces.size();) {
+        std::size_t count = 0;
+        for (; next < pieces.size() && count < kMostPieces; ++next)
+            if (!pieces[next].empty())
+                batch[count++] = {const_cast<std::uint8_t*>(pieces[next].data()), pieces[next].size()};
+        for (std::size_t at = 0; at < count;) {
+            const ssize_t n = ::writev(fd_, batch + at, static_cast<int>(count - at));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw IoErrorFromErrno(errno, shownAs_.string());
+            }
+            // A short write: on from the first byte not written.
+            auto done = static_cast<std::size_t>(n);
+            while (at < count && done >= batch[at].iov_len) done -= batch[at++].iov_len;
+            if (at < count) {
+                batch[at].iov_base = static_cast<std::uint8_t*>(batch[at].iov_base) + done;
+                batch[at].iov_len -= done;
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     void Write(const std::uint8_t* bytes, std::size_t size);
+    // Writes the pieces one after the other, gathered into few writes.
+    void WriteGathered(std::span<const std::span<const std::uint8_t>> pieces);
     // Closes the file; on Windows it is flushed to the disk first.
     void Close();
 

@@ -94,6 +94,25 @@ void NewFile::Write(const std::uint8_t* bytes, std::size_t size) {
     }
 }
 
+void NewFile::WriteGathered(std::span<const std::span<const std::uint8_t>> pieces) {
+    // Small pieces are gathered in a buffer of 64 KiB, larger ones written as they are.
+    constexpr std::size_t kGather = std::size_t{64} << 10;
+    std::vector<std::uint8_t> staged;
+    for (const std::span<const std::uint8_t> piece : pieces) {
+        if (staged.size() + piece.size() > kGather) {
+            Write(staged.data(), staged.size());
+            staged.clear();
+        }
+        if (piece.size() >= kGather) {
+            Write(piece.data(), piece.size());
+        } else {
+            if (staged.capacity() == 0) staged.reserve(kGather);
+            staged.insert(staged.end(), piece.begin(), piece.end());
+        }
+    }
+    Write(staged.data(), staged.size());
+}
+
 void NewFile::Close() {
     const int written = std::exchange(fd_, -1);
     if (::_commit(written) != 0) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/CutCaptions.h"
 #include "app/Remembered.h"
 #include "app/ViewerFixture.h"
 #include "support/PngBuilder.h"
@@ -129,6 +130,33 @@ TEST_F(ViewerFoundTest, ItIsAFrameForScreenReaders) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&viewer);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Window);
+}
+
+// Beside the main window on a smaller screen (and at its narrowest) the viewer's controls go on
+// in more rows: no caption is cut, playing or paused, and the window stays within the screen.
+TEST_F(ViewerFoundTest, NoCaptionIsCutBesideTheMainWindowOnASmallerScreen) {
+    MakeList({3}, 72, 64);
+    Select(0);
+    viewer.SetZoom(4);
+    const QSize classic = form.size();
+    for (const ScreenBeside& screen : SmallScreens()) {
+        SCOPED_TRACE(screen.name);
+        form.resize(screen.mainWindow.isEmpty() ? classic : screen.mainWindow);
+        viewer.resize(1000, 660);  // as it opens the first time
+        const QSize size = ViewerSizeBeside(viewer, form.size(), screen.free);
+        EXPECT_LT(size.width(), 760) << "squeezed beside the main window";
+        EXPECT_TRUE(QRect(screen.free.topLeft(), screen.free.size()).contains(QRect(QPoint(), size)));
+        for (const QSize& at : {size, viewer.minimumSize()}) {
+            viewer.resize(at);
+            for (int play = 0; play < 2; ++play) {
+                viewer.TogglePlay();
+                QApplication::processEvents();
+                EXPECT_EQ(viewer.size(), at);
+                EXPECT_EQ(CutCaptions(viewer), std::vector<std::string>{})
+                    << at.width() << " x " << at.height() << (viewer.playback().playing() ? ", playing" : ", paused");
+            }
+        }
+    }
 }
 
 // Opened beside the main window, within the screen's free area.

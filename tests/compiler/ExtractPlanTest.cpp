@@ -311,6 +311,94 @@ TEST(ExtractPlan, RefusalsComeBeforeAnyFile) {
 }
 
 // The check loads and compiles the written project; it finds what the plan could not keep.
+// A type-1 record of the stored rows `rows` at (left, top) on a canvas of fullWidth x
+// fullHeight, each row as runs of its values (none 255), the data padded to `padTo` bytes.
+std::vector<std::uint8_t> Type1Record(std::uint32_t fullWidth, std::uint32_t fullHeight, std::int32_t left,
+                                      std::int32_t top, const std::vector<std::vector<std::uint8_t>>& rows,
+                                      std::size_t padTo = 0) {
+    std::vector<std::uint8_t> data(4 * rows.size());
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        const std::uint32_t at = static_cast<std::uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) data[4 * y + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(at >> (8 * i));
+        for (std::size_t x = 0; x < rows[y].size();) {
+            std::size_t n = 1;
+            while (x + n < rows[y].size() && n < 256 && rows[y][x + n] == rows[y][x]) ++n;
+            data.push_back(rows[y][x]);
+            data.push_back(static_cast<std::uint8_t>(n - 1));
+            x += n;
+        }
+    }
+    if (data.size() < padTo) data.resize(padTo, 0);
+    encoders::FrameRecordHead head;
+    head.dataSize = static_cast<std::uint32_t>(data.size());
+    head.encodingType = 1;
+    head.fullWidth = fullWidth;
+    head.fullHeight = fullHeight;
+    head.width = rows.empty() ? 0 : static_cast<std::uint32_t>(rows[0].size());
+    head.height = static_cast<std::uint32_t>(rows.size());
+    head.leftMargin = left;
+    head.topMargin = top;
+    std::vector<std::uint8_t> out;
+    encoders::AppendHead(out, head);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// A DEF of 3 MiB records is read in runs on several threads (where the machine has them) and
+// its pictures written on several: what each frame's record says about its canvas and about the
+// runs of the DEF comes from every run, and every file is its frame's picture.
+TEST(ExtractPlan, ALargeDefIsPlannedAndWrittenFromEveryRunOfRecords) {
+    using Rows = std::vector<std::vector<std::uint8_t>>;
+    constexpr std::size_t kPad = 3u << 20;
+    struct Case {
+        const char* name;
+        std::int32_t left, top;
+        Rows rows;
+        std::uint32_t width, height;  // the canvas extract draws it on
+    };
+    const Case frames[] = {
+        {"the first frame keeps its record's canvas", 0, 0, Rows{{1, 1, 0, 0}, {0, 0, 0, 0}}, 1024, 512},
+        {"pixels in column 0 only: the stored area reaches the edge", 0, 20, Rows{{3, 0, 0, 0, 0}, {3, 0, 0, 0, 0}}, 5, 22},
+        {"the lowest row transparent: the canvas stays", 100, 50, Rows{{1, 1, 1, 1, 1, 1}, {0, 2, 0, 0, 0, 0}, Rows::value_type(6, 0)},
+         1024, 512},
+        {"past the canvas, the lowest row not transparent", 1020, 0, Rows{Rows::value_type(8, 4), Rows::value_type(8, 4)}, 1028, 2},
+        {"column 0 again", 0, 0, Rows{{5}}, 1, 1},
+        {"the lowest row transparent again", 7, 7, Rows{{6, 6}, {0, 0}}, 1024, 512},
+        {"past the canvas again", 1000, 400, Rows{Rows::value_type(30, 2), Rows::value_type(30, 2)}, 1030, 402},
+        {"a run of index 9 in the last frame", 1, 1, Rows{{9, 9, 9, 1}, {0, 0, 0, 0}}, 1024, 512},
+    };
+    std::vector<testing::RecordFrame> records;
+    for (std::size_t i = 0; i < std::size(frames); ++i)
+        records.push_back({"fr" + std::to_string(i) + ".pcx", Type1Record(1024, 512, frames[i].left, frames[i].top, frames[i].rows, kPad)});
+    testing::TempDir dir;
+    const fs::path defPath = dir.Write("large.def", testing::DefOfRecords({Group(0, records)}, 1024, 512));
+    DefReader reader(defPath);
+    const ExtractPlan plan = PlanExtract(reader, defPath, dir / "out");
+    ASSERT_EQ(plan.pictures.size(), std::size(frames));
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        EXPECT_EQ(plan.pictures[i].width, frames[i].width) << frames[i].name;
+        EXPECT_EQ(plan.pictures[i].height, frames[i].height) << frames[i].name;
+    }
+    EXPECT_TRUE(plan.workspace.settings.anyRuns);
+    WriteExtract(plan, reader, false);
+    for (const ExtractPicture& picture : plan.pictures)
+        EXPECT_EQ(testing::ReadBytes(dir / "out" / picture.relative), PictureFileBytes(ExtractPictures::Bmp, PictureOf(reader, picture)))
+            << picture.relative;
+
+    // The DEF cut after the plan: the pictures of the records no longer there cannot be made,
+    // and nothing is written, wherever the threads were.
+    fs::resize_file(defPath, fs::file_size(defPath) - 3 * kPad);
+    const auto before = dir.Snapshot();
+    try {
+        WriteExtract(plan, reader, true);
+        ADD_FAILURE() << "written";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "Read beyond end of file");
+        EXPECT_EQ(e.detail(), defPath.string());
+    }
+    EXPECT_EQ(dir.Snapshot(), before);
+}
+
 TEST(ExtractCheck, TheWrittenProjectRebuildsTheDef) {
     struct Case {
         const char* what;

@@ -5,8 +5,9 @@
 //
 // Each window is shown as a user sees it at a point of its work: the main window empty, with
 // frames, with its group rows and a compile, with the example project; the help window and its
-// picture; the BMP folder dialog; the creature wizard; the viewer playing a group and showing a
-// DEF. Prints each file written; exits 1 when a picture could not be made as planned.
+// picture; the BMP folder dialog; the creature wizard; the viewer playing a group, showing a
+// DEF, and beside the main window on smaller screens and at its smallest. Prints each file
+// written; exits 1 when a picture could not be made as planned (a caption cut among them).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "app/CutCaptions.h"
 #include "app/HelpPicture.h"
 #include "app/Unit3.h"
 #include "app/Unit4.h"
@@ -241,6 +243,44 @@ void ViewerShowingADef(Pictures& pictures) {
     pictures.Save(viewer, "ViewerWindow-def");
 }
 
+// The viewer at the size it opens at beside the main window on smaller screens (1280 pixels
+// wide, the main window at its classic size; 1920 wide, the main window at 1200 x 800), showing
+// the example's creature at 4x: its controls in more rows, every caption whole.
+void ViewerBesideTheMainWindow(Pictures& pictures) {
+    for (const ScreenBeside& screen : SmallScreens()) {
+        FakePrompter prompter;
+        ScriptedFilePicker picker;
+        FakePlaybackClock clock;
+        app::TForm1 form(prompter, picker, kSource);
+        app::ViewerWindow viewer(prompter, picker, clock);
+        viewer.FollowFrameList(form);
+        form.LoadDefListFile(kSource / "examples/creature/creature.h3l");
+        if (!screen.mainWindow.isEmpty()) form.resize(screen.mainWindow);
+        form.show();
+        QApplication::processEvents();
+        form.findChild<QListWidget*>("ListBox1")->setCurrentRow(1);
+        QApplication::processEvents();
+        viewer.resize(ViewerSizeBeside(viewer, form.size(), screen.free));
+        viewer.SetZoom(4);
+        viewer.TogglePlay();
+        const QString name = QString("ViewerWindow-beside-%1").arg(screen.free.width());
+        pictures.Quiet(prompter, name.toStdString().c_str());
+        pictures.Save(viewer, name);
+        const auto check = [&](const QString& picture) {
+            for (const std::string& cut : CutCaptions(viewer))
+                pictures.Fail(picture.toStdString() + " (" + std::to_string(viewer.width()) + " x " +
+                              std::to_string(viewer.height()) + "): a caption is cut: " + cut);
+        };
+        check(name);
+        if (screen.mainWindow.isEmpty()) {
+            // And as small as it may be made.
+            viewer.resize(viewer.minimumSize());
+            pictures.Save(viewer, "ViewerWindow-narrowest");
+            check("ViewerWindow-narrowest");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::testing
 
@@ -262,7 +302,8 @@ int main(int argc, char** argv) {
     }
     Pictures pictures(folder);
     for (const auto& scene : {MainWindow, MainWindowWithGroupRows, MainWindowWithTheExampleProject, HelpWindow,
-                              BmpFolderDialog, CreatureWizard, ViewerPlayingAGroup, ViewerShowingADef}) {
+                              BmpFolderDialog, CreatureWizard, ViewerPlayingAGroup, ViewerShowingADef,
+                              ViewerBesideTheMainWindow}) {
         scene(pictures);
     }
     return pictures.failed() ? 1 : 0;
