@@ -216,6 +216,16 @@ std::shared_ptr<const FrameContainer> HeldFrameContainer(std::span<const std::ui
     return nullptr;
 }
 
+// Declared with the frame paths (imaging/FrameReference): a container this thread holds is
+// known without looking at the disk again.
+std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {
+    const std::optional<FrameReference> named = FrameReferenceByName(path);
+    if (!named) return path;
+    for (const std::shared_ptr<const FrameContainer>& mine : ThreadHeldContainers())
+        if (mine && mine->path() == named->container) return named->container;
+    return ParseFrameReference(path) ? named->container : path;
+}
+
 std::uint64_t FrameContainerReads() { return containerReads.load(std::memory_order_relaxed); }
 
 }  // namespace spriteloom::imaging
