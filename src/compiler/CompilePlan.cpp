@@ -1,7 +1,10 @@
 #include "compiler/CompilePlan.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameNames.h"
@@ -189,22 +192,45 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 }
 
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
-// out: the pipeline reads the file in list order and reports it there.
-void ReadHeads(CompilePlan& plan) {
-    DefReaders readers;
-    bool first = true;
-    for (PlannedGroup& group : plan.groups) {
-        for (PlannedFrame& frame : group.frames) {
-            if (first) {
-                first = false;
-                continue;
+// out: the pipeline reads the file in list order and reports it there. With several threads,
+// each reads a stretch of the list of at least kHeadsPerThread frames (a thread costs about as
+// much to start as a few dozen heads take to read); any other failure is raised as the first in
+// list order.
+void ReadHeads(CompilePlan& plan, int threads) {
+    constexpr std::size_t kHeadsPerThread = 64;
+    std::vector<PlannedFrame*> frames;
+    for (PlannedGroup& group : plan.groups)
+        for (PlannedFrame& frame : group.frames) frames.push_back(&frame);
+    if (frames.size() <= 1) return;
+    const std::size_t count = frames.size() - 1;
+    const std::size_t stretches =
+        std::clamp<std::size_t>(count / kHeadsPerThread, 1, static_cast<std::size_t>(std::max(threads, 1)));
+    std::vector<std::exception_ptr> failures(stretches);
+    const auto read = [&](std::size_t s) {
+        try {
+            DefReaders readers;  // each thread its own
+            for (std::size_t i = 1 + s * count / stretches; i < 1 + (s + 1) * count / stretches; ++i) {
+                PlannedFrame& frame = *frames[i];
+                try {
+                    frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
+                } catch (const ToolError&) {
+                }
             }
-            try {
-                frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
-            } catch (const ToolError&) {
-            }
+        } catch (...) {
+            failures[s] = std::current_exception();
         }
+    };
+    std::vector<std::thread> helpers;
+    std::size_t s = 1;
+    try {
+        for (; s < stretches; ++s) helpers.emplace_back(read, s);
+    } catch (const std::system_error&) {
     }
+    read(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (; s < stretches; ++s) read(s);  // those no thread could be started for
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 // The true-colour frames whose colours the first frame's palette lacks. A frame that cannot be
@@ -321,7 +347,7 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
     // The heads first: they give the frames' identities as well.
-    ReadHeads(plan);
+    ReadHeads(plan, planOptions.headThreads);
     CheckDefIsNoFrame(ws, plan.output, plan, groups);
 
     const FixedSize fixed = ReadFixedSize(ws);

@@ -98,6 +98,8 @@ struct PlanOptions {
     // to find the frames whose colours it lacks (CompilePlan::missingColourFrames): for a
     // question before any frame is encoded. Such a frame is then read twice.
     bool findMissingColours = false;
+    // The threads that read the frames' heads (at least 1); a few help only with many frames.
+    int headThreads = 1;
 };
 
 // The gauge of a run, step by step.

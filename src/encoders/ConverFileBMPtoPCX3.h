@@ -23,6 +23,8 @@ void PrepareType3FrameInPlace(imaging::IndexedImage& picture, const FrameOptions
 // written. Each segment is a longest stretch of one index from 0 to 6 (a run) or of indices 7
 // and up (a raw segment), in pixel order.
 std::size_t CodeBlockType3(const std::uint8_t* pixels, std::uint8_t* out);
+// The same bytes, one pixel at a time: what the vector coder is tested against.
+std::size_t CodeBlockType3ByteByByte(const std::uint8_t* pixels, std::uint8_t* out);
 
 // The type-3 frame record (adventure-map objects) of the prepared frame: head, 16-bit block
 // offset table, blocks of 32 pixels for the rows from the top to the bottom of the opaque

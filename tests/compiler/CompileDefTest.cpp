@@ -589,6 +589,50 @@ TEST(CompileDef, TheBytesDoNotDependOnTheThreadCount) {
     for (std::size_t i = 1; i < files.size(); ++i) EXPECT_EQ(files[i], files[0]);
 }
 
+// The plan reads the heads of a long list on several threads, each a stretch of the list: the
+// same heads as on one, frames whose head cannot be read left to the pipeline, which still
+// reports the first of them in list order.
+TEST(CompilePlan, TheHeadsAreTheSameReadOnOneThreadOrSeveral) {
+    Project p;
+    for (int i = 0; i < 230; ++i) {
+        if (i == 140 || i == 141 || i == 200) {
+            p.ws.frames.Append((p.dir / ("missing" + std::to_string(i) + ".bmp")).string());
+        } else if (i == 170) {
+            p.ws.frames.Append(p.dir.WriteText("notes.bmp", "no picture").string());
+        } else {
+            p.Frame(6 + i % 17, 2 + i % 5);  // never 5 wide, which the stand-in refuses
+        }
+        if (i % 50 == 49) p.ws.frames.AddSeparator();
+    }
+    const auto heads = [&](int threads) {
+        CompileGauge gauge(p.prompter);
+        PlanOptions options;
+        options.headThreads = threads;
+        const CompilePlan plan = PlanCompile(p.ws, gauge, options);
+        std::vector<std::string> out;
+        for (const PlannedGroup& group : plan.groups)
+            for (const PlannedFrame& frame : group.frames)
+                out.push_back(!frame.head ? "none"
+                                          : std::to_string(frame.head->width) + "x" + std::to_string(frame.head->height) +
+                                                (frame.head->trueColour ? " colour " : " indexed ") +
+                                                std::to_string(frame.head->fileBytes) + " " +
+                                                std::to_string(frame.head->identity ? frame.head->identity->inode : 0));
+        return out;
+    };
+    const std::vector<std::string> one = heads(1);
+    ASSERT_EQ(one.size(), 230u);
+    EXPECT_EQ(one[0], "none") << "the first frame is read whole, not by its head";
+    for (std::size_t i : {140u, 141u, 170u, 200u}) EXPECT_EQ(one[i], "none") << i;
+    EXPECT_NE(one[1], "none");
+    for (int threads : {2, 3, 4, 8}) EXPECT_EQ(heads(threads), one) << threads << " threads";
+
+    for (int jobs : {1, 4}) {
+        std::string detail;
+        EXPECT_EQ(Failure(p, &detail, jobs), "File not found") << jobs << " jobs";
+        EXPECT_EQ(detail, (p.dir / "missing140.bmp").string()) << jobs << " jobs";
+    }
+}
+
 TEST(CompileDef, FixedSizeBelowOneOrBeyondAFrameIsRefused) {
     struct Case {
         std::string x, y;
