@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
@@ -66,81 +70,187 @@ std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
     return out + "\"";
 }
 
-void PrintText(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
-    const std::string caption = DefTypeCaption(def.defType);
-    out << "File:       " << model::TerminalText(path) << "\n";
-    out << "Size:       " << def.fileSize << " bytes\n";
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(def.defType));
-    out << "DEF type:   " << hex << " (" << def.defType << ")";
-    if (!caption.empty()) out << ", \"" << caption << "\"";
-    out << "\n";
-    out << "Frame size: " << def.width << " x " << def.height << "\n";
-    out << "Palette:    256 entries, " << DistinctColours(def) << " distinct colours; entries 0 to 7:";
-    for (std::size_t i = 0; i < 8; ++i) out << " #" << ColourText(def, i);
-    out << "\n";
-    const std::size_t frames = def.FrameCount();
-    out << "Groups:     " << def.groups.size() << ", " << frames << (frames == 1 ? " frame" : " frames") << " in all\n";
-    for (std::size_t g = 0; g < def.groups.size(); ++g) {
-        const compiler::DefGroup& group = def.groups[g];
-        out << "\nGroup " << g + 1 << ": id " << group.id << ", " << group.frames.size()
-            << (group.frames.size() == 1 ? " frame" : " frames") << "\n";
-        char line[256];
-        std::snprintf(line, sizeof line, "  %5s  %-16s %10s %4s %13s %13s %15s %8s\n", "frame", "name", "offset",
-                      "type", "full size", "stored size", "margins", "record");
-        out << line;
-        for (std::size_t f = 0; f < group.frames.size(); ++f) {
-            const compiler::DefFrame& frame = group.frames[f];
-            const encoders::FrameRecordHead& h = frame.head;
-            const std::string full = std::to_string(h.fullWidth) + " x " + std::to_string(h.fullHeight);
-            const std::string stored = std::to_string(h.width) + " x " + std::to_string(h.height);
-            const std::string margins = std::to_string(h.leftMargin) + ", " + std::to_string(h.topMargin);
-            std::snprintf(line, sizeof line, "  %5zu  %-16s %10u %4u %13s %13s %15s %8u\n", f + 1,
-                          model::TerminalText(frame.name, model::TerminalBytes::SingleByte).c_str(), static_cast<unsigned>(frame.offset),
-                          static_cast<unsigned>(h.encodingType), full.c_str(), stored.c_str(), margins.c_str(),
-                          static_cast<unsigned>(frame.recordSize));
-            out << line;
-        }
-    }
+// The output is made in one string and written at once: a DEF of thousands of frames prints a
+// line, or a JSON object, for each.
+void Append(std::string& out, std::uint64_t v) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+void AppendSigned(std::string& out, std::int64_t v) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+// `text` in `width` columns as printf's %Ns puts it (right-aligned; with `left`, %-Ns), never cut.
+void AppendField(std::string& out, std::string_view text, std::size_t width, bool left = false) {
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    if (!left) out.append(pad, ' ');
+    out.append(text);
+    if (left) out.append(pad, ' ');
+}
+std::string NumberText(std::uint64_t v) {
+    std::string out;
+    Append(out, v);
+    return out;
+}
+// "W x H", "L, T".
+std::string PairText(std::int64_t a, const char* between, std::int64_t b) {
+    std::string out;
+    AppendSigned(out, a);
+    out += between;
+    AppendSigned(out, b);
+    return out;
 }
 
-void PrintJson(std::ostream& out, const std::string& path, const compiler::DefFile& def) {
-    out << "{\n";
-    // JSON is UTF-8: a path's bytes that are not become U+FFFD, and its bytes follow in hex.
-    out << "  \"file\": " << JsonString(projects::Utf8WithReplacements(path), false) << ",\n";
-    if (!projects::IsUtf8(path)) {
-        out << "  \"fileBytes\": \"";
-        for (unsigned char c : path) out << Hex2(c);
-        out << "\",\n";
-    }
-    out << "  \"size\": " << def.fileSize << ",\n";
-    out << "  \"defType\": " << def.defType << ",\n";
-    out << "  \"defTypeCaption\": " << JsonString(DefTypeCaption(def.defType), false) << ",\n";
-    out << "  \"width\": " << def.width << ",\n";
-    out << "  \"height\": " << def.height << ",\n";
-    out << "  \"palette\": {\n    \"distinctColours\": " << DistinctColours(def) << ",\n    \"entries\": [";
-    for (std::size_t i = 0; i < 256; ++i) out << (i % 8 == 0 ? "\n      " : " ") << "\"#" << ColourText(def, i) << "\"" << (i < 255 ? "," : "");
-    out << "\n    ]\n  },\n";
-    out << "  \"groupCount\": " << def.groups.size() << ",\n";
-    out << "  \"frameCount\": " << def.FrameCount() << ",\n";
-    out << "  \"groups\": [";
+void PrintText(std::ostream& stream, const std::string& path, const compiler::DefFile& def) {
+    const std::string caption = DefTypeCaption(def.defType);
+    std::string out;
+    out.reserve(256 + 96 * def.FrameCount());
+    out += "File:       " + model::TerminalText(path) + "\n";
+    out += "Size:       ";
+    Append(out, def.fileSize);
+    out += " bytes\n";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(def.defType));
+    out += "DEF type:   ";
+    out += hex;
+    out += " (";
+    Append(out, def.defType);
+    out += ")";
+    if (!caption.empty()) out += ", \"" + caption + "\"";
+    out += "\n";
+    out += "Frame size: ";
+    out += PairText(def.width, " x ", def.height);
+    out += "\n";
+    out += "Palette:    256 entries, ";
+    Append(out, DistinctColours(def));
+    out += " distinct colours; entries 0 to 7:";
+    for (std::size_t i = 0; i < 8; ++i) out += " #" + ColourText(def, i);
+    out += "\n";
+    const std::size_t frames = def.FrameCount();
+    out += "Groups:     ";
+    Append(out, def.groups.size());
+    out += ", ";
+    Append(out, frames);
+    out += frames == 1 ? " frame" : " frames";
+    out += " in all\n";
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const compiler::DefGroup& group = def.groups[g];
-        out << (g ? "," : "") << "\n    {\"id\": " << group.id << ", \"frameCount\": " << group.frames.size()
-            << ", \"frames\": [";
+        out += "\nGroup ";
+        Append(out, g + 1);
+        out += ": id ";
+        Append(out, group.id);
+        out += ", ";
+        Append(out, group.frames.size());
+        out += group.frames.size() == 1 ? " frame\n" : " frames\n";
+        // "  frame  name ... record", in the columns of the rows below.
+        out += "  ";
+        AppendField(out, "frame", 5);
+        out += "  ";
+        AppendField(out, "name", 16, true);
+        for (const auto& [title, width] : {std::pair<const char*, std::size_t>{"offset", 10}, {"type", 4}, {"full size", 13},
+                                           {"stored size", 13}, {"margins", 15}, {"record", 8}}) {
+            out += ' ';
+            AppendField(out, title, width);
+        }
+        out += '\n';
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const compiler::DefFrame& frame = group.frames[f];
             const encoders::FrameRecordHead& h = frame.head;
-            out << (f ? "," : "") << "\n      {\"name\": " << JsonString(frame.name, true)
-                << ", \"offset\": " << frame.offset << ", \"encoding\": " << h.encodingType
-                << ", \"fullWidth\": " << h.fullWidth << ", \"fullHeight\": " << h.fullHeight
-                << ", \"width\": " << h.width << ", \"height\": " << h.height << ", \"leftMargin\": " << h.leftMargin
-                << ", \"topMargin\": " << h.topMargin << ", \"dataSize\": " << h.dataSize
-                << ", \"recordSize\": " << frame.recordSize << "}";
+            out += "  ";
+            AppendField(out, NumberText(f + 1), 5);
+            out += "  ";
+            AppendField(out, model::TerminalText(frame.name, model::TerminalBytes::SingleByte), 16, true);
+            out += ' ';
+            AppendField(out, NumberText(frame.offset), 10);
+            out += ' ';
+            AppendField(out, NumberText(h.encodingType), 4);
+            out += ' ';
+            AppendField(out, PairText(h.fullWidth, " x ", h.fullHeight), 13);
+            out += ' ';
+            AppendField(out, PairText(h.width, " x ", h.height), 13);
+            out += ' ';
+            AppendField(out, PairText(h.leftMargin, ", ", h.topMargin), 15);
+            out += ' ';
+            AppendField(out, NumberText(frame.recordSize), 8);
+            out += '\n';
         }
-        out << (group.frames.empty() ? "" : "\n    ") << "]}";
     }
-    out << (def.groups.empty() ? "" : "\n  ") << "]\n}\n";
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void PrintJson(std::ostream& stream, const std::string& path, const compiler::DefFile& def) {
+    std::string out;
+    out.reserve(4096 + 256 * def.FrameCount());
+    out += "{\n";
+    // JSON is UTF-8: a path's bytes that are not become U+FFFD, and its bytes follow in hex.
+    out += "  \"file\": " + JsonString(projects::Utf8WithReplacements(path), false) + ",\n";
+    if (!projects::IsUtf8(path)) {
+        out += "  \"fileBytes\": \"";
+        for (unsigned char c : path) out += Hex2(c);
+        out += "\",\n";
+    }
+    auto field = [&](const char* name, std::uint64_t value) {
+        out += "  \"";
+        out += name;
+        out += "\": ";
+        Append(out, value);
+        out += ",\n";
+    };
+    field("size", def.fileSize);
+    field("defType", def.defType);
+    out += "  \"defTypeCaption\": " + JsonString(DefTypeCaption(def.defType), false) + ",\n";
+    field("width", def.width);
+    field("height", def.height);
+    out += "  \"palette\": {\n    \"distinctColours\": ";
+    Append(out, DistinctColours(def));
+    out += ",\n    \"entries\": [";
+    for (std::size_t i = 0; i < 256; ++i) {
+        out += i % 8 == 0 ? "\n      " : " ";
+        out += "\"#" + ColourText(def, i) + "\"";
+        if (i < 255) out += ",";
+    }
+    out += "\n    ]\n  },\n";
+    field("groupCount", def.groups.size());
+    field("frameCount", def.FrameCount());
+    out += "  \"groups\": [";
+    for (std::size_t g = 0; g < def.groups.size(); ++g) {
+        const compiler::DefGroup& group = def.groups[g];
+        out += g ? ",\n    {\"id\": " : "\n    {\"id\": ";
+        Append(out, group.id);
+        out += ", \"frameCount\": ";
+        Append(out, group.frames.size());
+        out += ", \"frames\": [";
+        for (std::size_t f = 0; f < group.frames.size(); ++f) {
+            const compiler::DefFrame& frame = group.frames[f];
+            const encoders::FrameRecordHead& h = frame.head;
+            out += f ? ",\n      {\"name\": " : "\n      {\"name\": ";
+            out += JsonString(frame.name, true);
+            out += ", \"offset\": ";
+            Append(out, frame.offset);
+            out += ", \"encoding\": ";
+            Append(out, h.encodingType);
+            out += ", \"fullWidth\": ";
+            Append(out, h.fullWidth);
+            out += ", \"fullHeight\": ";
+            Append(out, h.fullHeight);
+            out += ", \"width\": ";
+            Append(out, h.width);
+            out += ", \"height\": ";
+            Append(out, h.height);
+            out += ", \"leftMargin\": ";
+            AppendSigned(out, h.leftMargin);
+            out += ", \"topMargin\": ";
+            AppendSigned(out, h.topMargin);
+            out += ", \"dataSize\": ";
+            Append(out, h.dataSize);
+            out += ", \"recordSize\": ";
+            Append(out, frame.recordSize);
+            out += "}";
+        }
+        out += group.frames.empty() ? "]}" : "\n    ]}";
+    }
+    out += def.groups.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 int RunInfo(const InfoArgs& args) {

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         spriteloom::cli::StandardOutput standardOutput;
         std::cout.rdbuf(&standardOutput);
         std::cout << version << '\n';
-        const int code = spriteloom::cli::FinishStandardOutput(standardOutput, spriteloom::cli::Diagnostics("", "", std::cerr), 0);
+        const int code =
+            spriteloom::cli::FinishStandardOutput(standardOutput, spriteloom::cli::Diagnostics("", "", std::cerr), 0);
         std::cout.rdbuf(nullptr);
         return code;
     }

@@ -4,7 +4,6 @@
 
 #include "compiler/CompileReport.h"
 #include "compiler/FrameGroups.h"
-#include "compiler/FrameRecords.h"
 #include "compiler/SolidColorCheck.h"
 #include "imaging/PaletteMapping.h"
 #include "model/ToolError.h"
@@ -39,7 +38,8 @@ PreparedCompile Prepare(const model::Workspace& workspace, Prompter& prompter, C
 
     PlanOptions planOptions;
     planOptions.findMissingColours = options.missingColours == MissingColours::Ask;
-    planOptions.headThreads = WorkerCount(options.jobs, static_cast<std::size_t>(frames.size()));
+    planOptions.jobs = options.jobs;
+    planOptions.holdFrameFiles = true;
     CompilePlan plan = PlanCompile(workspace, gauge, planOptions, std::move(palette));
     plan.colours.nearest = options.missingColours == MissingColours::Nearest;
     if (plan.missingColours) {

@@ -8,6 +8,7 @@
 
 #include "compiler/FrameGroups.h"
 #include "compiler/FrameNames.h"
+#include "compiler/FrameRecords.h"
 #include "compiler/FramePalette.h"
 #include "compiler/GroupIds.h"
 #include "imaging/PaletteMapping.h"
@@ -192,16 +193,18 @@ std::vector<std::vector<int>> GroupsOf(const model::FrameList& frames) {
 }
 
 // Every frame's head but the first's (read whole already). A head that cannot be read is left
-// out: the pipeline reads the file in list order and reports it there. With several threads,
-// each reads a stretch of the list of at least kHeadsPerThread frames (a thread costs about as
-// much to start as a few dozen heads take to read); any other failure is raised as the first in
-// list order.
-void ReadHeads(CompilePlan& plan, int threads) {
+// out: the pipeline reads the file in list order and reports it there. A plain frame file is
+// held open for the read of its pixels while `hold` and files may be held. With several
+// threads, each reads a stretch of the list of at least kHeadsPerThread frames (a thread costs
+// about as much to start as a few dozen heads take to read); any other failure is raised as the
+// first in list order.
+void ReadHeads(CompilePlan& plan, int threads, bool hold) {
     constexpr std::size_t kHeadsPerThread = 64;
     std::vector<PlannedFrame*> frames;
     for (PlannedGroup& group : plan.groups)
         for (PlannedFrame& frame : group.frames) frames.push_back(&frame);
     if (frames.size() <= 1) return;
+    const std::size_t holdable = hold ? file_io::HoldableOpenFiles() : 0;
     const std::size_t count = frames.size() - 1;
     const std::size_t stretches =
         std::clamp<std::size_t>(count / kHeadsPerThread, 1, static_cast<std::size_t>(std::max(threads, 1)));
@@ -212,6 +215,13 @@ void ReadHeads(CompilePlan& plan, int threads) {
             for (std::size_t i = 1 + s * count / stretches; i < 1 + (s + 1) * count / stretches; ++i) {
                 PlannedFrame& frame = *frames[i];
                 try {
+                    if (holdable > 0 && frame.source.IsFile() && !imaging::ParseFrameReference(frame.file)) {
+                        frame.held = HeldFrameFile::Open(frame.file, holdable);
+                        if (frame.held) {
+                            frame.head = frame.held->head();
+                            continue;
+                        }
+                    }
                     frame.head = ReadSourceHead({frame.file, frame.source}, &readers);
                 } catch (const ToolError&) {
                 }
@@ -347,7 +357,9 @@ CompilePlan PlanCompile(const model::Workspace& ws, CompileGauge& gauge, const P
     plan.output = ws.Resolve(settings.defFile.text);
     CheckDefFolder(plan.output);
     // The heads first: they give the frames' identities as well.
-    ReadHeads(plan, planOptions.headThreads);
+    const std::uint64_t firstPixels = static_cast<std::uint64_t>(plan.firstFrame->width) * plan.firstFrame->height;
+    ReadHeads(plan, WorkerCount(planOptions.jobs, plan.FrameCount(), firstPixels, firstPixels),
+              planOptions.holdFrameFiles);
     CheckDefIsNoFrame(ws, plan.output, plan, groups);
 
     const FixedSize fixed = ReadFixedSize(ws);

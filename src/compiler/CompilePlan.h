@@ -11,6 +11,7 @@
 #include "compiler/CompileGauge.h"
 #include "compiler/DefContainer.h"
 #include "compiler/FrameSource.h"
+#include "compiler/HeldFrameFile.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
@@ -29,6 +30,10 @@ struct PlannedFrame {
     // What its head says (size, kind, the bytes a read takes), read by the plan; nothing when
     // the head could not be read, which the pipeline then reports in list order.
     std::optional<imaging::FrameHead> head;
+    // The frame file as the plan opened it to read the head, held open for the read of its
+    // pixels; nothing for a frame read by name (a frame of another file or DEF, or one past the
+    // files that may be held).
+    std::shared_ptr<HeldFrameFile> held;
 };
 
 // The identity of a planned frame's file (IdentityOf): as its head was read where the open gave
@@ -98,8 +103,12 @@ struct PlanOptions {
     // to find the frames whose colours it lacks (CompilePlan::missingColourFrames): for a
     // question before any frame is encoded. Such a frame is then read twice.
     bool findMissingColours = false;
-    // The threads that read the frames' heads (at least 1); a few help only with many frames.
-    int headThreads = 1;
+    // The compile's threads (CompileOptions::jobs; 0 the default): the heads are read on as many
+    // as WorkerCount gives for frames of the first frame's size (a few help only with many frames).
+    int jobs = 1;
+    // Keep the plain frame files open from their heads to the read of their pixels
+    // (PlannedFrame::held), for a plan that is run at once; a plan kept for a preview holds none.
+    bool holdFrameFiles = false;
 };
 
 // The gauge of a run, step by step.

@@ -188,6 +188,7 @@ public:
                                        : FrameWorkBytes(frame.head, frame.options),
                                  &fourthBytes_[jobs_.size()]});
                 jobs_.back().source = frame.source;
+                jobs_.back().held = frame.held;
                 jobEntry_.push_back(frame.options.listPosition - 1);
             }
         }
@@ -454,6 +455,8 @@ void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& opt
     std::vector<FrameRun> frameRuns;
     std::size_t frames = 0;
     std::uint64_t framePixels = 0;
+    std::uint64_t knownPixels = 0;  // of the frames whose size the plans know
+    std::size_t known = 0;
     writers.reserve(runs.size());
     const std::vector<std::exception_ptr> refused = RefusedOutputs(runs, options.sources);
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -463,9 +466,23 @@ void RunCompilePlans(const std::vector<PlanRun>& runs, const CompileOptions& opt
         frames += writers.back()->jobs().size();
         // The threads are as many as the largest frames allow.
         framePixels = std::max(framePixels, writers.back()->FramePixels());
+        for (const PlannedGroup& group : run.plan->groups)
+            for (const PlannedFrame& frame : group.frames)
+                if (frame.head) {
+                    // A frame put on the common canvas is encoded as a picture of the canvas's size.
+                    knownPixels += frame.options.onCanvas
+                                       ? std::uint64_t{frame.options.canvasWidth} * frame.options.canvasHeight
+                                       : std::uint64_t{frame.head->width} * frame.head->height;
+                    ++known;
+                }
+        if (run.plan->firstFrame) {
+            knownPixels += static_cast<std::uint64_t>(run.plan->firstFrame->width) * run.plan->firstFrame->height;
+            ++known;
+        }
     }
     Outcomes outcomes(writers, runs.size() > 1, done);
-    EncodeFrameRuns(frameRuns, encoder, WorkerCount(options.jobs, frames, framePixels),
+    EncodeFrameRuns(frameRuns, encoder,
+                    WorkerCount(options.jobs, frames, framePixels, known > 0 ? knownPixels / known : 0),
                     {[&](std::size_t r, std::size_t k) {
                          outcomes.Deliver(false);
                          writers[r]->BeforeFrame(k, options);

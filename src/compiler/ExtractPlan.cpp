@@ -303,17 +303,17 @@ RecordFacts ReadRecordFacts(const DefReader& reader, bool wantRuns, bool fixedSi
         std::unordered_map<std::uint32_t, Known> seen;
         for (std::size_t i = bounds[t]; i < bounds[t + 1]; ++i) {
             const DefFrame& frame = *frames[i];
-            // The DEF's first frame (the first of the first group that has frames) keeps its
-            // record's canvas.
-            bool runsWanted = wantRuns && frame.head.encodingType == 1 && !anyRuns.load(std::memory_order_relaxed);
-            bool pixelsWanted = CanvasNeedsPixels(frame.head, i == 0, fixedSize);
-            if (runs == 1 && (runsWanted || pixelsWanted)) {
-                Known& known = seen[frame.offset];
-                runsWanted = runsWanted && !std::exchange(known.runs, true);
-                pixelsWanted = pixelsWanted && !std::exchange(known.pixels, true);
-            }
-            if (!runsWanted && !pixelsWanted) continue;
             try {
+                // The DEF's first frame (the first of the first group that has frames) keeps
+                // its record's canvas.
+                bool runsWanted = wantRuns && frame.head.encodingType == 1 && !anyRuns.load(std::memory_order_relaxed);
+                bool pixelsWanted = CanvasNeedsPixels(frame.head, i == 0, fixedSize);
+                if (runs == 1 && (runsWanted || pixelsWanted)) {
+                    Known& known = seen[frame.offset];
+                    runsWanted = runsWanted && !std::exchange(known.runs, true);
+                    pixelsWanted = pixelsWanted && !std::exchange(known.pixels, true);
+                }
+                if (!runsWanted && !pixelsWanted) continue;
                 const std::span<const std::uint8_t> record = reader.Record(frame, buffer);
                 if (runsWanted && encoders::HasRunsOfAnyIndex(record)) anyRuns = true;
                 if (pixelsWanted) out.pixels.emplace_back(frame.offset, encoders::FindStoredPixels(record));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/FrameEncoder.h"
+#include "compiler/HeldFrameFile.h"
 #include "encoders/FrameOptions.h"
 #include "imaging/FrameFile.h"
 #include "imaging/IndexedImage.h"
@@ -48,6 +49,8 @@ struct FrameJob {
     imaging::FourthByte* fourthByte = nullptr;
     // Where in `path` the picture is (a DEF frame, flips).
     model::FrameSource source;
+    // The frame file held open by the plan, read instead of opening `path` again, when given.
+    std::shared_ptr<HeldFrameFile> held;
 };
 
 // The frames a pool of threads works on at one time hold at most this much together, beyond a
@@ -64,11 +67,15 @@ std::uint64_t FrameWorkBytes(const std::optional<imaging::FrameHead>& head, cons
 // The same for a picture already in memory (the plan's first frame): its copy and its encoding.
 std::uint64_t FrameWorkBytes(const imaging::IndexedImage& picture, const encoders::FrameOptions& options);
 
-// The number of threads a run uses for `frames` frames of about `framePixels` pixels each when
-// asked for `jobs` (0: four, or the processors the process may run on when they are fewer, and
-// fewer for very large frames, whose threads would spend their time waiting for memory rather
-// than working): at least 1, never more than there are frames.
-int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0);
+// The number of threads a run uses for `frames` frames of about `framePixels` pixels each (the
+// largest) and `averagePixels` on average when asked for `jobs` (0: four, or the processors the
+// process may run on when they are fewer; fewer for very large frames, whose threads would spend
+// their time waiting for memory rather than working; one for frames of fewer than
+// kFewPixels on average, which take less time to read and encode than threads cost in handing
+// them out and in the system's bookkeeping of files shared by threads): at least 1, never more
+// than there are frames.
+inline constexpr std::uint64_t kFewPixels = 4096;
+int WorkerCount(int jobs, std::size_t frames, std::uint64_t framePixels = 0, std::uint64_t averagePixels = 0);
 
 // How many frames the threads of a run may be ahead of the record given back, for frames of
 // about `framePixels` pixels: the records done and waiting are what a run holds in memory, so

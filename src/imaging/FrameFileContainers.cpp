@@ -8,6 +8,7 @@
 
 #include "imaging/BmpFile.h"
 #include "imaging/FrameFile.h"
+#include "imaging/FrameFileContainersSystem.h"
 #include "imaging/FrameReference.h"
 #include "model/ToolError.h"
 
@@ -59,11 +60,8 @@ Registry& Containers() {
     return registry;
 }
 
-// The containers this thread opened last, the latest first.
-constexpr std::size_t kHeld = 2;
-thread_local std::array<std::shared_ptr<const FrameContainer>, kHeld> held;
-
 void Hold(const std::shared_ptr<const FrameContainer>& container) {
+    HeldContainers& held = ThreadHeldContainers();
     auto at = std::find(held.begin(), held.end(), container);
     if (at == held.end()) at = held.end() - 1;
     std::rotate(held.begin(), at, at + 1);
@@ -170,7 +168,7 @@ bool FrameContainer::Unchanged(const FileStamp& now) const {
 namespace {
 
 std::shared_ptr<const FrameContainer> OpenStamped(const std::filesystem::path& path, const FileStamp& stamp) {
-    for (const std::shared_ptr<const FrameContainer>& mine : held) {
+    for (const std::shared_ptr<const FrameContainer>& mine : ThreadHeldContainers()) {
         if (mine && mine->path() == path && mine->Unchanged(stamp)) {
             const std::shared_ptr<const FrameContainer> found = mine;
             Hold(found);
@@ -213,9 +211,19 @@ std::optional<OpenedReference> OpenFrameReference(const std::filesystem::path& f
 }
 
 std::shared_ptr<const FrameContainer> HeldFrameContainer(std::span<const std::uint8_t> bytes) {
-    for (const std::shared_ptr<const FrameContainer>& mine : held)
+    for (const std::shared_ptr<const FrameContainer>& mine : ThreadHeldContainers())
         if (mine && mine->bytes().data() == bytes.data() && mine->bytes().size() == bytes.size()) return mine;
     return nullptr;
+}
+
+// Declared with the frame paths (imaging/FrameReference): a container this thread holds is
+// known without looking at the disk again.
+std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {
+    const std::optional<FrameReference> named = FrameReferenceByName(path);
+    if (!named) return path;
+    for (const std::shared_ptr<const FrameContainer>& mine : ThreadHeldContainers())
+        if (mine && mine->path() == named->container) return named->container;
+    return ParseFrameReference(path) ? named->container : path;
 }
 
 std::uint64_t FrameContainerReads() { return containerReads.load(std::memory_order_relaxed); }

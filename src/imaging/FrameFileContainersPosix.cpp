@@ -1,7 +1,9 @@
-// The stamp of a file on POSIX systems: one stat(2) gives its identity, size and times.
+// The stamp of a file on POSIX systems (one stat(2) gives its identity, size and times), and
+// each thread's hold as a thread_local object.
 #include <sys/stat.h>
 
 #include "imaging/FrameFileContainers.h"
+#include "imaging/FrameFileContainersSystem.h"
 
 namespace spriteloom::imaging {
 
@@ -23,6 +25,11 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
     // The entry's change time moves with every write and cannot be set back by hand.
     stamp.entryChanged = Nanoseconds(st.st_ctim);
     return stamp;
+}
+
+HeldContainers& ThreadHeldContainers() {
+    thread_local HeldContainers held;
+    return held;
 }
 
 }  // namespace spriteloom::imaging

@@ -85,9 +85,4 @@ std::filesystem::path FrameReferencePath(const std::filesystem::path& container,
     return container / PathFromText(StemPart(container.stem().string(), digits.size()) + "_" + digits + ".png");
 }
 
-std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {
-    const std::optional<FrameReference> reference = ParseFrameReference(path);
-    return reference ? reference->container : path;
-}
-
 }  // namespace spriteloom::imaging

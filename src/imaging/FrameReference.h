@@ -39,6 +39,7 @@ std::optional<FrameReference> FrameReferenceByName(const std::filesystem::path& 
 std::filesystem::path FrameReferencePath(const std::filesystem::path& container, std::uint32_t number);
 
 // The file on disk that holds the frame at `path`: the container of a reference, else the path.
+// (A container the calling thread holds, imaging/FrameFileContainers, is not looked at again.)
 std::filesystem::path StoredFrameFile(const std::filesystem::path& path);
 
 // Whether a path ends in ".aseprite" or ".ase" (any case).

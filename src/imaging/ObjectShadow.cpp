@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace spriteloom::imaging {
 
 namespace {
@@ -19,6 +23,18 @@ constexpr std::uint64_t NonZeroBytes(std::uint64_t x) {
 // that could cover it are written, as in a scan from the left one pixel at a time.
 void CastRow(const std::uint8_t* source, std::uint8_t* target, int count) {
     int i = 0;
+#if defined(__SSE2__)
+    // 16 at a time: a step reads its source bytes before it writes the target bytes, which lie
+    // at or left of them, so no step writes a byte a later one reads.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shadow = _mm_set1_epi8(4);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i cast = _mm_andnot_si128(_mm_cmpeq_epi8(s, zero), _mm_cmpeq_epi8(t, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_or_si128(t, _mm_and_si128(cast, shadow)));
+    }
+#endif
     for (; i + 8 <= count; i += 8) {
         std::uint64_t s, t;
         std::memcpy(&s, source + i, 8);

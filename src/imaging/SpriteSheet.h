@@ -52,9 +52,12 @@ struct SpriteSheet {
 // for text that is no JSON object.
 bool IsSpriteSheetText(std::string_view text);
 
-// Reads a sheet's JSON. Raises ToolError naming `path` for text that is no JSON, a key of the
-// wrong kind, no frames, sizes that are negative or past the frame limits, a trimmed frame that
-// does not fit its source, and a tag past the frames or with an unknown direction.
+// Reads a sheet's JSON. The text is JSON as model::ParseJson reads it (comments and trailing
+// commas allowed; valid UTF-8, one value, no key twice in one object, at most 200 deep), a
+// UTF-8 byte order mark before it skipped. Raises ToolError naming `path` for text that is no
+// JSON (with its line and column), a key of the wrong kind, no frames, sizes that are negative
+// or past the frame limits, a trimmed frame that does not fit its source, and a tag past the
+// frames or with an unknown direction.
 SpriteSheet ParseSpriteSheet(std::string_view text, const std::string& path);
 
 // Frame `index` (0-based) cut from the sheet's picture and put back on its source size:

@@ -34,6 +34,18 @@ namespace file_io {
 // Asks the system to back the whole huge pages (2 MiB) inside a large buffer that is not yet
 // written with huge pages, where it has them (Linux); elsewhere nothing.
 void AdviseHugePages(void* data, std::size_t bytes) noexcept;
+// Grows the process's table of open files to room for 1,024 (or what the system lets it open,
+// when less), to be called while the process has one thread. Linux grows the table as more files
+// are open at once, at 64, 128, 256 and 512; in a process of several threads each growth first
+// waits for a grace period of the kernel's (tens of ms), with one thread it costs nothing. The
+// command line does it before its first thread (RemoveOnSignals); elsewhere nothing. Called
+// again, it makes room by the limit as it stands then.
+void ReserveOpenFiles() noexcept;
+// How many files the process may hold open at one time for reading them later (the plan of a
+// compile keeps its frame files open from their heads to their pixels): where ReserveOpenFiles
+// made room, that room but 128 files for everything else; none otherwise, so that no compile
+// grows the table of a process that already has threads.
+std::size_t HoldableOpenFiles() noexcept;
 }  // namespace file_io
 
 // A byte buffer kept for many files in turn (one per thread of a compile): its storage starts

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -84,6 +85,33 @@ void* AllocatePages(std::size_t bytes) noexcept {
     if (pages != nullptr) AdviseHugePages(pages, whole);
     return pages;
 }
+
+namespace {
+
+// The room ReserveOpenFiles made in the table of open files; 0 before.
+std::atomic<std::size_t> reservedFiles{0};
+
+}  // namespace
+
+void ReserveOpenFiles() noexcept {
+    constexpr std::size_t kRoom = 1024;
+    constexpr std::size_t kKept = 128;  // for everything but the frame files held
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const std::size_t room = limit.rlim_cur == RLIM_INFINITY ? kRoom : std::min<std::size_t>(kRoom, limit.rlim_cur);
+    if (room <= 2 * kKept) return;
+    // A descriptor numbered room - 1 (or the lowest free one above it) grows the table at once;
+    // both are closed again, the table stays.
+    const int any = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (any < 0) return;
+    const int high = ::fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(room - 1));
+    ::close(any);
+    if (high < 0) return;
+    ::close(high);
+    reservedFiles.store(room - kKept);
+}
+
+std::size_t HoldableOpenFiles() noexcept { return reservedFiles.load(); }
 
 void AdviseHugePages(void* data, std::size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)

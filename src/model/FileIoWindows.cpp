@@ -124,6 +124,11 @@ void FreePages(void* pages) noexcept { ::_aligned_free(pages); }
 
 void AdviseHugePages(void*, std::size_t) noexcept {}
 
+void ReserveOpenFiles() noexcept {}
+
+// A file held open here keeps others from renaming or deleting it: none is held.
+std::size_t HoldableOpenFiles() noexcept { return 0; }
+
 }  // namespace file_io
 
 // The volume's serial number and the file's index: what device and inode are on Linux.

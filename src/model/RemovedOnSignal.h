@@ -38,7 +38,9 @@ private:
 
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and so in every thread it starts)
 // and starts a thread that waits for them: on the first, it removes every path held by a live
-// RemovedOnSignal and ends the process by that signal. Calls after the first do nothing.
+// RemovedOnSignal and ends the process by that signal. Calls after the first do nothing. Called
+// before the program starts any thread of its own, as the command line does, it first makes room
+// in the table of open files while that costs nothing (file_io::ReserveOpenFiles).
 void RemoveOnSignals();
 
 }  // namespace spriteloom

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "model/FileIo.h"
 #include "model/RemovedOnSignalSystem.h"
 
 namespace spriteloom::removed_on_signal {
@@ -44,6 +45,8 @@ sigset_t SignalSet() {
 }  // namespace
 
 void StartWaiting() {
+    // The last moment the process has one thread, which makes growing its table of open files free.
+    file_io::ReserveOpenFiles();
     const sigset_t set = SignalSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(WaitAndRemove).detach();

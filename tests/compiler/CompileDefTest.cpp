@@ -607,7 +607,7 @@ TEST(CompilePlan, TheHeadsAreTheSameReadOnOneThreadOrSeveral) {
     const auto heads = [&](int threads) {
         CompileGauge gauge(p.prompter);
         PlanOptions options;
-        options.headThreads = threads;
+        options.jobs = threads;
         const CompilePlan plan = PlanCompile(p.ws, gauge, options);
         std::vector<std::string> out;
         for (const PlannedGroup& group : plan.groups)

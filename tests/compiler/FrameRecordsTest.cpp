@@ -202,8 +202,14 @@ TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
         std::size_t frames;
         std::uint64_t pixels;
         int threads;
+        std::uint64_t average = 0;  // the frames' mean size, when known
     };
     const Case cases[] = {
+        {0, 500, 32 * 32, 1, 32 * 32},          // terrain tiles: one thread
+        {0, 500, 450 * 400, 1, 60 * 60},        // a few large frames among many tiles: by the mean
+        {0, 300, 96 * 64, hardware, 96 * 64},   // map objects: as many as pay
+        {0, 300, 32 * 32, hardware, 96 * 64},   // a small first frame: by the mean
+        {3, 500, 32 * 32, 3, 32 * 32},          // asked for: as many as asked
         {3, 100, 450 * 400, 3},
         {8, 5, 450 * 400, 5},              // never more than there are frames
         {0, 1000, 450 * 400, hardware},    // frames of the usual sizes: as many as pay
@@ -213,8 +219,8 @@ TEST(FrameRecords, TheThreadsFollowTheJobsTheFramesAndTheirSize) {
         {0, 100, 65532ull * 4096, 1},      // the largest frames: one
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WorkerCount(c.jobs, c.frames, c.pixels), c.threads)
-            << c.jobs << " jobs, " << c.frames << " frames of " << c.pixels << " pixels";
+        EXPECT_EQ(WorkerCount(c.jobs, c.frames, c.pixels, c.average), c.threads)
+            << c.jobs << " jobs, " << c.frames << " frames of " << c.pixels << " pixels, " << c.average << " on average";
     }
     // Very large frames: fewer threads than processors, at least one.
     const int large = WorkerCount(0, 100, 2048 * 2048);
