@@ -31,6 +31,9 @@ if(WIN32)
   if(EXISTS ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/sources.txt)
     file(READ ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/sources.txt sources_text)
     file(GLOB dep_copyrights ${SPRITELOOM_WINDOWS_PREFIX}/share/licenses/*.copyright)
+    # The cache may hold libraries the programs no longer link (jsoncpp): only what is in them.
+    string(REGEX REPLACE "[^\n]*libjsoncpp[^\n]*\n" "" sources_text "${sources_text}")
+    list(FILTER dep_copyrights EXCLUDE REGEX "/libjsoncpp[^/]*$")
     file(COPY ${dep_copyrights} DESTINATION ${SPRITELOOM_LICENSES})
   endif()
   foreach(pair "libcli11-dev;cli11" "g++-mingw-w64-x86-64-posix;gcc-mingw-w64" "mingw-w64-x86-64-dev;mingw-w64")
@@ -66,7 +69,7 @@ else()
   # Debian's copyright file (this project's licence, and the Debian source packages and
   # versions built against) and the changelog.
   execute_process(COMMAND dpkg-query -W "-f=  \${source:Package} \${source:Version}\n" libcli11-dev qt6-base-dev
-                          libpng-dev zlib1g-dev libjsoncpp-dev libgif-dev
+                          libpng-dev zlib1g-dev libgif-dev libstdc++-12-dev libc6-dev
                   OUTPUT_VARIABLE SPRITELOOM_SOURCE_PACKAGES ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REGEX REPLACE "\n+$" "" SPRITELOOM_SOURCE_PACKAGES "${SPRITELOOM_SOURCE_PACKAGES}")
   string(REPLACE "\n" "\n " SPRITELOOM_SOURCE_PACKAGES " ${SPRITELOOM_SOURCE_PACKAGES}")

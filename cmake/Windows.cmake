@@ -31,16 +31,11 @@ if(NOT CLI11_INCLUDE_DIR)
   set(CLI11_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-headers CACHE PATH "CLI11's headers" FORCE)
 endif()
 
-# The libraries, each once (jsoncpp's package defines its targets without checking for them).
+# The libraries, each once.
 find_package(PNG QUIET)
 if(NOT PNG_FOUND)
   message(STATUS "Windows: no libpng for MinGW: PNG frames are refused (src/imaging/PngFileMissing.cpp)")
   set(SPRITELOOM_PNG OFF)
-endif()
-find_package(jsoncpp CONFIG QUIET)
-if(NOT TARGET JsonCpp::JsonCpp)
-  message(STATUS "Windows: no jsoncpp for MinGW: animation JSON is refused (src/projects/AnimationJsonMissing.cpp)")
-  set(SPRITELOOM_JSON OFF)
 endif()
 find_package(GIF 5 QUIET)
 if(NOT GIF_FOUND)

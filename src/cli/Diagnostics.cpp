@@ -45,7 +45,7 @@ Diagnostics::Failure Diagnostics::CurrentFailure() const {
     return failure;
 }
 
-StandardOutput::StandardOutput() : buffer_(64 * 1024) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+StandardOutput::StandardOutput() : buffer_(new char[kBufferBytes]) { setp(buffer_.get(), buffer_.get() + kBufferBytes); }
 
 StandardOutput::~StandardOutput() { Drain(); }
 
@@ -63,7 +63,7 @@ bool StandardOutput::Drain() {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(buffer_.get(), buffer_.get() + kBufferBytes);
     return error_ == 0;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -70,7 +71,9 @@ protected:
 private:
     bool Drain();
 
-    std::vector<char> buffer_;
+    // Not zero-filled: only the pages that output reaches are ever touched.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+    std::unique_ptr<char[]> buffer_;
     int error_ = 0;
 };
 

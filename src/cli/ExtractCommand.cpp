@@ -18,6 +18,7 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/ProcessStart.h"
+#include "compiler/ExtractAseprite.h"
 #include "compiler/DefReader.h"
 #include "model/PathText.h"
 #include "compiler/ExtractCheck.h"
@@ -85,7 +86,7 @@ int Extract(const ExtractArgs& args, const Diagnostics& diagnostics) {
     if (!plan.compileFlags.empty()) {
         // The animation file holds the frames and ids; the command gives it the rest.
         std::string command = "spriteloom-cli compile " + CommandWord(plan.PathOf(plan.project.relative).string()) +
-                              " -o " + CommandWord((outDir / defPath.filename()).string());
+                              " -o " + CommandWord(compiler::RebuildOutput(defPath, outDir).string());
         for (const std::string& flag : plan.compileFlags) command += " " + CommandWord(flag);
         out << "  rebuild:  " << model::TerminalText(command) << "\n";
     }

@@ -94,7 +94,7 @@ void CheckDefIsNoFrame(const model::Workspace& ws, const std::filesystem::path& 
     FrameFileIdentities seen;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t f = 0; f < groups[g].size(); ++f) {
-            const std::vector<FileIdentity> read = FrameIdentities(plan.groups[g].frames[f], seen);
+            const std::span<const FileIdentity> read = FrameIdentities(plan.groups[g].frames[f], seen);
             if (std::find(read.begin(), read.end(), *file) == read.end()) continue;
             const int i = groups[g][f];
             const int line = ws.EntryLine(i);
@@ -123,17 +123,18 @@ std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame) {
     return IdentityOf(frame.file);
 }
 
-std::vector<FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen) {
-    if (frame.head && frame.head->identity) return {*frame.head->identity};
+std::span<const FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen) {
+    // The common case, without a copy: the identity as the plan read the head.
+    if (frame.head && frame.head->identity) return {&*frame.head->identity, 1};
     const std::filesystem::path holder = imaging::StoredFrameFile(frame.file);
-    if (holder == frame.file) {
-        const std::optional<FileIdentity> file = IdentityOf(frame.file);
-        return file ? std::vector<FileIdentity>{*file} : std::vector<FileIdentity>{};
-    }
     auto [at, added] = seen.try_emplace(holder);
-    if (added)
+    if (!added) return at->second;
+    if (holder == frame.file) {
+        if (const std::optional<FileIdentity> file = IdentityOf(frame.file)) at->second.push_back(*file);
+    } else {
         for (const std::filesystem::path& read : imaging::FilesOfFrame(frame.file))
             if (const std::optional<FileIdentity> file = IdentityOf(read)) at->second.push_back(*file);
+    }
     return at->second;
 }
 

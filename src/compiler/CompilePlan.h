@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,10 @@ std::optional<FileIdentity> FrameIdentity(const PlannedFrame& frame);
 
 // The identities of every file a planned frame is read from (IdentityOf, links followed): its
 // file, or the .aseprite file or sprite sheet it is a frame of, and the sheet's picture. `seen`
-// keeps those of each file that holds frames, so that a sheet is read once for all its frames.
+// keeps those of each file that holds frames, so that a sheet is read once for all its frames
+// (and of a frame whose head could not be read). The identities last while `frame` and `seen` do.
 using FrameFileIdentities = std::map<std::filesystem::path, std::vector<FileIdentity>>;
-std::vector<FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen);
+std::span<const FileIdentity> FrameIdentities(const PlannedFrame& frame, FrameFileIdentities& seen);
 
 struct PlannedGroup {
     std::uint32_t id = 0;

@@ -97,7 +97,8 @@ std::vector<std::exception_ptr> RefusedOutputs(const std::vector<PlanRun>& runs,
     auto refuse = [&](std::size_t r, const std::string& text, const std::filesystem::path& file) {
         if (!refused[r]) refused[r] = std::make_exception_ptr(ToolError(text, file.string()));
     };
-    auto against = [&](const std::optional<FileIdentity>& read, const std::function<std::string()>& what) {
+    // `what` names the file read, only for a refusal.
+    auto against = [&](const std::optional<FileIdentity>& read, const auto& what) {
         if (!read) return;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             if (outputs[r] == read)

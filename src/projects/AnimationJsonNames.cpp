@@ -1,10 +1,10 @@
-// The rules of an animation's names that hold in every build, with or without the JSON library:
-// how the engine tells pictures apart, and what UTF-8 text is.
+// The rules of an animation's names: how the engine tells pictures apart, and what UTF-8 text is.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 
 #include "projects/AnimationJsonNames.h"
+#include "model/JsonReader.h"
 
 namespace spriteloom::projects {
 
@@ -19,27 +19,8 @@ bool IsPictureEnding(std::string ending) {
 // The length of the UTF-8 sequence at `at`, 0 when the byte there starts none (a byte past
 // ASCII that is no lead byte, a cut or overlong sequence, a surrogate, past U+10FFFF).
 std::size_t SequenceAt(std::string_view s, std::size_t at) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    std::uint32_t min = 0, cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, min = 0x80, cp = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, min = 0x800, cp = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, min = 0x10000, cp = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (s.size() - at < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i) & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
+    if (static_cast<unsigned char>(s[at]) < 0x80) return 1;
+    return model::Utf8SequenceLength(s.substr(at));
 }
 
 }  // namespace

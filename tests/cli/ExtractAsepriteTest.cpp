@@ -66,6 +66,34 @@ TEST(ExtractAseprite, WritesOneFileThatCompilesBackToTheSameFrames) {
     }
 }
 
+// Taken apart into its own folder, a DEF is never the output of the rebuild command printed for
+// it: the file keeps less than the DEF (an .aseprite file no frame names), and the command run
+// as printed must leave the original as it was.
+TEST(ExtractAseprite, TheRebuildCommandNeverWritesOverTheDefTakenApart) {
+    for (const char* form : {"--aseprite", "--anim-json"}) {
+        SCOPED_TRACE(form);
+        TempDir dir;
+        dir.Write("imp/00-moving/a1.bmp", testing::BmpBytes(testing::CreatureLikeImage(24, 20, 1)));
+        dir.Write("imp/00-moving/a2.bmp", testing::BmpBytes(testing::CreatureLikeImage(24, 20, 2)));
+        ProgramRun run = RunCli({"compile", "imp", "--def-type", "42"}, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::uint8_t> original = testing::ReadBytes(dir / "imp.def");
+
+        run = RunCli({"extract", "imp.def", ".", form, "--force"}, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::size_t at = run.out.find(" -o ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::string rest = run.out.substr(at + 4, run.out.find('\n', at) - at - 4);
+        EXPECT_EQ(rest.find("imp.def"), std::string::npos) << run.out;
+        EXPECT_NE(rest.find("imp-rebuilt.def"), std::string::npos) << run.out;
+
+        const std::string project = std::string(form) == "--aseprite" ? "imp.aseprite" : "imp.json";
+        run = RunCli({"compile", project, "-o", "imp-rebuilt.def", "--def-type", "$42", "--encoding", "1"}, dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(testing::ReadBytes(dir / "imp.def"), original);
+    }
+}
+
 TEST(ExtractAseprite, TakesNoOtherProjectForm) {
     TempDir dir;
     for (const char* form : {"--png", "--anim-json"}) {
