@@ -91,6 +91,20 @@ protected:
     }
 };
 
+// A line of text that goes on in more lines where the window is narrower than it, and never
+// widens the window: the header, whose frame size and counts come at its end, where a cut
+// line would lose them.
+class WrappedLine : public QLabel {
+public:
+    explicit WrappedLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+};
+
 QString Size(std::uint32_t width, std::uint32_t height) { return QString("%1 x %2").arg(width).arg(height); }
 
 QString Plural(std::size_t n, const char* one, const char* many) {
@@ -359,7 +373,7 @@ void ViewerWindow::BuildControls() {
     openButton_ = MakeButton(this, "OpenDefButton", "Open DEF...", "Open a DEF file (Ctrl+Shift+O)");
     listButton_ = MakeButton(this, "FrameListButton", "Frame list", "Show what \"Create Def File\" will make of the list");
     exportButton_ = MakeButton(this, "ExportGifButton", "Export GIF...", "Write the group as an animated GIF");
-    header_ = new ElidedLine(this);
+    header_ = new WrappedLine(this);
     header_->setObjectName("HeaderLabel");
     auto* top = new QHBoxLayout;
     top->addWidget(openButton_);

@@ -214,6 +214,13 @@ Failures ReadRecords(DefReader::Source& source, const std::string& path, std::ve
             const std::uint64_t at = frame.offset;
             frame.head = encoders::ReadHead(records.Get(at, encoders::FrameRecordHeadSize).data());
             const std::uint64_t recordSize = encoders::FrameRecordHeadSize + std::uint64_t{frame.head.dataSize};
+            // A file past 4 GiB (a sparse one) may have room for a record no DEF can hold, whose
+            // size would not fit the 32 bits it is kept in.
+            if (at + recordSize > MaxDefSize && at + recordSize <= size)
+                throw ToolError(FrameText(slot.group, slot.index) + ": the record of " + to_string(recordSize) +
+                                    " bytes at offset " + to_string(at) +
+                                    " ends past the 4 GiB that a DEF's 32-bit offsets can address",
+                                path);
             if (at + recordSize > size)
                 throw ToolError(FrameText(slot.group, slot.index) + ": the record of " + to_string(recordSize) +
                                     " bytes at offset " + to_string(at) + " runs past the end of the file (size " +

@@ -81,11 +81,17 @@ std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::
     for (int attempt = 1;; ++attempt) {
         {
             ReadOnlyFile file(path);
-            container->bytes_.resize(static_cast<std::size_t>(std::min(file.size(), kMostContainerBytes)));
+            // Refused whole, never read in part: a part would be refused as a file cut short
+            // (or, for a sheet, as JSON that ends too soon), which it is not.
+            if (file.size() > kMostContainerBytes)
+                throw ToolError("The file is larger than " + std::to_string(kMostContainerBytes >> 20) +
+                                    " MiB, more than a file of frames may be",
+                                name);
+            container->bytes_.resize(static_cast<std::size_t>(file.size()));
             container->bytes_.resize(file.ReadAt(0, container->bytes_.data(), container->bytes_.size()));
         }
         const std::optional<FileStamp> after = StampOf(path);
-        if (after && *after == container->stamp_ && container->bytes_.size() == std::min(after->size, kMostContainerBytes))
+        if (after && *after == container->stamp_ && container->bytes_.size() == after->size)
             break;
         if (attempt == 3) throw ToolError("The file changed each time it was read; read it again once it is saved", name);
         if (after) container->stamp_ = *after;

@@ -13,11 +13,28 @@ namespace {
 
 using model::JsonValue;
 
+// The parts of a sheet's JSON that are read; the rest (the editor's layers, slices, user data,
+// anything else) is checked and skipped, so that memory follows what the sheet uses of its text.
+const model::JsonShape kRectShape{{{"x", nullptr}, {"y", nullptr}, {"w", nullptr}, {"h", nullptr}}};
+const model::JsonShape kFrameShape{{{"filename", nullptr},
+                                    {"frame", &kRectShape},
+                                    {"rotated", nullptr},
+                                    {"trimmed", nullptr},
+                                    {"spriteSourceSize", &kRectShape},
+                                    {"sourceSize", &kRectShape}}};
+// "frames" as an array of frames, or as an object of them by name.
+const model::JsonShape kFramesShape{{}, &kFrameShape, &kFrameShape};
+const model::JsonShape kTagShape{{{"name", nullptr}, {"from", nullptr}, {"to", nullptr}, {"direction", nullptr}}};
+const model::JsonShape kTagsShape{{}, nullptr, &kTagShape};
+const model::JsonShape kMetaShape{{{"image", nullptr}, {"size", &kRectShape}, {"frameTags", &kTagsShape}}};
+const model::JsonShape kSheetShape{
+    {{"frames", &kFramesShape}, {"meta", &kMetaShape}, {"sequences", nullptr}, {"images", nullptr}}};
+
 // The sheet's JSON text, a UTF-8 byte order mark before it skipped (sheets written on Windows
 // may start with one).
 JsonValue ParseSheetJson(std::string_view text, const std::string& path) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    return model::ParseJson(text, path, "Sprite sheet: the text is no JSON: ");
+    return model::ParseJson(text, path, "Sprite sheet: the text is no JSON: ", kSheetShape);
 }
 
 class Sheet {

@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/JsonReader.h"
 
@@ -34,6 +35,13 @@ JsonValue& JsonValue::Set(std::string_view key, JsonValue value) {
     return members_.back().value;
 }
 
+JsonValue& JsonValue::AppendMember(std::string key, JsonValue value) {
+    members_.push_back({std::move(key), std::move(value)});
+    return members_.back().value;
+}
+
+const JsonShape kWholeJson{{}, &kWholeJson, &kWholeJson};
+
 namespace {
 
 // An object's members by key.
@@ -60,7 +68,15 @@ bool JsonValue::operator==(const JsonValue& other) const {
 
 namespace {
 
-JsonValue ReadValue(JsonReader& in) {
+// The shape of member `key` of an object of shape `shape`, or nothing when it is not kept.
+std::optional<const JsonShape*> MemberShape(const JsonShape& shape, const std::string& key) {
+    for (const auto& [name, member] : shape.members)
+        if (name == key) return member;
+    if (shape.otherMembers) return shape.otherMembers;
+    return std::nullopt;
+}
+
+JsonValue ReadValue(JsonReader& in, const JsonShape* shape) {
     switch (in.Peek()) {
         case JsonKind::String: return JsonValue(in.String());
         case JsonKind::Number: return JsonValue::NumberText(in.Number());
@@ -73,13 +89,23 @@ JsonValue ReadValue(JsonReader& in) {
             break;
         case JsonKind::Object: {
             JsonValue object = JsonValue::Object();
-            // The reader refuses a key given twice, so each member is new.
-            in.Object([&](const std::string& key) { object.Set(key, ReadValue(in)); });
+            // The reader refuses a key given twice, so each member is new: appended without a
+            // look for it (an object of many members is read in time that grows with them).
+            in.Object([&](const std::string& key) {
+                const std::optional<const JsonShape*> member =
+                    shape ? MemberShape(*shape, key) : std::optional<const JsonShape*>();
+                if (member) object.AppendMember(key, ReadValue(in, *member));
+                else in.Skip();
+            });
             return object;
         }
         case JsonKind::Array: {
             JsonValue array = JsonValue::Array();
-            in.Array([&] { array.Append(ReadValue(in)); });
+            const JsonShape* items = shape ? shape->items : nullptr;
+            in.Array([&] {
+                if (items) array.Append(ReadValue(in, items));
+                else in.Skip();
+            });
             return array;
         }
         case JsonKind::None: break;
@@ -187,8 +213,12 @@ private:
 }  // namespace
 
 JsonValue ParseJson(std::string_view text, const std::string& path, const std::string& prefix) {
+    return ParseJson(text, path, prefix, kWholeJson);
+}
+
+JsonValue ParseJson(std::string_view text, const std::string& path, const std::string& prefix, const JsonShape& shape) {
     JsonReader in(text, path, prefix);
-    JsonValue value = ReadValue(in);
+    JsonValue value = ReadValue(in, &shape);
     if (!in.AtEnd()) in.Syntax("text follows the JSON value");
     return value;
 }

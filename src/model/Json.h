@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace spriteloom::model {
@@ -63,6 +64,9 @@ public:
     const JsonValue* Find(std::string_view key) const;
     // Sets member `key` of an object (replacing its value where it is there); returns the value.
     JsonValue& Set(std::string_view key, JsonValue value);
+    // Appends member `key`, which the object must not hold yet (as each key of an object the
+    // reader reads: it refuses a key given twice), without looking for it first; returns the value.
+    JsonValue& AppendMember(std::string key, JsonValue value);
 
     // The same kind and value; objects the same members, in any order.
     bool operator==(const JsonValue&) const;
@@ -100,11 +104,28 @@ inline JsonValue::JsonValue(const char* text) : JsonValue(std::string(text)) {}
 inline JsonValue JsonValue::Array() { return JsonValue(Kind::Array); }
 inline JsonValue JsonValue::Object() { return JsonValue(Kind::Object); }
 
+// Which parts of a value ParseJson keeps: the members of an object named in `members` (with
+// their own shapes), every other member with `otherMembers` where it is given, the elements of
+// an array with `items` where it is given; everything else is checked as the reader checks it
+// and skipped. A value with no shape (nullptr) is kept when it is a number, a text or a literal,
+// and an object or array without its contents, so that its kind is still known. A caller that
+// wants only a few parts of a large text keeps only what it wants of it.
+struct JsonShape {
+    std::vector<std::pair<std::string_view, const JsonShape*>> members;
+    const JsonShape* otherMembers = nullptr;
+    const JsonShape* items = nullptr;
+};
+
+// The shape that keeps every part of a value.
+extern const JsonShape kWholeJson;
+
 // Reads one JSON value, as JsonReader reads it: comments and trailing commas allowed; valid
 // UTF-8; no key twice in one object; nesting at most JsonReader::kMaxJsonDepth deep; nothing but
 // white space and comments after the value. Raises ToolError naming `path`, its text `prefix`
 // followed by the line and column and what is wrong.
 JsonValue ParseJson(std::string_view text, const std::string& path, const std::string& prefix = "Not a JSON file: ");
+// The same, keeping only the parts of the value that `shape` names (the text is checked whole).
+JsonValue ParseJson(std::string_view text, const std::string& path, const std::string& prefix, const JsonShape& shape);
 
 // The text of a value: two spaces a level, each member of an object on a line of its own, as
 // `"key" : value`, keys sorted (by their bytes), each element of a non-empty array on a line of

@@ -1,6 +1,5 @@
 #include "model/JsonReader.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -229,25 +228,57 @@ std::uint32_t JsonReader::CodePoint() {
 }
 
 std::optional<std::uint64_t> JsonWholeNumber(std::string_view number, std::uint64_t max) {
-    if (number.empty()) return std::nullopt;
-    if (number.find_first_of(".eE") == std::string_view::npos) {
-        if (number[0] == '-') return number == "-0" ? std::optional<std::uint64_t>(0) : std::nullopt;
-        const std::size_t significant = number.find_first_not_of('0');
-        if (significant == std::string_view::npos) return 0;
-        if (number.size() - significant > 20) return std::nullopt;
-        std::uint64_t v = 0;
-        for (std::size_t i = significant; i < number.size(); ++i) {
-            const std::uint64_t digit = static_cast<std::uint64_t>(number[i] - '0');
-            if (v > (max - digit) / 10 || digit > max) return std::nullopt;
-            v = v * 10 + digit;
-        }
-        return v;
+    // Worked out from the digits, never through a double: "1e-400" is no 0 and
+    // "1.0000000000000000001" no 1.
+    std::size_t i = 0;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (negative) ++i;
+    const auto isDigit = [&](std::size_t at) { return at < number.size() && number[at] >= '0' && number[at] <= '9'; };
+    std::string digits;  // of the whole part and the fraction, in order
+    std::int64_t exponent = 0;  // of the last of `digits`
+    const std::size_t wholeFrom = i;
+    while (isDigit(i)) digits += number[i++];
+    if (i == wholeFrom) return std::nullopt;
+    if (i < number.size() && number[i] == '.') {
+        const std::size_t fractionFrom = ++i;
+        while (isDigit(i)) digits += number[i++];
+        if (i == fractionFrom) return std::nullopt;
+        exponent -= static_cast<std::int64_t>(i - fractionFrom);
     }
-    const double d = std::strtod(std::string(number).c_str(), nullptr);
-    if (!(d >= 0) || d > static_cast<double>(max) || d != std::floor(d)) return std::nullopt;
-    // The double nearest `max` may lie past it (2^64 for ~0).
-    if (d >= 18446744073709551616.0) return std::nullopt;
-    return static_cast<std::uint64_t>(d);
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        bool down = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) down = number[i++] == '-';
+        const std::size_t exponentFrom = i;
+        std::int64_t written = 0;  // held short of overflowing: far past any digits given
+        while (isDigit(i)) {
+            if (written < (std::int64_t{1} << 40)) written = written * 10 + (number[i] - '0');
+            ++i;
+        }
+        if (i == exponentFrom) return std::nullopt;
+        exponent += down ? -written : written;
+    }
+    if (i != number.size()) return std::nullopt;
+    const std::size_t significant = digits.find_first_not_of('0');
+    if (significant == std::string::npos) return 0;  // 0, -0, 0.0e7
+    if (negative) return std::nullopt;
+    digits.erase(0, significant);
+    const std::size_t last = digits.find_last_not_of('0');
+    exponent += static_cast<std::int64_t>(digits.size() - 1 - last);
+    digits.erase(last + 1);
+    if (exponent < 0) return std::nullopt;  // a fraction
+    if (static_cast<std::uint64_t>(exponent) + digits.size() > 20) return std::nullopt;
+    std::uint64_t v = 0;
+    const auto push = [&](std::uint64_t digit) {
+        if (digit > max || v > (max - digit) / 10) return false;
+        v = v * 10 + digit;
+        return true;
+    };
+    for (const char c : digits)
+        if (!push(static_cast<std::uint64_t>(c - '0'))) return std::nullopt;
+    for (std::int64_t z = 0; z < exponent; ++z)
+        if (!push(0)) return std::nullopt;
+    return v;
 }
 
 std::size_t Utf8SequenceLength(std::string_view s) {

@@ -41,7 +41,19 @@ void Workspace::AddFiles(const std::vector<std::string>& chosen, const FrameSize
 }
 
 bool Workspace::RemoveSelected() {
+    // With "Custom" each separator deleted takes its group's entry out of the table, so that the
+    // groups after it keep their ids instead of each taking the one before's.
+    std::vector<int> groupsGone;
+    if (settings.monsterType.itemIndex == MonsterTypeCustom) {
+        int group = 0;
+        for (int i = 0; i < frames.size(); ++i) {
+            if (!frames.entries()[static_cast<std::size_t>(i)].IsSeparator()) continue;
+            if (frames.IsSelected(i)) groupsGone.push_back(group);
+            ++group;
+        }
+    }
     if (frames.DeleteSelected() == 0) return false;
+    for (auto group = groupsGone.rbegin(); group != groupsGone.rend(); ++group) RemoveGroupId(groupIds, *group);
     SeparatorRefresh();
     EmptyListResetsFixedSize(FrameTexts());
     return true;

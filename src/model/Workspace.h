@@ -89,7 +89,10 @@ struct Workspace {
 
     // "Cut File (Key: Delete)": deletes every selected entry with its mark; the entry that moved
     // up into the place of the first one is selected (none past the end); the count refreshed;
-    // then the empty-list rule. Returns false, changing nothing, when nothing is selected.
+    // then the empty-list rule. Returns false, changing nothing, when nothing is selected. With
+    // the monster type "Custom" a deleted separator's group is gone from the GroupIdTable: its
+    // frames join the group after it, which keeps its id, as do the groups after that
+    // (RemoveGroupId).
     bool RemoveSelected();
 
     // Alt+Up / Alt+Down: the selected entries one place up (-1) or down (+1), the count

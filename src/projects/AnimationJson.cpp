@@ -113,6 +113,8 @@ std::string Text(JsonReader& in, const std::string& what, const std::string& whe
 
 std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text) {
     if (text.size() > kMaxAnimationJsonBytes) return std::nullopt;
+    // A sheet's reader takes the text after a byte order mark; its kind is told the same way.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const std::string path;
     JsonReader in(text, path);
     std::vector<std::string> keys;

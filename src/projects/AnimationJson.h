@@ -69,7 +69,8 @@ bool HasJsonEnding(const std::filesystem::path& path);
 Animation ParseAnimationJson(std::string_view text, const std::string& path);
 
 // The keys of the object a JSON text holds, read without keeping any value (the reader of
-// animation files, with its limits); nothing when the text is no JSON object or larger than
+// animation files, with its limits; a UTF-8 byte order mark before the text skipped, as the
+// sprite sheet's reader skips it); nothing when the text is no JSON object or larger than
 // kMaxAnimationJsonBytes. For telling kinds of JSON file apart by their keys.
 std::optional<std::vector<std::string>> JsonObjectKeys(std::string_view text);
 

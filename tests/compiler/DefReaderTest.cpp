@@ -376,6 +376,27 @@ TEST(DefReader, FrameCountsBeyondWhatTheFileHoldsAreRefusedAtOnce) {
     }
 }
 
+TEST(DefReader, ARecordThatEndsPast4GiBOfASparseFileIsRefusedForWhatItIs) {
+    // A file larger than 4 GiB has room for a record no DEF can hold; its size (past 32 bits)
+    // must not be cut to what fits in them.
+    testing::TempDir dir;
+    Bytes bytes = SampleDef();
+    const std::uint32_t offset = ReadDef(bytes, "sample.def").groups[0].frames[0].offset;
+    Set32(bytes, offset, 0xFFFFFFF0u);
+    const auto path = dir.Write("sparse.def", bytes);
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uint64_t{5} << 30, ec);
+    if (ec) GTEST_SKIP() << "no file of that size here: " << ec.message();
+    try {
+        ReadDefFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.text(), "Group 1, frame 1: the record of 4294967312 bytes at offset " + std::to_string(offset) +
+                                " ends past the 4 GiB that a DEF's 32-bit offsets can address");
+        EXPECT_EQ(e.detail(), path.string());
+    }
+}
+
 TEST(DefReader, EveryCutOfAValidFileFailsCleanly) {
     // Read from buffers of exactly the cut's size, so a read past the end shows under the
     // sanitizers; every cut must fail with a ToolError.

@@ -1,5 +1,6 @@
 // A group added to a list whose monster type is "Custom" gets an id no other group holds (the
-// table held 0 for it, a duplicate the compile refuses), and the groups after it keep theirs.
+// table held 0 for it, a duplicate the compile refuses), and the groups after it keep theirs; a
+// group whose separator is deleted takes its id with it, and the groups after it keep theirs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,45 @@ TEST(CustomGroupIds, AnAddedGroupGetsTheNextFreeIdAndTheOthersKeepTheirs) {
     }
 }
 
+// A separator deleted: the group it closed is gone, its frames join the group after it, and that
+// group and the ones after keep their ids (each took the id of the group before it).
+TEST(CustomGroupIds, ADeletedSeparatorsGroupIsGoneAndTheOthersKeepTheirIds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        std::vector<std::uint8_t> ids;
+        std::vector<int> cut;  // the entries selected for "Cut File"
+        std::vector<std::uint8_t> after;
+    };
+    const Case cases[] = {
+        {"the first separator", {"a", "|", "b", "|", "c", "|"}, {0, 2, 5}, {1}, {2, 5}},
+        {"a middle separator", {"a", "|", "b", "|", "c", "|"}, {0, 2, 5}, {3}, {0, 5}},
+        {"the last separator: the groups before keep theirs", {"a", "|", "b", "|"}, {4, 9}, {3}, {4}},
+        {"a whole group, its frames and its separator", {"a", "|", "b", "c", "|", "d", "|"}, {0, 2, 5}, {2, 3, 4}, {0, 5}},
+        {"two separators at once", {"a", "|", "b", "|", "c", "|", "d", "|"}, {1, 3, 5, 7}, {1, 5}, {3, 7}},
+        {"before the frames after the last separator", {"a", "|", "b"}, {3, 7}, {1}, {7}},
+        {"frames only: every group stays", {"a", "b", "|", "c", "|"}, {6, 8}, {0, 3}, {6, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws = ListOf(c.list, MonsterTypeCustom, c.ids);
+        ws.frames.SetSelection(c.cut, c.cut.front());
+        ASSERT_TRUE(ws.RemoveSelected());
+        EXPECT_EQ(Ids(ws, static_cast<int>(c.after.size())), c.after);
+        EXPECT_EQ(ws.groupIds[GroupIdTableSize - 1], 0) << "no entry past the groups is taken";
+    }
+}
+
+// A split undone by deleting its separator gives every group its id back.
+TEST(CustomGroupIds, DeletingTheSeparatorOfASplitGivesTheIdsBack) {
+    Workspace ws = ListOf({"a", "|", "b", "c", "|", "d", "|"}, MonsterTypeCustom, {0, 2, 5});
+    ws.InsertSeparatorAfter(2);  // "b" | "c"
+    ASSERT_EQ(Ids(ws, 4), (std::vector<std::uint8_t>{0, 1, 2, 5}));
+    ws.frames.SetSelection(3);
+    ASSERT_TRUE(ws.RemoveSelected());
+    EXPECT_EQ(Ids(ws, 3), (std::vector<std::uint8_t>{0, 2, 5}));
+}
+
 TEST(CustomGroupIds, OtherMonsterTypesCountTheirIdsAndTheTableStays) {
     for (int monsterType : {-1, 0, 3, 13}) {
         SCOPED_TRACE(monsterType);
@@ -71,6 +111,8 @@ TEST(CustomGroupIds, OtherMonsterTypesCountTheirIdsAndTheTableStays) {
         const GroupIdTable before = ws.groupIds;
         ws.AddSeparator();
         ws.InsertSeparatorAfter(2);
+        ws.frames.SetSelection(1);
+        ASSERT_TRUE(ws.RemoveSelected());
         EXPECT_EQ(ws.groupIds, before);
     }
 }

@@ -162,6 +162,17 @@ TEST(JsonReader, TellsWholeNumbersInRange) {
         {"0.5", std::nullopt},
         {"1e400", std::nullopt},
         {"99999999999999999999999", std::nullopt},
+        // Worked out exactly, not as the nearest double.
+        {"1e-400", std::nullopt},
+        {"1.0000000000000000001", std::nullopt},
+        {"65535.00000000000000001", std::nullopt},
+        {"6553.5e1", 65535},
+        {"655350e-1", 65535},
+        {"0.00065535e8", 65535},
+        {"100e-2", 1},
+        {"0e99999999999999999999999", 0},
+        {"1e99999999999999999999999", std::nullopt},
+        {"-1e-400", std::nullopt},
     };
     for (const auto& [number, whole] : cases) {
         SCOPED_TRACE(number);
@@ -170,6 +181,57 @@ TEST(JsonReader, TellsWholeNumbersInRange) {
     EXPECT_EQ(JsonWholeNumber("18446744073709551615", ~std::uint64_t{0}), ~std::uint64_t{0});
     EXPECT_EQ(JsonWholeNumber("18446744073709551616", ~std::uint64_t{0}), std::nullopt);
     EXPECT_EQ(JsonWholeNumber("1.8446744073709551616e19", ~std::uint64_t{0}), std::nullopt);
+    EXPECT_EQ(JsonWholeNumber("1.8446744073709551615e19", ~std::uint64_t{0}), ~std::uint64_t{0});
+    EXPECT_EQ(JsonWholeNumber("184467440737095516150e-1", ~std::uint64_t{0}), ~std::uint64_t{0});
+    EXPECT_EQ(JsonWholeNumber("9007199254740993", ~std::uint64_t{0}), 9007199254740993u);
+    EXPECT_EQ(JsonWholeNumber("9007199254740993.0", ~std::uint64_t{0}), 9007199254740993u);
+}
+
+TEST(JsonReader, ReadsAnObjectOfManyMembersInItsOrder) {
+    // Each member is appended as read (a look for each key before it took time that grew with
+    // the square of the members: minutes for these).
+    constexpr int kMembers = 300'000;
+    std::string text = "{";
+    for (int i = 0; i < kMembers; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+    text += "}";
+    const JsonValue value = ParseJson(text, "many.json");
+    ASSERT_EQ(value.Members().size(), static_cast<std::size_t>(kMembers));
+    EXPECT_EQ(value.Members()[0].key, "k0");
+    EXPECT_EQ(value.Members()[kMembers - 1].key, "k" + std::to_string(kMembers - 1));
+    EXPECT_EQ(value.Members()[12345].value.Text(), "12345");
+}
+
+TEST(JsonReader, KeepsOnlyThePartsAShapeNamesButChecksTheWholeText) {
+    const JsonShape point{{{"x", nullptr}, {"y", nullptr}}};
+    const JsonShape points{{}, nullptr, &point};
+    const JsonShape shape{{{"points", &points}, {"name", nullptr}, {"box", nullptr}}, nullptr, nullptr};
+    const JsonValue value = ParseJson(
+        R"({"points": [{"x": 1, "y": 2, "z": [3, 4]}, {"x": 5}], "name": "n", "box": {"w": 1}, "other": [1, 2, 3]})",
+        "s.json", "Sheet: ", shape);
+    const JsonValue expected = Obj({{"points", Arr({Obj({{"x", 1}, {"y", 2}}), Obj({{"x", 5}})})},
+                                    {"name", "n"},
+                                    {"box", JsonValue::Object()}});
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(ParseJson(R"({"a": {"b": [1, {"c": null}]}})", "w.json", "", kWholeJson),
+              ParseJson(R"({"a": {"b": [1, {"c": null}]}})", "w.json"));
+    // What is skipped is read as strictly as what is kept.
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"other": {"a": 1, "a": 2}})", "line 1: the key \"a\" is given twice in one object"},
+        {"{\"other\": [\"\xFF\"]}", "line 1, column 13: the text is not valid UTF-8 (byte 0xFF)"},
+        {R"({"points": [{"z": "\ud800"}]})", "line 1, column 26: a \\u escape is a high surrogate without its low one"},
+        {"{\"other\": " + std::string(300, '[') + std::string(300, ']') + "}", "its values are nested more than 200 deep"},
+        {R"({"other": [1 2]})", "line 1, column 14: expected ',' or ']'"},
+    };
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            ParseJson(text, "bad.json", "Sheet: ", shape);
+            ADD_FAILURE() << "read";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), std::string("Sheet: ") + why);
+            EXPECT_EQ(e.detail(), "bad.json");
+        }
+    }
 }
 
 }  // namespace

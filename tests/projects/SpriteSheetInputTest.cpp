@@ -6,6 +6,7 @@
 #include "imaging/FrameFile.h"
 #include "imaging/SpriteSheet.h"
 #include "model/ToolError.h"
+#include "projects/LoadInput.h"
 #include "projects/TaggedInput.h"
 #include "support/BmpBuilder.h"
 #include "support/FakePrompter.h"
@@ -196,12 +197,16 @@ TEST(SpriteSheetInput, ReadsItsJsonStrictlyNamingTheLine) {
     const std::string good = "{\"frames\": [" + frame + "], \"meta\": {\"image\": \"s.png\"}}";
     // Taken: comments and trailing commas, a byte order mark before the text, whole numbers
     // written with a point or an exponent.
+    TempDir dir;
+    int written = 0;
     for (const std::string& text :
          {"// packed\n{\"frames\": [" + frame + ",], \"meta\": {\"image\": \"s.png\",},}", "\xEF\xBB\xBF" + good,
           std::string(R"({"frames": [{"frame": {"x": 1.0, "y": 0, "w": 2e0, "h": 2}}], "meta": {"image": "s.png"}})")}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(imaging::IsSpriteSheetText(text));
         EXPECT_EQ(imaging::ParseSpriteSheet(text, "s.json").frames.size(), 1u);
+        // And a file of it is taken for a sheet, not for the engine's animation file.
+        EXPECT_EQ(KindOfInput(dir.WriteText("s" + std::to_string(++written) + ".json", text)), InputKind::SpriteSheet);
     }
     const std::pair<std::string, std::string> cases[] = {
         {good + "\n{}", "line 2, column 1: text follows the JSON value"},

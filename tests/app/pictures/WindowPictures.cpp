@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -20,9 +22,17 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "app/AppTestSupport.h"
 #include "app/CutCaptions.h"
@@ -43,6 +53,73 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::filesystem::path kSource = SPRITELOOM_SOURCE_DIR;
+
+// The folder every scene's files go in: <temporary folder>/spriteloom-pictures, of the same name
+// in every run, so that the paths the windows show (the list's rows, the bottom line, the
+// wizard's list) are the same text and the pictures the same bytes. Made fresh by main(): a
+// folder of that name left by an earlier run is removed first; one that is a link or another
+// user's is refused.
+std::filesystem::path& PicturesRoot() {
+    static std::filesystem::path root;
+    return root;
+}
+
+void MakePicturesRoot() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "spriteloom-pictures";
+    const fs::file_status status = fs::symlink_status(root);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) throw std::runtime_error(root.string() + " is there and is no folder of ours");
+#ifndef _WIN32
+        struct stat info {};
+        if (::lstat(root.c_str(), &info) != 0 || info.st_uid != ::geteuid())
+            throw std::runtime_error(root.string() + " belongs to another user");
+#endif
+        fs::remove_all(root);
+    }
+    if (!fs::create_directory(root)) throw std::runtime_error("cannot make the folder " + root.string());
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace);
+    PicturesRoot() = root;
+}
+
+// One scene's files: PicturesRoot()/NAME, fresh, removed with everything in it at the end.
+class SceneFolder {
+public:
+    explicit SceneFolder(const std::string& name) : path_(PicturesRoot() / name) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~SceneFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    SceneFolder(const SceneFolder&) = delete;
+    SceneFolder& operator=(const SceneFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + file.string());
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A compile's time on the bottom line ("... in 3 ms") as the one this small compile takes on a
+// quick machine, so that the picture does not change with the machine's load.
+void SteadyCompileTime(QWidget& form) {
+    auto* line = form.findChild<QLabel*>("StatusLine");
+    if (line == nullptr) return;
+    static const QRegularExpression time(" in [0-9.]+ (ms|s)$");
+    line->setText(line->text().replace(time, " in 1 ms"));
+    line->setToolTip(line->toolTip().replace(time, " in 1 ms"));
+}
 
 class Pictures {
 public:
@@ -80,7 +157,7 @@ private:
 };
 
 void MainWindow(Pictures& pictures) {
-    TempDir dir;
+    SceneFolder dir("mod");
     FakePrompter prompter;
     ScriptedFilePicker picker;
     app::TForm1 form(prompter, picker, dir.path());
@@ -108,7 +185,7 @@ void MainWindow(Pictures& pictures) {
 // A creature in four groups (standing, mouse over, hit, death), its DEF type $42 with the
 // wizard's ids, two rows selected, compiled: the bottom line says what was written.
 void MainWindowWithGroupRows(Pictures& pictures) {
-    TempDir dir;
+    SceneFolder dir("mod");
     FakePrompter prompter;
     ScriptedFilePicker picker;
     app::TForm1 form(prompter, picker, dir.path());
@@ -125,7 +202,7 @@ void MainWindowWithGroupRows(Pictures& pictures) {
         form.findChild<QPushButton*>("Button2")->click();
         form.findChild<QPushButton*>("Button5")->click();
     }
-    form.workspace().groupIds = {1, 2, 3, 5};
+    form.workspace().groupIds = {2, 1, 3, 5};
     emit form.findChild<QComboBox*>("ComboBox1")->activated(7);
     emit form.findChild<QComboBox*>("ComboBox3")->activated(14);
     auto* list = form.findChild<QListWidget*>("ListBox1");
@@ -133,6 +210,7 @@ void MainWindowWithGroupRows(Pictures& pictures) {
     list->setCurrentRow(4, QItemSelectionModel::ClearAndSelect);
     list->setCurrentRow(5, QItemSelectionModel::Select);
     form.findChild<QPushButton*>("Button1")->click();
+    SteadyCompileTime(form);
     pictures.Quiet(prompter, "TForm1-groups");
     pictures.Save(form, "TForm1-groups");
 }
@@ -150,7 +228,7 @@ void MainWindowWithTheExampleProject(Pictures& pictures) {
 }
 
 void HelpWindow(Pictures& pictures) {
-    TempDir dir;
+    SceneFolder dir("mod");
     FakePrompter prompter;
     ScriptedFilePicker picker;
     app::TForm1 form(prompter, picker, dir.path());
@@ -171,7 +249,7 @@ void BmpFolderDialog(Pictures& pictures) {
 
 // The wizard's step of the mouse-over frames with three files, one selected; then its last step.
 void CreatureWizard(Pictures& pictures) {
-    TempDir dir;
+    SceneFolder dir("mod");
     model::Workspace workspace;
     workspace.Start(dir.path());
     FakePrompter prompter;
@@ -222,7 +300,7 @@ void ViewerPlayingAGroup(Pictures& pictures) {
 // A DEF file opened in the viewer (as `spriteloom FILE.def` opens it): its groups, its header
 // and its frames, the canvas outlined at 3x.
 void ViewerShowingADef(Pictures& pictures) {
-    TempDir dir;
+    SceneFolder dir("mod");
     FakePrompter prompter;
     ScriptedFilePicker picker;
     FakePlaybackClock clock;
@@ -300,11 +378,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window-pictures: cannot make the folder %s\n", argv[1]);
         return 1;
     }
+    try {
+        MakePicturesRoot();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "window-pictures: %s\n", e.what());
+        return 1;
+    }
     Pictures pictures(folder);
     for (const auto& scene : {MainWindow, MainWindowWithGroupRows, MainWindowWithTheExampleProject, HelpWindow,
                               BmpFolderDialog, CreatureWizard, ViewerPlayingAGroup, ViewerShowingADef,
                               ViewerBesideTheMainWindow}) {
         scene(pictures);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(PicturesRoot(), ec);
     return pictures.failed() ? 1 : 0;
 }
