@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -411,6 +412,10 @@ void ViewerWindow::BuildControls() {
     scroll_->setWidget(canvas_);
     scroll_->setWidgetResizable(true);
     scroll_->setAlignment(Qt::AlignCenter);
+    // A picture larger than its area (zoomed in a small window) is shown from its middle, where
+    // the frame stands, not from its top left corner: each time its size or the area's changes.
+    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setValue(min + (max - min) / 2); });
 
     firstButton_ = MakeButton(this, "FirstButton", "|<", "First frame (Home)");
     previousButton_ = MakeButton(this, "PreviousButton", "<", "Previous frame (Left)");

@@ -7,11 +7,27 @@
 #include "cli/ProcessStart.h"
 #include "model/RemovedOnSignal.h"
 
+namespace {
+
+// Whether the command may leave temporary files or folders behind when a signal stops it:
+// every command but `info`, and not the version, the help or no command at all, which write
+// nothing. Those start no thread for the signals and reserve no room for open files (only a
+// compile holds frame files open).
+bool MayLeaveFilesBehind(const spriteloom::cli::Arguments& arguments) {
+    if (arguments.argc() < 2) return false;
+    const char* first = arguments.argv()[1];
+    for (const char* writesNothing : {"info", "--version", "--help", "-h"})
+        if (std::strcmp(first, writesNothing) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
     // Before any thread starts: Ctrl-C, SIGTERM and SIGHUP remove the temporary files of the
     // writes under way and end the program by that signal.
-    spriteloom::RemoveOnSignals();
-    const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
+    if (MayLeaveFilesBehind(arguments)) spriteloom::RemoveOnSignals();
     const std::string version = std::string("spriteloom-cli ") + SPRITELOOM_VERSION;
     // The version alone is printed before the commands and their options are set up (most of
     // the start's time), as the parser prints it, and fails as any output does.

@@ -36,7 +36,9 @@ bool Workspace::HoldsWorkOf(const WorkspaceState& state) const {
 }
 
 void Workspace::AddFiles(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     frames.InsertAfterSelection(chosen);
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     OneFileFillsFixedSize(FrameTexts(), read);
 }
 
@@ -90,6 +92,13 @@ void Workspace::GroupAdded(int separator) {
     // The groups as the compile counts them: frames after the last separator are one more.
     const int groups = frames.SeparatorCount() + (frames.EndsWithSeparator() ? 0 : 1);
     InsertGroupId(groupIds, group, groups);
+}
+
+void Workspace::GroupOpened() {
+    if (settings.monsterType.itemIndex != MonsterTypeCustom) return;
+    const int group = frames.SeparatorCount();
+    if (group >= GroupIdTableSize) return;
+    groupIds[static_cast<std::size_t>(group)] = NextFreeGroupId(groupIds, group, group + 1);
 }
 
 void Workspace::CloseLastGroup() {

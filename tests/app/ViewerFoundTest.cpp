@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <algorithm>
 #include <set>
@@ -193,6 +195,31 @@ TEST_F(ViewerFoundTest, TheHeaderIsReadWholeBesideTheMainWindowOnASmallerScreen)
             EXPECT_EQ(viewer.size(), at);
         }
     }
+}
+
+// Zoomed in a window too small for the picture, the picture is shown from its middle, where the
+// frame stands (from its top left corner only the background showed), at every zoom and size.
+TEST_F(ViewerFoundTest, APictureLargerThanItsAreaIsShownFromItsMiddle) {
+    MakeList({2}, 72, 64);
+    Select(0);
+    viewer.show();
+    auto* scroll = Child<QScrollArea>("CanvasScroll");
+    const struct {
+        QSize window;
+        int zoom;
+    } cases[] = {{{480, 400}, 4}, {{480, 400}, 8}, {{622, 660}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + " x " + std::to_string(c.window.height()) + " at " +
+                     std::to_string(c.zoom) + "x");
+        viewer.resize(c.window);
+        viewer.SetZoom(c.zoom);
+        QApplication::processEvents();
+        for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()}) {
+            ASSERT_GT(bar->maximum(), bar->minimum()) << "the picture fits: no case";
+            EXPECT_NEAR(bar->value(), (bar->minimum() + bar->maximum()) / 2, 1);
+        }
+    }
+    viewer.SetZoom(1);
 }
 
 // Opened beside the main window, within the screen's free area.

@@ -1,6 +1,7 @@
 // A group added to a list whose monster type is "Custom" gets an id no other group holds (the
-// table held 0 for it, a duplicate the compile refuses), and the groups after it keep theirs; a
-// group whose separator is deleted takes its id with it, and the groups after it keep theirs.
+// table held 0 for it, a duplicate the compile refuses), and the groups after it keep theirs; so
+// does a group opened by files after the last separator; a group whose separator is deleted
+// takes its id with it, and the groups after it keep theirs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,41 @@ TEST(CustomGroupIds, AnAddedGroupGetsTheNextFreeIdAndTheOthersKeepTheirs) {
     }
 }
 
+// Files added after the last separator open the compile's last group: it gets the next free id
+// (the table held 0 or a removed group's id for it), and AddSeparator then closes it with that id.
+TEST(CustomGroupIds, FilesAfterTheLastSeparatorOpenAGroupWithTheNextFreeId) {
+    const FrameSizeReader read = [](const std::filesystem::path&) { return FrameSize{8, 8}; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        std::vector<std::uint8_t> ids;  // the table's first entries, the rest 0
+        int selected;                   // -1: none, the files are appended
+        std::vector<std::uint8_t> after;
+    };
+    const Case cases[] = {
+        {"appended", {"a", "|", "b", "|"}, {0, 2}, -1, {0, 2, 3}},
+        {"after the last separator selected", {"a", "|", "b", "|"}, {0, 2}, 3, {0, 2, 3}},
+        {"a stale entry at its place", {"a", "|", "b", "|"}, {0, 2, 2}, -1, {0, 2, 3}},
+        {"into a group: no group opened", {"a", "|", "b", "|"}, {0, 2, 2}, 0, {0, 2, 2}},
+        {"after frames of the open group", {"a", "|", "b"}, {0, 7}, 2, {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws = ListOf(c.list, MonsterTypeCustom, c.ids);
+        ws.frames.SetSelection(c.selected);
+        ws.AddFiles({"new.bmp"}, read);
+        EXPECT_EQ(Ids(ws, static_cast<int>(c.after.size())), c.after);
+    }
+
+    // AddSeparator and ADD File in turn, as one builds a list: every group an id of its own.
+    Workspace ws = ListOf({"a"}, MonsterTypeCustom, {});
+    for (int g = 1; g <= 3; ++g) {
+        ws.AddSeparator();
+        ws.AddFiles({"f" + std::to_string(g) + ".bmp"}, read);
+    }
+    EXPECT_EQ(Ids(ws, 4), (std::vector<std::uint8_t>{0, 1, 2, 3}));
+}
+
 // A separator deleted: the group it closed is gone, its frames join the group after it, and that
 // group and the ones after keep their ids (each took the id of the group before it).
 TEST(CustomGroupIds, ADeletedSeparatorsGroupIsGoneAndTheOthersKeepTheirIds) {
@@ -110,6 +146,7 @@ TEST(CustomGroupIds, OtherMonsterTypesCountTheirIdsAndTheTableStays) {
         Workspace ws = ListOf({"a", "|", "b", "c", "|"}, monsterType, {4, 9});
         const GroupIdTable before = ws.groupIds;
         ws.AddSeparator();
+        ws.AddFiles({"d"}, [](const std::filesystem::path&) { return FrameSize{8, 8}; });
         ws.InsertSeparatorAfter(2);
         ws.frames.SetSelection(1);
         ASSERT_TRUE(ws.RemoveSelected());
