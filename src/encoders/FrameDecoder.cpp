@@ -49,13 +49,22 @@ struct CheckSink {
     void Run(std::uint32_t, std::uint32_t, std::uint8_t) {}
     void Raw(std::uint32_t, const std::uint8_t*, std::uint32_t) {}
     void Repeat(std::uint32_t, std::uint32_t) {}
+    // Whether the segments a check-only walk stepped over held a type-1 run of 8 or more.
+    void RunsOfAnyIndex(bool) {}
 };
 
-// A sink that only checks takes the check-only walks below, which find where each row ends
-// with fewer steps and give the same results and the same refusals. Any other sink (one that
-// looks at the segments, or PlainCheckSink) takes the plain walks.
+// Checks, and finds a type-1 run of an index of 8 or more.
+struct RunsSink : CheckSink {
+    bool found = false;
+    void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
+    void RunsOfAnyIndex(bool any) { found = found || any; }
+};
+
+// These sinks take the check-only walks below, which find where each row ends with fewer
+// steps and give the same results and the same refusals. Any other sink (one that looks at the
+// segments, or PlainCheckSink) takes the plain walks.
 template <class Sink>
-constexpr bool kOnlyChecks = std::is_same_v<Sink, CheckSink>;
+constexpr bool kOnlyChecks = std::is_same_v<Sink, CheckSink> || std::is_same_v<Sink, RunsSink>;
 
 // Checks as CheckSink does, the plain way.
 struct PlainCheckSink : CheckSink {};
@@ -175,10 +184,12 @@ std::size_t WalkBlockRow(std::span<const std::uint8_t> data, std::size_t pos, st
 // walk's text. Rows that start from offsets of their own (type 1, type 3) are walked two at a
 // time, so that the steps of one do not wait for the other's.
 
-// A row being walked: the data byte it started at, the data byte and column reached.
+// A row being walked: the data byte it started at, the data byte and column reached, and
+// (type 1) whether a run of 8 or more was stepped over.
 struct Lane {
     std::size_t start, pos;
     std::uint32_t x;
+    bool runsOfAnyIndex = false;
 };
 
 // Type 1: (code, n - 1) and, after a code of 255, n raw bytes; a whole segment is 258 bytes at most.
@@ -188,6 +199,7 @@ inline void StepType1(const std::uint8_t* d, Lane& lane) {
     const std::uint32_t n = static_cast<std::uint32_t>(d[lane.pos + 1]) + 1;
     lane.pos += 2 + (code == 255 ? n : 0);
     lane.x += n;
+    lane.runsOfAnyIndex |= code - 8u < 255u - 8u;  // 8 to 254
 }
 
 // Types 2 and 3: one code byte (kind x 32 + n - 1) and, for kind 7, n raw bytes; 33 bytes at most.
@@ -204,28 +216,31 @@ inline void StepBlock(const std::uint8_t* d, Lane& lane) {
 constexpr std::size_t FastEnd(std::size_t end, std::size_t segment) { return end >= segment ? end - segment + 1 : 0; }
 
 // Finishes a type-1 row; the plain walk from its start refuses a row that covers too much.
+template <class Sink>
 void FinishType1Row(std::span<const std::uint8_t> data, Lane lane, std::uint32_t width, std::uint32_t y,
-                    std::uint32_t height) {
+                    std::uint32_t height, Sink& sink) {
     const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
     while (lane.x < width && lane.pos < fastEnd) StepType1(data.data(), lane);
-    PlainCheckSink plain;
-    if (lane.x > width)
+    if (lane.x > width) {
+        PlainCheckSink plain;
         WalkType1Row(data, lane.start, width, y, height, plain);  // refuses it
-    else
-        WalkType1Row(data, lane.pos, width, y, height, plain, lane.x);
+    }
+    sink.RunsOfAnyIndex(lane.runsOfAnyIndex);
+    WalkType1Row(data, lane.pos, width, y, height, sink, lane.x);
 }
 
 // Rows y and y + 1 of type 1, from data bytes `a` and `b`.
+template <class Sink>
 void CheckType1Rows(std::span<const std::uint8_t> data, std::size_t a, std::size_t b, std::uint32_t width,
-                    std::uint32_t y, std::uint32_t height) {
+                    std::uint32_t y, std::uint32_t height, Sink& sink) {
     const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
     Lane first{a, a, 0}, second{b, b, 0};
     while (first.x < width && second.x < width && first.pos < fastEnd && second.pos < fastEnd) {
         StepType1(data.data(), first);
         StepType1(data.data(), second);
     }
-    FinishType1Row(data, first, width, y, height);
-    FinishType1Row(data, second, width, y + 1, height);
+    FinishType1Row(data, first, width, y, height, sink);
+    FinishType1Row(data, second, width, y + 1, height, sink);
 }
 
 // Finishes a row of type 2 or 3 and returns the data byte after it.
@@ -283,12 +298,12 @@ void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
             if (y + 1 < height) {
                 const std::uint32_t next = offsetOf(y + 1);
                 if (next >= tableSize && next <= end && next > offset) {
-                    CheckType1Rows(data, offset, next, width, y, height);
+                    CheckType1Rows(data, offset, next, width, y, height, sink);
                     y += 2;
                     continue;
                 }
             }
-            FinishType1Row(data, Lane{offset, offset, 0}, width, y, height);
+            FinishType1Row(data, Lane{offset, offset, 0}, width, y, height, sink);
             ++y;
         }
     }
@@ -561,11 +576,7 @@ StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
 
 bool HasRunsOfAnyIndex(std::span<const std::uint8_t> record) {
     const Record r = CheckHead(record);
-    // Finds a run of 8 or more in the walk's runs.
-    struct RunsSink : CheckSink {
-        bool found = false;
-        void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
-    } sink;
+    RunsSink sink;
     Walk(r, sink, true);
     return r.head.encodingType == 1 && sink.found;
 }

@@ -208,6 +208,36 @@ TEST(FrameDecoderWalks, Type1OffsetsThatDoNotRiseAreReadAlike) {
     }
 }
 
+// A run of 8 or more is found wherever it lies: in the steps of a row far from the end of the
+// data, of the second row of a pair, or in a row near the end; raw segments (code 255) and runs
+// of 0 to 7 are none.
+TEST(FrameDecoderWalks, RunsOfAnyIndexAreFoundInEveryRow) {
+    struct Case {
+        std::uint8_t code;
+        bool found;
+    };
+    const Case cases[] = {{0, false}, {7, false}, {8, true}, {200, true}, {254, true}};
+    for (const Case& c : cases) {
+        for (std::uint32_t row = 0; row < 3; ++row) {
+            SCOPED_TRACE(std::to_string(c.code) + " in row " + std::to_string(row + 1));
+            // Three rows of 300 pixels: raw segments of 150 pixels and, in `row`, a run of 4.
+            Bytes data = {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            for (std::uint32_t y = 0; y < 3; ++y) {
+                Put(data, 4 * y, static_cast<std::uint32_t>(data.size()), 4);
+                const std::uint32_t rawPixels = y == row ? 146 : 150;
+                data.insert(data.end(), {255, static_cast<std::uint8_t>(rawPixels - 1)});
+                data.insert(data.end(), rawPixels, 9);
+                if (y == row) data.insert(data.end(), {c.code, 3});
+                data.insert(data.end(), {255, 149});
+                data.insert(data.end(), 150, 10);
+            }
+            const Bytes record = FrameRecord(RecordHead(1, 300, 3, 300, 3), data);
+            ASSERT_EQ(ReadEveryWay(record), "");
+            EXPECT_EQ(HasRunsOfAnyIndex(record), c.found);
+        }
+    }
+}
+
 // Onto canvases that hold the stored area whole (written without clipping) and that cut it on
 // each side: the same picture as decoding and placing.
 TEST(FrameDecoderWalks, CanvasesHoldingOrCuttingTheStoredAreaAreAsPlaced) {
