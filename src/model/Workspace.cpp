@@ -62,13 +62,17 @@ bool Workspace::RemoveSelected() {
 }
 
 bool Workspace::MoveSelection(int delta) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     if (!frames.MoveSelection(delta)) return false;
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     SeparatorRefresh();
     return true;
 }
 
 bool Workspace::MoveRows(const std::vector<int>& rows, int before) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     const bool moved = frames.MoveRows(rows, before);
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     SeparatorRefresh();
     return moved;
 }

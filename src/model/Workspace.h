@@ -166,7 +166,8 @@ private:
     // where it would otherwise take an entry another group holds. Other monster types count
     // their ids and change nothing here.
     void GroupAdded(int separator);
-    // Frames were put after the last separator of a list that ended with one: with "Custom" the
+    // Frames were put (added or moved) after the last separator of a list that ended with one,
+    // or that separator moved up past frames: with "Custom" the
     // group they open (the compile's last, which has no separator yet) gets the next free id,
     // where it would otherwise take whatever entry the table holds at its place (0 after "New",
     // the id of another group as often as not).

@@ -101,6 +101,35 @@ TEST(CustomGroupIds, FilesAfterTheLastSeparatorOpenAGroupWithTheNextFreeId) {
     EXPECT_EQ(Ids(ws, 4), (std::vector<std::uint8_t>{0, 1, 2, 3}));
 }
 
+// Frames moved past the last separator (Alt+Down, a drag), or that separator moved up past frames,
+// open the last group the same way.
+TEST(CustomGroupIds, FramesMovedPastTheLastSeparatorOpenAGroupWithTheNextFreeId) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;  // moved...
+        int before;             // ...before this entry (-1: Alt+Down of the rows instead)
+        std::vector<std::uint8_t> after;
+    };
+    // a | b c | with the ids 0 and 2; the table's third entry 0 (the first group's).
+    const Case cases[] = {
+        {"the last frame, Alt+Down", {3}, -1, {0, 2, 3}},
+        {"the last frame dragged to the end", {3}, 5, {0, 2, 3}},
+        {"the last separator dragged up", {4}, 3, {0, 2, 3}},
+        {"a frame moved within its group: no group opened", {2}, 4, {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws = ListOf({"a", "|", "b", "c", "|"}, MonsterTypeCustom, {0, 2});
+        if (c.before < 0) {
+            ws.frames.SetSelection(c.rows, c.rows.front());
+            ASSERT_TRUE(ws.MoveSelection(1));
+        } else {
+            ws.MoveRows(c.rows, c.before);
+        }
+        EXPECT_EQ(Ids(ws, 3), c.after);
+    }
+}
+
 // A separator deleted: the group it closed is gone, its frames join the group after it, and that
 // group and the ones after keep their ids (each took the id of the group before it).
 TEST(CustomGroupIds, ADeletedSeparatorsGroupIsGoneAndTheOthersKeepTheirIds) {
