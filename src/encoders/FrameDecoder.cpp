@@ -112,6 +112,12 @@ void WalkType0(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
     }
 }
 
+// A row's offset that lies outside the data (`data` says where the data lies).
+[[noreturn]] [[gnu::noinline]] void FailOffset(std::uint32_t y, std::uint32_t height, std::size_t offset,
+                                               const std::string& data) {
+    Fail(RowText(y, height) + ": its offset " + to_string(offset) + " lies outside the pixel data (" + data + ")");
+}
+
 // One type-1 row from data byte `pos`: segments of (255, n - 1, n raw bytes) or (k, n - 1), a
 // run of n pixels of index k, until the row's `width` pixels are covered.
 template <class Sink>
@@ -184,49 +190,56 @@ std::size_t WalkBlockRow(std::span<const std::uint8_t> data, std::size_t pos, st
 // walk's text. Rows that start from offsets of their own (type 1, type 3) are walked two at a
 // time, so that the steps of one do not wait for the other's.
 
-// A row being walked: the data byte it started at, the data byte and column reached, and
-// (type 1) whether a run of 8 or more was stepped over.
-struct Lane {
-    std::size_t start, pos;
-    std::uint32_t x;
-    bool runsOfAnyIndex = false;
-};
-
 // Type 1: (code, n - 1) and, after a code of 255, n raw bytes; a whole segment is 258 bytes at most.
 constexpr std::size_t kType1Segment = 2 + 256;
-inline void StepType1(const std::uint8_t* d, Lane& lane) {
-    const std::uint32_t code = d[lane.pos];
-    const std::uint32_t n = static_cast<std::uint32_t>(d[lane.pos + 1]) + 1;
-    lane.pos += 2 + (code == 255 ? n : 0);
-    lane.x += n;
-    lane.runsOfAnyIndex |= code - 8u < 255u - 8u;  // 8 to 254
-}
-
 // Types 2 and 3: one code byte (kind x 32 + n - 1) and, for kind 7, n raw bytes; 33 bytes at most.
 constexpr std::size_t kBlockSegment = 1 + 32;
-inline void StepBlock(const std::uint8_t* d, Lane& lane) {
-    const std::uint32_t code = d[lane.pos];
-    const std::uint32_t n = (code & 31u) + 1;
-    lane.pos += 1 + (code >= 7u * 32 ? n : 0);
-    lane.x += n;
-}
 
 // The data byte before which a whole segment of `segment` bytes may start: none when the data
 // is shorter than one.
 constexpr std::size_t FastEnd(std::size_t end, std::size_t segment) { return end >= segment ? end - segment + 1 : 0; }
 
-// Finishes a type-1 row; the plain walk from its start refuses a row that covers too much.
+// One type-1 segment at data byte `pos`, column x; `runs` notes a run of 8 to 254.
+inline void StepType1(const std::uint8_t* d, std::size_t& pos, std::uint32_t& x, std::uint32_t& runs) {
+    const std::uint32_t code = d[pos];
+    const std::uint32_t n = static_cast<std::uint32_t>(d[pos + 1]) + 1;
+    pos += 2 + (code == 255 ? n : 0);
+    x += n;
+    runs |= code - 8u < 255u - 8u;
+}
+
+// One segment of type 2 or 3.
+inline void StepBlock(const std::uint8_t* d, std::size_t& pos, std::uint32_t& x) {
+    const std::uint32_t code = d[pos];
+    const std::uint32_t n = (code & 31u) + 1;
+    pos += 1 + (code >= 7u * 32 ? n : 0);
+    x += n;
+}
+
+// The rest of a type-1 row that did not end at its width in the fast steps (from data byte
+// `start`, stopped at `pos`, column x): refused by the plain walk from its start when it
+// covers too much, else walked on the plain way.
 template <class Sink>
-void FinishType1Row(std::span<const std::uint8_t> data, Lane lane, std::uint32_t width, std::uint32_t y,
-                    std::uint32_t height, Sink& sink) {
-    const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
-    while (lane.x < width && lane.pos < fastEnd) StepType1(data.data(), lane);
-    if (lane.x > width) {
+[[gnu::noinline]] void FinishType1Row(std::span<const std::uint8_t> data, std::size_t start, std::size_t pos,
+                                      std::uint32_t x, std::uint32_t width, std::uint32_t y, std::uint32_t height,
+                                      Sink& sink) {
+    if (x > width) {
         PlainCheckSink plain;
-        WalkType1Row(data, lane.start, width, y, height, plain);  // refuses it
+        WalkType1Row(data, start, width, y, height, plain);  // refuses it
     }
-    sink.RunsOfAnyIndex(lane.runsOfAnyIndex);
-    WalkType1Row(data, lane.pos, width, y, height, sink, lane.x);
+    WalkType1Row(data, pos, width, y, height, sink, x);
+}
+
+// A type-1 row from data byte `pos`.
+template <class Sink>
+inline void CheckType1Row(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width, std::uint32_t y,
+                          std::uint32_t height, Sink& sink) {
+    const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
+    const std::size_t start = pos;
+    std::uint32_t x = 0, runs = 0;
+    while (x < width && pos < fastEnd) StepType1(data.data(), pos, x, runs);
+    sink.RunsOfAnyIndex(runs != 0);
+    if (x != width) FinishType1Row(data, start, pos, x, width, y, height, sink);
 }
 
 // Rows y and y + 1 of type 1, from data bytes `a` and `b`.
@@ -234,36 +247,52 @@ template <class Sink>
 void CheckType1Rows(std::span<const std::uint8_t> data, std::size_t a, std::size_t b, std::uint32_t width,
                     std::uint32_t y, std::uint32_t height, Sink& sink) {
     const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
-    Lane first{a, a, 0}, second{b, b, 0};
-    while (first.x < width && second.x < width && first.pos < fastEnd && second.pos < fastEnd) {
-        StepType1(data.data(), first);
-        StepType1(data.data(), second);
+    std::size_t pa = a, pb = b;
+    std::uint32_t xa = 0, xb = 0, runs = 0;
+    while (xa < width && xb < width && pa < fastEnd && pb < fastEnd) {
+        StepType1(data.data(), pa, xa, runs);
+        StepType1(data.data(), pb, xb, runs);
     }
-    FinishType1Row(data, first, width, y, height, sink);
-    FinishType1Row(data, second, width, y + 1, height, sink);
+    while (xa < width && pa < fastEnd) StepType1(data.data(), pa, xa, runs);
+    while (xb < width && pb < fastEnd) StepType1(data.data(), pb, xb, runs);
+    sink.RunsOfAnyIndex(runs != 0);
+    if (xa != width) FinishType1Row(data, a, pa, xa, width, y, height, sink);
+    if (xb != width) FinishType1Row(data, b, pb, xb, width, y + 1, height, sink);
 }
 
-// Finishes a row of type 2 or 3 and returns the data byte after it.
-std::size_t FinishBlockRow(std::span<const std::uint8_t> data, Lane lane, std::uint32_t width, std::uint32_t y,
-                           std::uint32_t height) {
-    const std::size_t fastEnd = FastEnd(data.size(), kBlockSegment);
-    while (lane.x < width && lane.pos < fastEnd) StepBlock(data.data(), lane);
+// The rest of a row of type 2 or 3, as FinishType1Row; returns the data byte after the row.
+[[gnu::noinline]] std::size_t FinishBlockRow(std::span<const std::uint8_t> data, std::size_t start, std::size_t pos,
+                                             std::uint32_t x, std::uint32_t width, std::uint32_t y,
+                                             std::uint32_t height) {
     PlainCheckSink plain;
-    if (lane.x > width) return WalkBlockRow(data, lane.start, width, y, height, plain);  // refuses it
-    return WalkBlockRow(data, lane.pos, width, y, height, plain, lane.x);
+    if (x > width) return WalkBlockRow(data, start, width, y, height, plain);  // refuses it
+    return WalkBlockRow(data, pos, width, y, height, plain, x);
+}
+
+// A row of type 2 or 3 from data byte `pos`; returns the data byte after it.
+inline std::size_t CheckBlockRow(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width,
+                                 std::uint32_t y, std::uint32_t height) {
+    const std::size_t fastEnd = FastEnd(data.size(), kBlockSegment);
+    const std::size_t start = pos;
+    std::uint32_t x = 0;
+    while (x < width && pos < fastEnd) StepBlock(data.data(), pos, x);
+    return x == width ? pos : FinishBlockRow(data, start, pos, x, width, y, height);
 }
 
 // Rows y and y + 1 of type 3, from data bytes `a` and `b`.
 void CheckBlockRows(std::span<const std::uint8_t> data, std::size_t a, std::size_t b, std::uint32_t width,
                     std::uint32_t y, std::uint32_t height) {
     const std::size_t fastEnd = FastEnd(data.size(), kBlockSegment);
-    Lane first{a, a, 0}, second{b, b, 0};
-    while (first.x < width && second.x < width && first.pos < fastEnd && second.pos < fastEnd) {
-        StepBlock(data.data(), first);
-        StepBlock(data.data(), second);
+    std::size_t pa = a, pb = b;
+    std::uint32_t xa = 0, xb = 0;
+    while (xa < width && xb < width && pa < fastEnd && pb < fastEnd) {
+        StepBlock(data.data(), pa, xa);
+        StepBlock(data.data(), pb, xb);
     }
-    FinishBlockRow(data, first, width, y, height);
-    FinishBlockRow(data, second, width, y + 1, height);
+    while (xa < width && pa < fastEnd) StepBlock(data.data(), pa, xa);
+    while (xb < width && pb < fastEnd) StepBlock(data.data(), pb, xb);
+    if (xa != width) FinishBlockRow(data, a, pa, xa, width, y, height);
+    if (xb != width) FinishBlockRow(data, b, pb, xb, width, y + 1, height);
 }
 
 // Type 1: one 32-bit offset per stored row, counted from the start of the table, then the rows.
@@ -282,9 +311,8 @@ void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
     const std::size_t end = data.size();
     const auto offsetOf = [&](std::uint32_t y) { return model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y)); };
     const auto checkOffset = [&](std::uint32_t y, std::uint32_t offset) {
-        if (offset < tableSize || offset > end)
-            Fail(RowText(y, height) + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
-                 to_string(tableSize) + " to " + to_string(end) + ")");
+        if (offset < tableSize || offset > end) [[unlikely]]
+            FailOffset(y, height, offset, "bytes " + to_string(tableSize) + " to " + to_string(end));
     };
     std::uint32_t y = 0;
     if constexpr (kOnlyChecks<Sink>) {
@@ -303,7 +331,7 @@ void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
                     continue;
                 }
             }
-            FinishType1Row(data, Lane{offset, offset, 0}, width, y, height, sink);
+            CheckType1Row(data, offset, width, y, height, sink);
             ++y;
         }
     }
@@ -361,9 +389,8 @@ void WalkBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uin
         return model::GetLe16(data.data() + 2 * entry);
     };
     const auto checkOffset = [&](std::uint32_t y, std::size_t pos) {
-        if (pos >= end)
-            Fail(RowText(y, height) + ": its offset " + to_string(pos) + " lies outside the pixel data (" +
-                 to_string(end) + " bytes)");
+        if (pos >= end) [[unlikely]]
+            FailOffset(y, height, pos, to_string(end) + " bytes");
     };
     if constexpr (kOnlyChecks<Sink>) {
         if (type == 3) {
@@ -380,13 +407,13 @@ void WalkBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uin
                         continue;
                     }
                 }
-                FinishBlockRow(data, Lane{pos, pos, 0}, width, y, height);
+                CheckBlockRow(data, pos, width, y, height);
                 ++y;
             }
         } else {
             std::size_t pos = rowOffset(0);
             checkOffset(0, pos);
-            for (std::uint32_t y = 0; y < height; ++y) pos = FinishBlockRow(data, Lane{pos, pos, 0}, width, y, height);
+            for (std::uint32_t y = 0; y < height; ++y) pos = CheckBlockRow(data, pos, width, y, height);
         }
         return;
     }
