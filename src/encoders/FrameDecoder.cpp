@@ -534,33 +534,27 @@ struct CanvasSink {
     std::uint8_t* row = nullptr;
 };
 
-// Finds where the pixels other than 0 lie, row by row.
+// Finds where the pixels other than 0 lie, row by row: one past the last column that holds
+// one (0 for none). The segments of a row come left to right, so the last that holds one
+// gives it.
 struct PixelsSink {
-    struct Row {
-        bool any = false;
-        std::uint32_t right = 0;
-    };
-    explicit PixelsSink(std::uint32_t h) : rows(h) {}
+    explicit PixelsSink(std::uint32_t h) : rightOf(h) {}
     void Start() {}
-    void Begin(std::uint32_t y) { row = &rows[y]; }
-    void Mark(std::uint32_t right) {
-        row->any = true;
-        row->right = std::max(row->right, right);
-    }
+    void Begin(std::uint32_t y) { right = &rightOf[y]; }
     void Run(std::uint32_t x, std::uint32_t n, std::uint8_t value) {
-        if (value != 0) Mark(x + n);
+        if (value != 0) *right = x + n;
     }
     void Raw(std::uint32_t x, const std::uint8_t* bytes, std::uint32_t n) {
         for (std::uint32_t k = n; k > 0; --k)
             if (bytes[k - 1] != 0) {
-                Mark(x + k);
+                *right = x + k;
                 return;
             }
     }
-    void Repeat(std::uint32_t y, std::uint32_t earlier) { rows[y] = rows[earlier]; }
+    void Repeat(std::uint32_t y, std::uint32_t earlier) { rightOf[y] = rightOf[earlier]; }
 
-    std::vector<Row> rows;
-    Row* row = nullptr;
+    std::vector<std::uint32_t> rightOf;
+    std::uint32_t* right = nullptr;
 };
 
 }  // namespace
@@ -591,13 +585,13 @@ StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     PixelsSink sink(r.head.height);
     Walk(r, sink, true);
     StoredPixels out;
-    for (std::size_t y = 0; y < sink.rows.size(); ++y) {
-        const PixelsSink::Row& row = sink.rows[y];
-        out.any = out.any || row.any;
-        out.right = std::max(out.right, row.right);
-        if (row.any) out.bottom = static_cast<std::uint32_t>(y + 1);
+    for (std::size_t y = 0; y < sink.rightOf.size(); ++y) {
+        const std::uint32_t right = sink.rightOf[y];
+        out.any = out.any || right != 0;
+        out.right = std::max(out.right, right);
+        if (right != 0) out.bottom = static_cast<std::uint32_t>(y + 1);
     }
-    out.inLastRow = !sink.rows.empty() && sink.rows.back().any;
+    out.inLastRow = !sink.rightOf.empty() && sink.rightOf.back() != 0;
     return out;
 }
 

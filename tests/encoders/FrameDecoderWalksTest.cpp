@@ -36,6 +36,25 @@ std::string ReadEveryWay(const Bytes& record) {
     EXPECT_EQ(Refusal([](const Bytes& r) { CheckFrameRecord(r); }, record), plain);
     EXPECT_EQ(Refusal([](const Bytes& r) { DecodeFrameRecord(r); }, record), plain);
     EXPECT_EQ(Refusal([](const Bytes& r) { HasRunsOfAnyIndex(r); }, record), plain);
+    EXPECT_EQ(Refusal([](const Bytes& r) { FindStoredPixels(r); }, record), plain);
+    if (plain.empty()) {
+        // Where the pixels other than 0 lie, as the decoded picture shows it.
+        const DecodedFrame frame = DecodeFrameRecord(record);
+        StoredPixels expected;
+        for (int y = 0; y < frame.stored.height; ++y)
+            for (int x = 0; x < frame.stored.width; ++x)
+                if (frame.stored.at(x, y) != 0) {
+                    expected.any = true;
+                    expected.right = std::max(expected.right, static_cast<std::uint32_t>(x + 1));
+                    expected.bottom = static_cast<std::uint32_t>(y + 1);
+                    expected.inLastRow = expected.inLastRow || y + 1 == frame.stored.height;
+                }
+        const StoredPixels found = FindStoredPixels(record);
+        EXPECT_EQ(found.any, expected.any);
+        EXPECT_EQ(found.right, expected.right);
+        EXPECT_EQ(found.bottom, expected.bottom);
+        EXPECT_EQ(found.inLastRow, expected.inLastRow);
+    }
     return plain;
 }
 
@@ -235,6 +254,37 @@ TEST(FrameDecoderWalks, RunsOfAnyIndexAreFoundInEveryRow) {
             ASSERT_EQ(ReadEveryWay(record), "");
             EXPECT_EQ(HasRunsOfAnyIndex(record), c.found);
         }
+    }
+}
+
+// Where the pixels other than 0 lie when segments hold 0 too: raw segments of 0 or ending in
+// 0, runs of 0 after pixels, in type 1 and in the block types.
+TEST(FrameDecoderWalks, StoredPixelsSkipTheZerosOfEverySegment) {
+    const Bytes type1Rows[] = {
+        {255, 3, 0, 0, 0, 0, 255, 1, 0, 0},  // raw of 0 only
+        {255, 3, 5, 6, 0, 0, 0, 1},           // raw ending in 0, then a run of 0
+        {0, 1, 255, 3, 0, 9, 0, 0},           // a run of 0, raw with one pixel
+        {3, 5},                               // a run of 3
+    };
+    for (const Bytes& row : type1Rows) {
+        SCOPED_TRACE(::testing::PrintToString(row));
+        Bytes data = {8, 0, 0, 0, 8, 0, 0, 0};  // two rows sharing the data
+        data.insert(data.end(), row.begin(), row.end());
+        EXPECT_EQ(ReadEveryWay(FrameRecord(RecordHead(1, 6, 2, 6, 2), data)), "");
+    }
+    // The same rows in the block types: kind 7 raw, kinds 0 to 6 runs.
+    const Bytes blockRows[] = {
+        {7 * 32 + 3, 0, 0, 0, 0, 7 * 32 + 1, 0, 0},
+        {7 * 32 + 3, 5, 6, 0, 0, 1},
+        {1, 7 * 32 + 3, 0, 6, 0, 0},
+        {3 * 32 + 5},
+    };
+    for (const Bytes& row : blockRows) {
+        SCOPED_TRACE(::testing::PrintToString(row));
+        Bytes data = {2, 0};
+        data.insert(data.end(), row.begin(), row.end());
+        EXPECT_EQ(ReadEveryWay(FrameRecord(RecordHead(3, 6, 1, 6, 1), data)), "");
+        EXPECT_EQ(ReadEveryWay(FrameRecord(RecordHead(2, 6, 1, 6, 1), data)), "");
     }
 }
 
