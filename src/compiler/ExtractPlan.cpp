@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -427,12 +428,23 @@ public:
             plain.push_back(fallback);
             if (unnamed_++ == 0) firstUnnamed_ = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
         }
-        // The same picture: the same canvas and a record of the same bytes.
+        // The same picture: the same canvas and a record of the same bytes (told apart by a
+        // hash of them first, so that the frames of one name and many pictures are not each
+        // compared byte for byte with every earlier one).
         auto samePicture = [&](const ExtractPicture& p) {
-            return p.width == width && p.height == height &&
-                   reader_.SameRecord(reader_.def().groups[p.group].frames[p.frame], frame);
+            const DefFrame& other = reader_.def().groups[p.group].frames[p.frame];
+            return p.width == width && p.height == height && other.recordSize == frame.recordSize &&
+                   RecordHash(other) == RecordHash(frame) && reader_.SameRecord(other, frame);
         };
-        for (int variant = 0;; variant = variant == 0 ? 2 : variant + 1) {
+        // Frames of one name try the same names in turn. Each variant before the one the last of
+        // them took has every name taken for good, so a picture whose bytes no picture has yet
+        // (which cannot share one) starts at that variant: many frames of one name and as many
+        // pictures are not each walked through every name taken before them.
+        const std::string sequence = frame.name + '\0' + plain.front();
+        int& open = open_[sequence];
+        const std::uint64_t bytes = RecordHash(frame);
+        const int start = pictureHashes_.count(bytes) ? 0 : open;
+        for (int variant = start;; variant = variant == 0 ? 2 : variant + 1) {
             std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
             if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
             for (std::string& n : names) {
@@ -447,12 +459,15 @@ public:
                     const std::uint64_t size = PictureFileSize(pictures_, width, height);
                     plan.pictures.push_back({n, g, f, width, height, size});
                     plan.pictureBytes += size;
+                    pictureHashes_.insert(bytes);
                     portable_ = portable_ || changed;
+                    open = std::max(open, variant);
                     return n;
                 }
                 // The same picture under the same name: one file serves both.
                 if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
                     portable_ = portable_ || changed;
+                    open = std::max(open, variant);
                     return n;
                 }
             }
@@ -471,9 +486,23 @@ public:
     }
 
 private:
+    // A hash of the frame's record bytes (FNV-1a), each record read once for it.
+    std::uint64_t RecordHash(const DefFrame& frame) {
+        const auto [at, fresh] = hashes_.try_emplace(frame.offset, 0);
+        if (fresh) {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const std::uint8_t b : reader_.Record(frame)) h = (h ^ b) * 1099511628211ull;
+            at->second = h;
+        }
+        return at->second;
+    }
+
     const DefReader& reader_;
     const ExtractChoices& choices_;
     const ExtractPictures pictures_;
+    std::unordered_map<std::uint32_t, std::uint64_t> hashes_;  // record offset -> RecordHash
+    std::unordered_set<std::uint64_t> pictureHashes_;          // RecordHash of every picture planned
+    std::unordered_map<std::string, int> open_;  // frame name and first name -> the variant its last frame took
     std::map<std::string, std::size_t> taken_;  // relative name as a key (below) -> index in pictures
     std::size_t unnamed_ = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed_;

@@ -154,6 +154,25 @@ TEST(ExtractPlan, TheMaskIsChosenAmongNamesThatEachAskForOneOfTheirOwn) {
     EXPECT_EQ(back[kOwn + 29], "ab39.pcx");
 }
 
+TEST(ExtractPlan, ManyFramesOfOneNameAndAsManyPicturesAreNamedInTurn) {
+    // Each walked through every name taken before it (and compared with each picture there),
+    // 20,000 such frames took minutes. The last repeats the first one's picture in a record of
+    // its own, and shares its file.
+    constexpr std::uint32_t kFrames = 20'000;
+    std::vector<testing::RecordFrame> frames;
+    for (std::uint32_t i = 0; i < kFrames; ++i) frames.push_back(Frame("attackfr.pcx", i + 1));
+    frames.push_back(Frame("attackfr.pcx", 1));
+    auto def = Def({Group(0, frames)});
+    const ExtractPlan plan = def->Plan("/defs/a.def");
+    const std::vector<std::string> listed = ListedPaths(plan);
+    ASSERT_EQ(listed.size(), kFrames + 1);
+    EXPECT_EQ(listed[0], "attackfr.bmp");
+    EXPECT_EQ(listed[1], "attackfr-2.bmp");
+    EXPECT_EQ(listed[kFrames - 1], "attackfr-" + std::to_string(kFrames) + ".bmp");
+    EXPECT_EQ(listed[kFrames], "attackfr.bmp");
+    EXPECT_EQ(plan.pictures.size(), kFrames);
+}
+
 TEST(ExtractPlan, OneFileServesFramesOfTheSameNameAndPicture) {
     // Two records of the same bytes, one record that two frames share, one other picture.
     testing::RecordFrame shared = Frame("knight07.pcx", 1);
