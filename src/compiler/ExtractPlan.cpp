@@ -86,24 +86,46 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
 
 // The mask that lets the most frames keep their names: none, unless short names that only a
 // mask can give call for one.
+//
+// Under a mask M a name is M and two characters of the file name (fewer near its start), padded
+// with 0xCD to 12 when 9 to 11 long, cut to 8, and ".pcx". The masks tried are those names ask
+// for, at most 7 characters, so the names a mask can give start with it, or (9 long, padded)
+// with three 0xCD and its first five characters: each mask is scored on the frames whose names
+// start so, found among the names sorted, never on every frame (a DEF of many names that each
+// ask for a mask of their own took time that grew with the square of the frames).
 std::string ChooseMask(const DefFile& def, const std::string& ending) {
     std::vector<std::string> masks = {""};
+    std::unordered_map<std::string, std::size_t> known;  // mask -> its place in `masks`
+    std::map<std::string, std::size_t> names;            // each frame name, and how many frames have it
     for (const DefGroup& g : def.groups)
         for (const DefFrame& f : g.frames) {
+            ++names[f.name];
             if (!NameCandidates(f.name, "", 0, ending).empty()) continue;
             if (f.name.size() < 7 || f.name.compare(f.name.size() - 4, 4, ".pcx") != 0) continue;
             std::string mask = f.name.substr(0, f.name.size() - 6);
-            if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
+            if (known.emplace(mask, masks.size()).second) masks.push_back(std::move(mask));
         }
+    std::vector<std::size_t> scores(masks.size(), 0);
+    for (const auto& [name, count] : names)
+        if (!NameCandidates(name, "", 0, ending).empty()) scores[0] += count;
+    for (std::size_t m = 1; m < masks.size(); ++m) {
+        const std::string& mask = masks[m];
+        const std::string padded = std::string(3, '\xCD') + mask.substr(0, 5);
+        for (const std::string* prefix : {&mask, &padded}) {
+            for (auto it = names.lower_bound(*prefix);
+                 it != names.end() && it->first.compare(0, prefix->size(), *prefix) == 0; ++it) {
+                // A name that starts both ways is scored once, with the first.
+                if (prefix == &padded && it->first.compare(0, mask.size(), mask) == 0) continue;
+                if (!NameCandidates(it->first, mask, 0, ending).empty()) scores[m] += it->second;
+            }
+        }
+    }
     std::string best;
     std::size_t bestScore = 0;
-    for (const std::string& mask : masks) {
-        std::size_t score = 0;
-        for (const DefGroup& g : def.groups)
-            for (const DefFrame& f : g.frames) score += NameCandidates(f.name, mask, 0, ending).empty() ? 0 : 1;
-        if (score > bestScore || (mask.empty() && score == bestScore)) {
-            best = mask;
-            bestScore = score;
+    for (std::size_t m = 0; m < masks.size(); ++m) {
+        if (scores[m] > bestScore || (masks[m].empty() && scores[m] == bestScore)) {
+            best = masks[m];
+            bestScore = scores[m];
         }
     }
     return best;
