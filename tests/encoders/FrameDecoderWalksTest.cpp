@@ -59,7 +59,9 @@ std::string ReadEveryWay(const Bytes& record) {
 }
 
 // How the segments of a made-up row are drawn.
-enum class Segments { Runs, Raw, Mixed, Long };
+// Dithered: segments of 1 to 5 pixels, raw ones between runs of 0 and 1 (shading drawn
+// every other pixel).
+enum class Segments { Runs, Raw, Mixed, Long, Dithered };
 
 struct Shape {
     const char* name;
@@ -76,13 +78,15 @@ Bytes Row(std::uint32_t type, std::uint32_t width, Segments segments, std::mt199
         std::uint32_t n = std::min<std::uint32_t>(width - x, 1 + random() % most);
         if (segments == Segments::Long) n = std::min(width - x, most);
         if (segments == Segments::Runs && random() % 4 != 0) n = std::min<std::uint32_t>(n, 1 + random() % 3);
+        if (segments == Segments::Dithered) n = std::min<std::uint32_t>(width - x, 1 + random() % 5);
         const bool raw = segments == Segments::Raw || segments == Segments::Long ||
-                         (segments == Segments::Mixed && random() % 2 == 0);
+                         ((segments == Segments::Mixed || segments == Segments::Dithered) && random() % 2 == 0);
+        const std::uint32_t index = segments == Segments::Dithered ? random() % 2 : random() % 255;
         if (type == 1) {
-            row.push_back(raw ? 255 : static_cast<std::uint8_t>(random() % 255));
+            row.push_back(raw ? 255 : static_cast<std::uint8_t>(index));
             row.push_back(static_cast<std::uint8_t>(n - 1));
         } else {
-            row.push_back(static_cast<std::uint8_t>((raw ? 7 : random() % 7) * 32 + n - 1));
+            row.push_back(static_cast<std::uint8_t>((raw ? 7 : index % 7) * 32 + n - 1));
         }
         if (raw)
             for (std::uint32_t k = 0; k < n; ++k) row.push_back(static_cast<std::uint8_t>(random()));
@@ -128,10 +132,13 @@ const Shape kShapes[] = {
     {"type 1, raw rows", 1, 300, 6, Segments::Raw},
     {"type 1, raw segments of 256", 1, 700, 5, Segments::Long},
     {"type 1, one pixel", 1, 1, 7, Segments::Mixed},
+    {"type 1, dithered", 1, 450, 12, Segments::Dithered},
+    {"type 1, dithered and narrow", 1, 19, 12, Segments::Dithered},
     {"type 2, 32 wide", 2, 32, 9, Segments::Mixed},
     {"type 2, 21 wide", 2, 21, 21, Segments::Runs},
     {"type 2, raw", 2, 64, 6, Segments::Raw},
     {"type 3, map object", 3, 96, 13, Segments::Mixed},
+    {"type 3, dithered", 3, 96, 13, Segments::Dithered},
     {"type 3, short runs", 3, 64, 10, Segments::Runs},
     {"type 3, whole raw blocks", 3, 128, 7, Segments::Long},
     {"type 3, narrower than a block", 3, 20, 5, Segments::Mixed},
