@@ -1,6 +1,7 @@
 // The frame record decoder on arbitrary bytes: it either refuses the record with a ToolError or
 // returns a stored area of the size the head gives, which CanvasOf places on the canvas. The
-// check, the pixel finder and the decoder onto a canvas agree with it.
+// check (its check-only walks and the plain one), the pixel finder and the decoder onto a canvas
+// agree with it.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ToolError& e) {
         checked = e.text();
     }
+    // The check-only walks refuse what the plain walk refuses, with the same text.
+    std::string plain;
+    try {
+        encoders::CheckFrameRecordPlainly(record);
+    } catch (const ToolError& e) {
+        plain = e.text();
+    }
+    FUZZ_CHECK(plain == checked);
     std::string found;
     encoders::StoredPixels pixels;
     try {

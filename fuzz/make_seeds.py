@@ -446,6 +446,10 @@ def sheet_seeds():
         b'"rotated": false, "trimmed": false, "spriteSourceSize": {"x": 0, "y": 0, "w": 4, "h": 4}, '
         b'"sourceSize": {"w": 4, "h": 4}}], "meta": {"image": "sheet.png"}}')
     out(t, "animation.json", b'{"sequences": [{"group": 0, "frames": ["a.png"]}]}')
+    # After a byte order mark, numbers whole only in their digits, parts the sheet does not read.
+    out(t, "bom-numbers.json", b'\xef\xbb\xbf{"frames": [{"frame": {"x": 100e-2, "y": 0.0, "w": 2.5e0, "h": 1e-400}, '
+        b'"layers": [{"name": "a", "opacity": 255}]}], "meta": {"image": "sheet.png", "slices": [], '
+        b'"frameTags": [{"name": "t", "from": 0, "to": 0.0000000000000000001}]}}')
 
 
 # --- help.txt -------------------------------------------------------------------------------

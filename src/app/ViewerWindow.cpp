@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -89,6 +90,20 @@ protected:
         painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
     }
+};
+
+// A line of text that goes on in more lines where the window is narrower than it, and never
+// widens the window: the header, whose frame size and counts come at its end, where a cut
+// line would lose them.
+class WrappedLine : public QLabel {
+public:
+    explicit WrappedLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
 };
 
 QString Size(std::uint32_t width, std::uint32_t height) { return QString("%1 x %2").arg(width).arg(height); }
@@ -359,7 +374,7 @@ void ViewerWindow::BuildControls() {
     openButton_ = MakeButton(this, "OpenDefButton", "Open DEF...", "Open a DEF file (Ctrl+Shift+O)");
     listButton_ = MakeButton(this, "FrameListButton", "Frame list", "Show what \"Create Def File\" will make of the list");
     exportButton_ = MakeButton(this, "ExportGifButton", "Export GIF...", "Write the group as an animated GIF");
-    header_ = new ElidedLine(this);
+    header_ = new WrappedLine(this);
     header_->setObjectName("HeaderLabel");
     auto* top = new QHBoxLayout;
     top->addWidget(openButton_);
@@ -397,6 +412,10 @@ void ViewerWindow::BuildControls() {
     scroll_->setWidget(canvas_);
     scroll_->setWidgetResizable(true);
     scroll_->setAlignment(Qt::AlignCenter);
+    // A picture larger than its area (zoomed in a small window) is shown from its middle, where
+    // the frame stands, not from its top left corner: each time its size or the area's changes.
+    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setValue(min + (max - min) / 2); });
 
     firstButton_ = MakeButton(this, "FirstButton", "|<", "First frame (Home)");
     previousButton_ = MakeButton(this, "PreviousButton", "<", "Previous frame (Left)");

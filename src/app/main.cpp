@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
     form3.setAttribute(Qt::WA_QuitOnClose, false);
     form1.SetHelpWindow(&form3);
 
-    // The viewer, beside the main window when it is asked for.
+    // The viewer, beside the main window when it is asked for. Its messages stand over it, where
+    // the person is looking, not over the main window beside it.
     const spriteloom::imaging::SteadyPlaybackClock clock;
-    spriteloom::app::ViewerWindow viewer(prompter, picker, clock);
+    spriteloom::app::QtPrompter viewerPrompter;
+    spriteloom::app::ViewerWindow viewer(viewerPrompter, picker, clock);
+    viewerPrompter.setParent(&viewer);
     viewer.setAttribute(Qt::WA_QuitOnClose, false);
     viewer.RestoreLook();
     viewer.FollowFrameList(form1);

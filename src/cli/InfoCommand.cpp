@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -101,10 +102,25 @@ std::string PairText(std::int64_t a, const char* between, std::int64_t b) {
     return out;
 }
 
+// The output is made in one string and written at once, or, for a DEF of many frames, in
+// pieces of about this size: memory then stays with the index, whatever the frames make of text.
+constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
+
+std::size_t OutputRoom(std::size_t frames, std::size_t perFrame) {
+    return std::min(kOutputPiece + 4096, 4096 + perFrame * frames);
+}
+
+// Writes what `out` holds once it holds a piece.
+void WritePiece(std::ostream& stream, std::string& out) {
+    if (out.size() < kOutputPiece) return;
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+}
+
 void PrintText(std::ostream& stream, const std::string& path, const compiler::DefFile& def) {
     const std::string caption = DefTypeCaption(def.defType);
     std::string out;
-    out.reserve(256 + 96 * def.FrameCount());
+    out.reserve(OutputRoom(def.FrameCount(), 96));
     out += "File:       " + model::TerminalText(path) + "\n";
     out += "Size:       ";
     Append(out, def.fileSize);
@@ -173,6 +189,7 @@ void PrintText(std::ostream& stream, const std::string& path, const compiler::De
             out += ' ';
             AppendField(out, NumberText(frame.recordSize), 8);
             out += '\n';
+            WritePiece(stream, out);
         }
     }
     stream.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -180,7 +197,7 @@ void PrintText(std::ostream& stream, const std::string& path, const compiler::De
 
 void PrintJson(std::ostream& stream, const std::string& path, const compiler::DefFile& def) {
     std::string out;
-    out.reserve(4096 + 256 * def.FrameCount());
+    out.reserve(OutputRoom(def.FrameCount(), 256));
     out += "{\n";
     // JSON is UTF-8: a path's bytes that are not become U+FFFD, and its bytes follow in hex.
     out += "  \"file\": " + JsonString(projects::Utf8WithReplacements(path), false) + ",\n";
@@ -246,6 +263,7 @@ void PrintJson(std::ostream& stream, const std::string& path, const compiler::De
             out += ", \"recordSize\": ";
             Append(out, frame.recordSize);
             out += "}";
+            WritePiece(stream, out);
         }
         out += group.frames.empty() ? "]}" : "\n    ]}";
     }

@@ -7,11 +7,29 @@
 #include "cli/ProcessStart.h"
 #include "model/RemovedOnSignal.h"
 
+namespace {
+
+// Whether the command needs the signals taken before it starts: every command but the version,
+// the help and no command at all, which write nothing, start no thread for the signals and
+// reserve no room for open files. `info` writes nothing either but keeps them: measured on
+// Linux, its reading threads on a large DEF then shared one processor of two with the main
+// thread (25 ms against 14 ms for a DEF of 224 MB on two processors, 13 ms against 11 ms on
+// thirteen), for about 0.05 ms saved on a small one.
+bool TakesSignals(const spriteloom::cli::Arguments& arguments) {
+    if (arguments.argc() < 2) return false;
+    const char* first = arguments.argv()[1];
+    for (const char* writesNothing : {"--version", "--help", "-h"})
+        if (std::strcmp(first, writesNothing) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
     // Before any thread starts: Ctrl-C, SIGTERM and SIGHUP remove the temporary files of the
     // writes under way and end the program by that signal.
-    spriteloom::RemoveOnSignals();
-    const spriteloom::cli::Arguments arguments = spriteloom::cli::StartProcess(argc, argv);
+    if (TakesSignals(arguments)) spriteloom::RemoveOnSignals();
     const std::string version = std::string("spriteloom-cli ") + SPRITELOOM_VERSION;
     // The version alone is printed before the commands and their options are set up (most of
     // the start's time), as the parser prints it, and fails as any output does.

@@ -305,8 +305,11 @@ void DefReader::ReadIndex() {
     // at the first block that does not fit, and nothing is kept for a frame before every block
     // is known to fit.
     std::vector<std::uint32_t> frameCounts;  // of each group
+    // The group blocks of most DEFs fit in one piece: then that one read serves the heads, the
+    // names and the offsets alike.
+    ReadAhead blocks(*source_, kBlockPiece);
     {
-        ReadAhead heads(*source_, kBlockPiece);
+        ReadAhead& heads = blocks;
         std::uint64_t frameCount = 0;
         std::uint64_t pos = DefHeaderSize;
         for (std::uint32_t g = 0; g < groupCount; ++g) {
@@ -342,8 +345,10 @@ void DefReader::ReadIndex() {
     Failures failures;
     std::vector<Slot> slots;
     {
-        ReadAhead names(*source_, kBlockPiece);
-        ReadAhead offsets(*source_, kBlockPiece);
+        const bool onePiece = def.groupBlocksEnd - DefHeaderSize <= kBlockPiece;
+        ReadAhead ownNames(*source_, kBlockPiece), ownOffsets(*source_, kBlockPiece);
+        ReadAhead& names = onePiece ? blocks : ownNames;
+        ReadAhead& offsets = onePiece ? blocks : ownOffsets;
         bool stopped = false;
         std::size_t kept = 0;  // frames kept so far, of all groups
         for (std::size_t g = 0; g < def.groups.size() && !stopped; ++g) {

@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 #include <set>
+#include <span>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "imaging/AsepriteFileBuilder.h"
 #include "model/FileIo.h"
@@ -30,6 +32,13 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     const std::filesystem::path na = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
     const std::filesystem::path nb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
     return !ec && na == nb;
+}
+
+// A record's size and bytes in 64 bits (FNV-1a): records with different keys differ.
+std::uint64_t RecordKey(std::span<const std::uint8_t> record) {
+    std::uint64_t h = 14695981039346656037ull ^ record.size();
+    for (const std::uint8_t b : record) h = (h ^ b) * 1099511628211ull;
+    return h;
 }
 
 std::string FrameLabel(std::size_t g, std::size_t f) {
@@ -69,7 +78,11 @@ ExtractPlan PlanAsepriteExtract(const DefReader& reader, const std::filesystem::
     const std::uint32_t encoding = firstFrame->head.encodingType;
     const bool creature = def.defType == kCreatureDefType;
     imaging::AsepriteFileBuilder file(static_cast<int>(def.width), static_cast<int>(def.height), def.palette);
-    std::vector<std::pair<const DefFrame*, std::uint32_t>> shown;  // each record drawn, and its frame in the file
+    // Each record drawn and its frame in the file, found by its offset, or by its size and the
+    // hash of its bytes (and then compared byte for byte): each record is read once to be told
+    // from the others, however many frames of one size the DEF holds.
+    std::unordered_map<std::uint32_t, std::uint32_t> shownAt;  // record offset -> frame in the file
+    std::unordered_map<std::uint64_t, std::vector<std::pair<const DefFrame*, std::uint32_t>>> shownByBytes;
     std::set<std::uint32_t> ids;
     for (std::size_t g = 0; g < def.groups.size(); ++g) {
         const DefGroup& group = def.groups[g];
@@ -88,18 +101,25 @@ ExtractPlan PlanAsepriteExtract(const DefReader& reader, const std::filesystem::
                 plan.warnings.push_back(FrameLabel(g, f) + " is stored in encoding type " +
                                         std::to_string(frame.head.encodingType) + ", the file compiles every frame in type " +
                                         std::to_string(encoding));
-            // A record of the same bytes as an earlier frame's is the same picture again.
+            // A record of the same bytes as an earlier frame's is the same picture again (the
+            // first frame drawn of those bytes).
             std::optional<std::uint32_t> earlier;
-            for (const auto& [seen, at] : shown) {
-                if (seen->recordSize == frame.recordSize && (seen->offset == frame.offset || reader.SameRecord(*seen, frame))) {
-                    earlier = at;
-                    break;
+            if (const auto at = shownAt.find(frame.offset); at != shownAt.end()) earlier = at->second;
+            std::vector<std::pair<const DefFrame*, std::uint32_t>>* alike = nullptr;
+            if (!earlier) {
+                alike = &shownByBytes[RecordKey(reader.Record(frame))];
+                for (const auto& [seen, at] : *alike) {
+                    if (seen->recordSize == frame.recordSize && reader.SameRecord(*seen, frame)) {
+                        earlier = at;
+                        break;
+                    }
                 }
             }
             if (earlier) {
                 file.AddRepeatedFrame(*earlier);
             } else {
-                shown.emplace_back(&frame, file.frames());
+                shownAt.emplace(frame.offset, file.frames());
+                alike->emplace_back(&frame, file.frames());
                 file.AddFrame(reader.Canvas(frame, def.width, def.height));
             }
             ++plan.frames;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,24 +87,46 @@ std::vector<std::string> NameCandidates(const std::string& name, const std::stri
 
 // The mask that lets the most frames keep their names: none, unless short names that only a
 // mask can give call for one.
+//
+// Under a mask M a name is M and two characters of the file name (fewer near its start), padded
+// with 0xCD to 12 when 9 to 11 long, cut to 8, and ".pcx". The masks tried are those names ask
+// for, at most 7 characters, so the names a mask can give start with it, or (9 long, padded)
+// with three 0xCD and its first five characters: each mask is scored on the frames whose names
+// start so, found among the names sorted, never on every frame (a DEF of many names that each
+// ask for a mask of their own took time that grew with the square of the frames).
 std::string ChooseMask(const DefFile& def, const std::string& ending) {
     std::vector<std::string> masks = {""};
+    std::unordered_map<std::string, std::size_t> known;  // mask -> its place in `masks`
+    std::map<std::string, std::size_t> names;            // each frame name, and how many frames have it
     for (const DefGroup& g : def.groups)
         for (const DefFrame& f : g.frames) {
+            ++names[f.name];
             if (!NameCandidates(f.name, "", 0, ending).empty()) continue;
             if (f.name.size() < 7 || f.name.compare(f.name.size() - 4, 4, ".pcx") != 0) continue;
             std::string mask = f.name.substr(0, f.name.size() - 6);
-            if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
+            if (known.emplace(mask, masks.size()).second) masks.push_back(std::move(mask));
         }
+    std::vector<std::size_t> scores(masks.size(), 0);
+    for (const auto& [name, count] : names)
+        if (!NameCandidates(name, "", 0, ending).empty()) scores[0] += count;
+    for (std::size_t m = 1; m < masks.size(); ++m) {
+        const std::string& mask = masks[m];
+        const std::string padded = std::string(3, '\xCD') + mask.substr(0, 5);
+        for (const std::string* prefix : {&mask, &padded}) {
+            for (auto it = names.lower_bound(*prefix);
+                 it != names.end() && it->first.compare(0, prefix->size(), *prefix) == 0; ++it) {
+                // A name that starts both ways is scored once, with the first.
+                if (prefix == &padded && it->first.compare(0, mask.size(), mask) == 0) continue;
+                if (!NameCandidates(it->first, mask, 0, ending).empty()) scores[m] += it->second;
+            }
+        }
+    }
     std::string best;
     std::size_t bestScore = 0;
-    for (const std::string& mask : masks) {
-        std::size_t score = 0;
-        for (const DefGroup& g : def.groups)
-            for (const DefFrame& f : g.frames) score += NameCandidates(f.name, mask, 0, ending).empty() ? 0 : 1;
-        if (score > bestScore || (mask.empty() && score == bestScore)) {
-            best = mask;
-            bestScore = score;
+    for (std::size_t m = 0; m < masks.size(); ++m) {
+        if (scores[m] > bestScore || (masks[m].empty() && scores[m] == bestScore)) {
+            best = masks[m];
+            bestScore = scores[m];
         }
     }
     return best;
@@ -405,12 +428,23 @@ public:
             plain.push_back(fallback);
             if (unnamed_++ == 0) firstUnnamed_ = FrameLabel(g, f) + " \"" + frame.name + "\" as " + fallback;
         }
-        // The same picture: the same canvas and a record of the same bytes.
+        // The same picture: the same canvas and a record of the same bytes (told apart by a
+        // hash of them first, so that the frames of one name and many pictures are not each
+        // compared byte for byte with every earlier one).
         auto samePicture = [&](const ExtractPicture& p) {
-            return p.width == width && p.height == height &&
-                   reader_.SameRecord(reader_.def().groups[p.group].frames[p.frame], frame);
+            const DefFrame& other = reader_.def().groups[p.group].frames[p.frame];
+            return p.width == width && p.height == height && other.recordSize == frame.recordSize &&
+                   RecordHash(other) == RecordHash(frame) && reader_.SameRecord(other, frame);
         };
-        for (int variant = 0;; variant = variant == 0 ? 2 : variant + 1) {
+        // Frames of one name try the same names in turn. Each variant before the one the last of
+        // them took has every name taken for good, so a picture whose bytes no picture has yet
+        // (which cannot share one) starts at that variant: many frames of one name and as many
+        // pictures are not each walked through every name taken before them.
+        const std::string sequence = frame.name + '\0' + plain.front();
+        int& open = open_[sequence];
+        const std::uint64_t bytes = RecordHash(frame);
+        const int start = pictureHashes_.count(bytes) ? 0 : open;
+        for (int variant = start;; variant = variant == 0 ? 2 : variant + 1) {
             std::vector<std::string> names = variant == 0 ? plain : NameCandidates(frame.name, mask, variant, ending);
             if (variant > 0 && names.empty()) names.push_back(std::to_string(variant) + "/" + plain.front());
             for (std::string& n : names) {
@@ -425,12 +459,15 @@ public:
                     const std::uint64_t size = PictureFileSize(pictures_, width, height);
                     plan.pictures.push_back({n, g, f, width, height, size});
                     plan.pictureBytes += size;
+                    pictureHashes_.insert(bytes);
                     portable_ = portable_ || changed;
+                    open = std::max(open, variant);
                     return n;
                 }
                 // The same picture under the same name: one file serves both.
                 if (plan.pictures[it->second].relative == n && samePicture(plan.pictures[it->second])) {
                     portable_ = portable_ || changed;
+                    open = std::max(open, variant);
                     return n;
                 }
             }
@@ -449,9 +486,23 @@ public:
     }
 
 private:
+    // A hash of the frame's record bytes (FNV-1a), each record read once for it.
+    std::uint64_t RecordHash(const DefFrame& frame) {
+        const auto [at, fresh] = hashes_.try_emplace(frame.offset, 0);
+        if (fresh) {
+            std::uint64_t h = 14695981039346656037ull;
+            for (const std::uint8_t b : reader_.Record(frame)) h = (h ^ b) * 1099511628211ull;
+            at->second = h;
+        }
+        return at->second;
+    }
+
     const DefReader& reader_;
     const ExtractChoices& choices_;
     const ExtractPictures pictures_;
+    std::unordered_map<std::uint32_t, std::uint64_t> hashes_;  // record offset -> RecordHash
+    std::unordered_set<std::uint64_t> pictureHashes_;          // RecordHash of every picture planned
+    std::unordered_map<std::string, int> open_;  // frame name and first name -> the variant its last frame took
     std::map<std::string, std::size_t> taken_;  // relative name as a key (below) -> index in pictures
     std::size_t unnamed_ = 0;                   // frames whose names no file name gives back
     std::string firstUnnamed_;

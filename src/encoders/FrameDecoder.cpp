@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "imaging/BmpFile.h"
+#include "model/FileIo.h"
 #include "model/LittleEndian.h"
 #include "model/ToolError.h"
 
@@ -39,6 +41,33 @@ void CheckArea(std::uint32_t width, std::uint32_t height, const char* what) {
 //   Raw(x, bytes, n)     n pixels from `bytes`
 //   Repeat(y, earlier)   row y holds the same data as row `earlier` (type 1, distinct walks)
 // The sink only ever sees columns inside the stored width.
+
+// Looks at nothing: the walk's checks are the point.
+struct CheckSink {
+    void Start() {}
+    void Begin(std::uint32_t) {}
+    void Run(std::uint32_t, std::uint32_t, std::uint8_t) {}
+    void Raw(std::uint32_t, const std::uint8_t*, std::uint32_t) {}
+    void Repeat(std::uint32_t, std::uint32_t) {}
+    // Whether the segments a check-only walk stepped over held a type-1 run of 8 or more.
+    void RunsOfAnyIndex(bool) {}
+};
+
+// Checks, and finds a type-1 run of an index of 8 or more.
+struct RunsSink : CheckSink {
+    bool found = false;
+    void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
+    void RunsOfAnyIndex(bool any) { found = found || any; }
+};
+
+// These sinks take the check-only walks below, which find where each row ends with fewer
+// steps and give the same results and the same refusals. Any other sink (one that looks at the
+// segments, or PlainCheckSink) takes the plain walks.
+template <class Sink>
+constexpr bool kOnlyChecks = std::is_same_v<Sink, CheckSink> || std::is_same_v<Sink, RunsSink>;
+
+// Checks as CheckSink does, the plain way.
+struct PlainCheckSink : CheckSink {};
 
 // The head and data of a record whose head has been checked.
 struct Record {
@@ -83,13 +112,18 @@ void WalkType0(std::span<const std::uint8_t> data, std::uint32_t width, std::uin
     }
 }
 
+// A row's offset that lies outside the data (`data` says where the data lies).
+[[noreturn]] [[gnu::noinline]] void FailOffset(std::uint32_t y, std::uint32_t height, std::size_t offset,
+                                               const std::string& data) {
+    Fail(RowText(y, height) + ": its offset " + to_string(offset) + " lies outside the pixel data (" + data + ")");
+}
+
 // One type-1 row from data byte `pos`: segments of (255, n - 1, n raw bytes) or (k, n - 1), a
 // run of n pixels of index k, until the row's `width` pixels are covered.
 template <class Sink>
 void WalkType1Row(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width, std::uint32_t y,
-                  std::uint32_t height, Sink& sink) {
+                  std::uint32_t height, Sink& sink, std::uint32_t x = 0) {
     const std::size_t end = data.size();
-    std::uint32_t x = 0;
     while (x < width) {
         if (pos + 2 > end)
             Fail(RowText(y, height) + ": the segment at data byte " + to_string(pos) +
@@ -113,59 +147,14 @@ void WalkType1Row(std::span<const std::uint8_t> data, std::size_t pos, std::uint
     }
 }
 
-// Type 1: one 32-bit offset per stored row, counted from the start of the table, then the rows.
-// With `distinct`, a row whose offset an earlier row has is not walked again (Repeat). While the
-// offsets only rise (as this tool writes them) no row can repeat one before it, so the rows are
-// looked up by offset only from the first that does not rise.
-template <class Sink>
-void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, Sink& sink,
-               bool distinct) {
-    const std::uint64_t tableSize = 4ull * height;
-    if (tableSize > data.size())
-        Fail("The type-1 offset table of " + to_string(height) + " rows (" + to_string(tableSize) +
-             " bytes) does not fit in the frame's " + to_string(data.size()) + " data bytes");
-    // Only now that the table fits: a damaged head of a few bytes must not cost a large picture.
-    sink.Start();
-    const std::size_t end = data.size();
-    std::unordered_map<std::uint32_t, std::uint32_t> firstRowAt;  // offset -> the first row there
-    bool rising = true;  // every offset so far above the one before it; firstRowAt not kept yet
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint32_t offset = model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y));
-        if (offset < tableSize || offset > end)
-            Fail(RowText(y, height) + ": its offset " + to_string(offset) + " lies outside the pixel data (bytes " +
-                 to_string(tableSize) + " to " + to_string(end) + ")");
-        if (distinct && rising) {
-            if (y == 0 || offset > model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y - 1))) {
-                sink.Begin(y);
-                WalkType1Row(data, offset, width, y, height, sink);
-                continue;
-            }
-            // The first offset that does not rise: the rows before it from here on by offset.
-            rising = false;
-            for (std::uint32_t k = 0; k < y; ++k)
-                firstRowAt.emplace(model::GetLe32(data.data() + 4 * static_cast<std::size_t>(k)), k);
-        }
-        if (distinct) {
-            const auto [at, fresh] = firstRowAt.emplace(offset, y);
-            if (!fresh) {
-                sink.Repeat(y, at->second);
-                continue;
-            }
-        }
-        sink.Begin(y);
-        WalkType1Row(data, offset, width, y, height, sink);
-    }
-}
-
 // One row of type 2 or 3 from data byte `pos`: segments of one code byte (kind x 32 + n - 1),
 // kinds 0 to 6 a run of n pixels of that index, kind 7 followed by n raw bytes, until the row's
 // `width` pixels are covered. A segment may cross the 32-pixel blocks the table counts. Returns
 // the data byte after the row.
 template <class Sink>
 std::size_t WalkBlockRow(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width, std::uint32_t y,
-                         std::uint32_t height, Sink& sink) {
+                         std::uint32_t height, Sink& sink, std::uint32_t x = 0) {
     const std::size_t end = data.size();
-    std::uint32_t x = 0;
     while (x < width) {
         if (pos >= end)
             Fail(RowText(y, height) + ": the segment at data byte " + to_string(pos) +
@@ -191,6 +180,189 @@ std::size_t WalkBlockRow(std::span<const std::uint8_t> data, std::size_t pos, st
     return pos;
 }
 
+// ---- Check-only walks of rows ---------------------------------------------------------------
+//
+// A check-only walk only needs where a row's segments end. While a whole segment (its code
+// bytes and the most raw bytes it can have) lies inside the data, a segment needs no test but
+// the row's end: it moves the column and the data byte, without a branch on its kind. A row
+// that covers more than its width, or that comes near the end of the data, is walked again
+// (or on, from where the fast steps stopped) the plain way, which refuses it with the plain
+// walk's text. Rows that start from offsets of their own (type 1, type 3) are walked two at a
+// time, so that the steps of one do not wait for the other's.
+
+// Type 1: (code, n - 1) and, after a code of 255, n raw bytes; a whole segment is 258 bytes at most.
+constexpr std::size_t kType1Segment = 2 + 256;
+// Types 2 and 3: one code byte (kind x 32 + n - 1) and, for kind 7, n raw bytes; 33 bytes at most.
+constexpr std::size_t kBlockSegment = 1 + 32;
+
+// The data byte before which a whole segment of `segment` bytes may start: none when the data
+// is shorter than one.
+constexpr std::size_t FastEnd(std::size_t end, std::size_t segment) { return end >= segment ? end - segment + 1 : 0; }
+
+// One type-1 segment at data byte `pos`, column x; `runs` notes a run of 8 to 254.
+inline void StepType1(const std::uint8_t* d, std::size_t& pos, std::uint32_t& x, std::uint32_t& runs) {
+    const std::uint32_t code = d[pos];
+    const std::uint32_t n = static_cast<std::uint32_t>(d[pos + 1]) + 1;
+    pos += 2 + (code == 255 ? n : 0);
+    x += n;
+    runs |= code - 8u < 255u - 8u;
+}
+
+// One segment of type 2 or 3.
+inline void StepBlock(const std::uint8_t* d, std::size_t& pos, std::uint32_t& x) {
+    const std::uint32_t code = d[pos];
+    const std::uint32_t n = (code & 31u) + 1;
+    pos += 1 + (code >= 7u * 32 ? n : 0);
+    x += n;
+}
+
+// The rest of a type-1 row that did not end at its width in the fast steps (from data byte
+// `start`, stopped at `pos`, column x): refused by the plain walk from its start when it
+// covers too much, else walked on the plain way.
+template <class Sink>
+[[gnu::noinline]] void FinishType1Row(std::span<const std::uint8_t> data, std::size_t start, std::size_t pos,
+                                      std::uint32_t x, std::uint32_t width, std::uint32_t y, std::uint32_t height,
+                                      Sink& sink) {
+    if (x > width) {
+        PlainCheckSink plain;
+        WalkType1Row(data, start, width, y, height, plain);  // refuses it
+    }
+    WalkType1Row(data, pos, width, y, height, sink, x);
+}
+
+// A type-1 row from data byte `pos`.
+template <class Sink>
+inline void CheckType1Row(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width, std::uint32_t y,
+                          std::uint32_t height, Sink& sink) {
+    const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
+    const std::size_t start = pos;
+    std::uint32_t x = 0, runs = 0;
+    while (x < width && pos < fastEnd) StepType1(data.data(), pos, x, runs);
+    sink.RunsOfAnyIndex(runs != 0);
+    if (x != width) FinishType1Row(data, start, pos, x, width, y, height, sink);
+}
+
+// Rows y and y + 1 of type 1, from data bytes `a` and `b`.
+template <class Sink>
+void CheckType1Rows(std::span<const std::uint8_t> data, std::size_t a, std::size_t b, std::uint32_t width,
+                    std::uint32_t y, std::uint32_t height, Sink& sink) {
+    const std::size_t fastEnd = FastEnd(data.size(), kType1Segment);
+    std::size_t pa = a, pb = b;
+    std::uint32_t xa = 0, xb = 0, runs = 0;
+    while (xa < width && xb < width && pa < fastEnd && pb < fastEnd) {
+        StepType1(data.data(), pa, xa, runs);
+        StepType1(data.data(), pb, xb, runs);
+    }
+    while (xa < width && pa < fastEnd) StepType1(data.data(), pa, xa, runs);
+    while (xb < width && pb < fastEnd) StepType1(data.data(), pb, xb, runs);
+    sink.RunsOfAnyIndex(runs != 0);
+    if (xa != width) FinishType1Row(data, a, pa, xa, width, y, height, sink);
+    if (xb != width) FinishType1Row(data, b, pb, xb, width, y + 1, height, sink);
+}
+
+// The rest of a row of type 2 or 3, as FinishType1Row; returns the data byte after the row.
+[[gnu::noinline]] std::size_t FinishBlockRow(std::span<const std::uint8_t> data, std::size_t start, std::size_t pos,
+                                             std::uint32_t x, std::uint32_t width, std::uint32_t y,
+                                             std::uint32_t height) {
+    PlainCheckSink plain;
+    if (x > width) return WalkBlockRow(data, start, width, y, height, plain);  // refuses it
+    return WalkBlockRow(data, pos, width, y, height, plain, x);
+}
+
+// A row of type 2 or 3 from data byte `pos`; returns the data byte after it.
+inline std::size_t CheckBlockRow(std::span<const std::uint8_t> data, std::size_t pos, std::uint32_t width,
+                                 std::uint32_t y, std::uint32_t height) {
+    const std::size_t fastEnd = FastEnd(data.size(), kBlockSegment);
+    const std::size_t start = pos;
+    std::uint32_t x = 0;
+    while (x < width && pos < fastEnd) StepBlock(data.data(), pos, x);
+    return x == width ? pos : FinishBlockRow(data, start, pos, x, width, y, height);
+}
+
+// Rows y and y + 1 of type 3, from data bytes `a` and `b`.
+void CheckBlockRows(std::span<const std::uint8_t> data, std::size_t a, std::size_t b, std::uint32_t width,
+                    std::uint32_t y, std::uint32_t height) {
+    const std::size_t fastEnd = FastEnd(data.size(), kBlockSegment);
+    std::size_t pa = a, pb = b;
+    std::uint32_t xa = 0, xb = 0;
+    while (xa < width && xb < width && pa < fastEnd && pb < fastEnd) {
+        StepBlock(data.data(), pa, xa);
+        StepBlock(data.data(), pb, xb);
+    }
+    while (xa < width && pa < fastEnd) StepBlock(data.data(), pa, xa);
+    while (xb < width && pb < fastEnd) StepBlock(data.data(), pb, xb);
+    if (xa != width) FinishBlockRow(data, a, pa, xa, width, y, height);
+    if (xb != width) FinishBlockRow(data, b, pb, xb, width, y + 1, height);
+}
+
+// Type 1: one 32-bit offset per stored row, counted from the start of the table, then the rows.
+// With `distinct`, a row whose offset an earlier row has is not walked again (Repeat). While the
+// offsets only rise (as this tool writes them) no row can repeat one before it, so the rows are
+// looked up by offset only from the first that does not rise.
+template <class Sink>
+void WalkType1(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height, Sink& sink,
+               bool distinct) {
+    const std::uint64_t tableSize = 4ull * height;
+    if (tableSize > data.size())
+        Fail("The type-1 offset table of " + to_string(height) + " rows (" + to_string(tableSize) +
+             " bytes) does not fit in the frame's " + to_string(data.size()) + " data bytes");
+    // Only now that the table fits: a damaged head of a few bytes must not cost a large picture.
+    sink.Start();
+    const std::size_t end = data.size();
+    const auto offsetOf = [&](std::uint32_t y) { return model::GetLe32(data.data() + 4 * static_cast<std::size_t>(y)); };
+    const auto checkOffset = [&](std::uint32_t y, std::uint32_t offset) {
+        if (offset < tableSize || offset > end) [[unlikely]]
+            FailOffset(y, height, offset, "bytes " + to_string(tableSize) + " to " + to_string(end));
+    };
+    std::uint32_t y = 0;
+    if constexpr (kOnlyChecks<Sink>) {
+        // The rows while their offsets rise, two at a time where the second's offset is sound
+        // and rises too (so that nothing is refused out of turn); the plain loop goes on from
+        // the first row that does not rise.
+        while (distinct && y < height) {
+            const std::uint32_t offset = offsetOf(y);
+            checkOffset(y, offset);
+            if (y > 0 && offset <= offsetOf(y - 1)) break;
+            if (y + 1 < height) {
+                const std::uint32_t next = offsetOf(y + 1);
+                if (next >= tableSize && next <= end && next > offset) {
+                    CheckType1Rows(data, offset, next, width, y, height, sink);
+                    y += 2;
+                    continue;
+                }
+            }
+            CheckType1Row(data, offset, width, y, height, sink);
+            ++y;
+        }
+    }
+    std::unordered_map<std::uint32_t, std::uint32_t> firstRowAt;  // offset -> the first row there
+    bool rising = true;  // every offset so far above the one before it; firstRowAt not kept yet
+    for (; y < height; ++y) {
+        const std::uint32_t offset = offsetOf(y);
+        checkOffset(y, offset);
+        if (distinct && rising) {
+            if (y == 0 || offset > offsetOf(y - 1)) {
+                sink.Begin(y);
+                WalkType1Row(data, offset, width, y, height, sink);
+                continue;
+            }
+            // The first offset that does not rise: the rows before it from here on by offset.
+            rising = false;
+            for (std::uint32_t k = 0; k < y; ++k)
+                firstRowAt.emplace(offsetOf(k), k);
+        }
+        if (distinct) {
+            const auto [at, fresh] = firstRowAt.emplace(offset, y);
+            if (!fresh) {
+                sink.Repeat(y, at->second);
+                continue;
+            }
+        }
+        sink.Begin(y);
+        WalkType1Row(data, offset, width, y, height, sink);
+    }
+}
+
 // Types 2 and 3 as the game's engine reads them. The data begins with a table of 16-bit
 // offsets counted from the start of the table, one per 32-pixel block (this tool writes one
 // more after the last block). Type 2: the rows follow one another from the first entry's
@@ -212,14 +384,44 @@ void WalkBlocks(std::span<const std::uint8_t> data, std::uint32_t type, std::uin
         Fail("The type-" + to_string(type) + " offset table needs " + to_string(2 * lastEntry + 2) +
              " bytes for the rows' offsets; the frame has " + to_string(end) + " data bytes");
     sink.Start();
+    const auto rowOffset = [&](std::uint32_t y) -> std::size_t {
+        const std::size_t entry = type == 2 ? 0 : static_cast<std::size_t>(y) * (width / 32);
+        return model::GetLe16(data.data() + 2 * entry);
+    };
+    const auto checkOffset = [&](std::uint32_t y, std::size_t pos) {
+        if (pos >= end) [[unlikely]]
+            FailOffset(y, height, pos, to_string(end) + " bytes");
+    };
+    if constexpr (kOnlyChecks<Sink>) {
+        if (type == 3) {
+            // Two rows at a time where the second's offset is sound (so that nothing is refused
+            // out of turn).
+            for (std::uint32_t y = 0; y < height;) {
+                const std::size_t pos = rowOffset(y);
+                checkOffset(y, pos);
+                if (y + 1 < height) {
+                    const std::size_t next = rowOffset(y + 1);
+                    if (next < end) {
+                        CheckBlockRows(data, pos, next, width, y, height);
+                        y += 2;
+                        continue;
+                    }
+                }
+                CheckBlockRow(data, pos, width, y, height);
+                ++y;
+            }
+        } else {
+            std::size_t pos = rowOffset(0);
+            checkOffset(0, pos);
+            for (std::uint32_t y = 0; y < height; ++y) pos = CheckBlockRow(data, pos, width, y, height);
+        }
+        return;
+    }
     std::size_t pos = 0;
     for (std::uint32_t y = 0; y < height; ++y) {
         if (type == 3 || y == 0) {
-            const std::size_t entry = type == 2 ? 0 : static_cast<std::size_t>(y) * (width / 32);
-            pos = model::GetLe16(data.data() + 2 * entry);
-            if (pos >= end)
-                Fail(RowText(y, height) + ": its offset " + to_string(pos) + " lies outside the pixel data (" +
-                     to_string(end) + " bytes)");
+            pos = rowOffset(y);
+            checkOffset(y, pos);
         }
         sink.Begin(y);
         pos = WalkBlockRow(data, pos, width, y, height, sink);
@@ -239,21 +441,32 @@ void Walk(const Record& r, Sink& sink, bool distinct) {
 
 // ---- Sinks --------------------------------------------------------------------------------
 
-// Looks at nothing: the walk's checks are the point.
-struct CheckSink {
-    void Start() {}
-    void Begin(std::uint32_t) {}
-    void Run(std::uint32_t, std::uint32_t, std::uint8_t) {}
-    void Raw(std::uint32_t, const std::uint8_t*, std::uint32_t) {}
-    void Repeat(std::uint32_t, std::uint32_t) {}
-};
+// A picture of width x height pixels of index 0. A large one is asked for on huge pages where
+// the system has them, before it is filled, so that filling it takes a few page faults rather
+// than one for every 4 KiB.
+imaging::IndexedImage NewPicture(std::uint32_t width, std::uint32_t height) {
+    constexpr std::size_t kLarge = std::size_t{4} << 20;
+    imaging::IndexedImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    const std::size_t bytes = std::size_t{width} * height;
+    if (bytes >= kLarge) {
+        image.pixels.reserve(bytes);
+        file_io::AdviseHugePages(image.pixels.data(), bytes);
+    }
+    image.pixels.resize(bytes);
+    return image;
+}
 
 // Makes the stored area.
 struct StoredSink {
     StoredSink(std::uint32_t w, std::uint32_t h) : width(w), height(h) {}
-    void Start() { image = imaging::IndexedImage(static_cast<int>(width), static_cast<int>(height)); }
+    void Start() { image = NewPicture(width, height); }
     void Begin(std::uint32_t y) { row = image.pixels.data() + static_cast<std::size_t>(y) * width; }
-    void Run(std::uint32_t x, std::uint32_t n, std::uint8_t value) { std::memset(row + x, value, n); }
+    // Every pixel is written once, onto index 0: a run of 0 is there already.
+    void Run(std::uint32_t x, std::uint32_t n, std::uint8_t value) {
+        if (value != 0) std::memset(row + x, value, n);
+    }
     void Raw(std::uint32_t x, const std::uint8_t* bytes, std::uint32_t n) { std::memcpy(row + x, bytes, n); }
     void Repeat(std::uint32_t y, std::uint32_t earlier) {
         if (width == 0) return;  // no pixels at all
@@ -266,15 +479,25 @@ struct StoredSink {
     std::uint8_t* row = nullptr;
 };
 
-// Makes the canvas, with the stored area at (left, top), clipped to it.
+// Makes the canvas, with the stored area (storedWidth x storedHeight) at (left, top), clipped
+// to it. The canvas starts as index 0, and each canvas pixel is written at most once (the walk
+// onto a canvas is not distinct), so runs of 0 write nothing. A stored area that lies wholly on
+// the canvas (as this tool's records do) is written without clipping.
 struct CanvasSink {
-    CanvasSink(std::uint32_t w, std::uint32_t h, std::int32_t l, std::int32_t t) : width(w), height(h), left(l), top(t) {}
-    void Start() { image = imaging::IndexedImage(static_cast<int>(width), static_cast<int>(height)); }
+    CanvasSink(std::uint32_t w, std::uint32_t h, std::int32_t l, std::int32_t t, std::uint32_t storedWidth,
+               std::uint32_t storedHeight)
+        : width(w),
+          height(h),
+          left(l),
+          top(t),
+          inside(l >= 0 && t >= 0 && std::int64_t{l} + storedWidth <= w && std::int64_t{t} + storedHeight <= h) {}
+    void Start() { image = NewPicture(width, height); }
     void Begin(std::uint32_t y) {
         const std::int64_t canvasRow = std::int64_t{top} + y;
         row = canvasRow >= 0 && canvasRow < std::int64_t{height}
                   ? image.pixels.data() + static_cast<std::size_t>(canvasRow) * width
                   : nullptr;
+        if (inside) row += left;  // the stored row's column 0
     }
     // The part of columns [x, x + n) of the stored row that lands on the canvas, as canvas
     // columns [from, to) and the number of stored pixels skipped before `from`.
@@ -285,10 +508,19 @@ struct CanvasSink {
         return from < to;
     }
     void Run(std::uint32_t x, std::uint32_t n, std::uint8_t value) {
+        if (value == 0) return;
+        if (inside) {
+            std::memset(row + x, value, n);
+            return;
+        }
         std::int64_t from, to;
         if (Clip(x, n, from, to)) std::memset(row + from, value, static_cast<std::size_t>(to - from));
     }
     void Raw(std::uint32_t x, const std::uint8_t* bytes, std::uint32_t n) {
+        if (inside) {
+            std::memcpy(row + x, bytes, n);
+            return;
+        }
         std::int64_t from, to;
         if (Clip(x, n, from, to))
             std::memcpy(row + from, bytes + (from - (std::int64_t{left} + x)), static_cast<std::size_t>(to - from));
@@ -297,37 +529,32 @@ struct CanvasSink {
 
     std::uint32_t width, height;
     std::int32_t left, top;
+    bool inside;
     imaging::IndexedImage image;
     std::uint8_t* row = nullptr;
 };
 
-// Finds where the pixels other than 0 lie, row by row.
+// Finds where the pixels other than 0 lie, row by row: one past the last column that holds
+// one (0 for none). The segments of a row come left to right, so the last that holds one
+// gives it.
 struct PixelsSink {
-    struct Row {
-        bool any = false;
-        std::uint32_t right = 0;
-    };
-    explicit PixelsSink(std::uint32_t h) : rows(h) {}
+    explicit PixelsSink(std::uint32_t h) : rightOf(h) {}
     void Start() {}
-    void Begin(std::uint32_t y) { row = &rows[y]; }
-    void Mark(std::uint32_t right) {
-        row->any = true;
-        row->right = std::max(row->right, right);
-    }
+    void Begin(std::uint32_t y) { right = &rightOf[y]; }
     void Run(std::uint32_t x, std::uint32_t n, std::uint8_t value) {
-        if (value != 0) Mark(x + n);
+        if (value != 0) *right = x + n;
     }
     void Raw(std::uint32_t x, const std::uint8_t* bytes, std::uint32_t n) {
         for (std::uint32_t k = n; k > 0; --k)
             if (bytes[k - 1] != 0) {
-                Mark(x + k);
+                *right = x + k;
                 return;
             }
     }
-    void Repeat(std::uint32_t y, std::uint32_t earlier) { rows[y] = rows[earlier]; }
+    void Repeat(std::uint32_t y, std::uint32_t earlier) { rightOf[y] = rightOf[earlier]; }
 
-    std::vector<Row> rows;
-    Row* row = nullptr;
+    std::vector<std::uint32_t> rightOf;
+    std::uint32_t* right = nullptr;
 };
 
 }  // namespace
@@ -346,28 +573,31 @@ FrameRecordHead CheckFrameRecord(std::span<const std::uint8_t> record) {
     return r.head;
 }
 
+FrameRecordHead CheckFrameRecordPlainly(std::span<const std::uint8_t> record) {
+    const Record r = CheckHead(record);
+    PlainCheckSink sink;
+    Walk(r, sink, true);
+    return r.head;
+}
+
 StoredPixels FindStoredPixels(std::span<const std::uint8_t> record) {
     const Record r = CheckHead(record);
     PixelsSink sink(r.head.height);
     Walk(r, sink, true);
     StoredPixels out;
-    for (std::size_t y = 0; y < sink.rows.size(); ++y) {
-        const PixelsSink::Row& row = sink.rows[y];
-        out.any = out.any || row.any;
-        out.right = std::max(out.right, row.right);
-        if (row.any) out.bottom = static_cast<std::uint32_t>(y + 1);
+    for (std::size_t y = 0; y < sink.rightOf.size(); ++y) {
+        const std::uint32_t right = sink.rightOf[y];
+        out.any = out.any || right != 0;
+        out.right = std::max(out.right, right);
+        if (right != 0) out.bottom = static_cast<std::uint32_t>(y + 1);
     }
-    out.inLastRow = !sink.rows.empty() && sink.rows.back().any;
+    out.inLastRow = !sink.rightOf.empty() && sink.rightOf.back() != 0;
     return out;
 }
 
 bool HasRunsOfAnyIndex(std::span<const std::uint8_t> record) {
     const Record r = CheckHead(record);
-    // Finds a run of 8 or more in the walk's runs.
-    struct RunsSink : CheckSink {
-        bool found = false;
-        void Run(std::uint32_t, std::uint32_t, std::uint8_t index) { found = found || index >= 8; }
-    } sink;
+    RunsSink sink;
     Walk(r, sink, true);
     return r.head.encodingType == 1 && sink.found;
 }
@@ -376,7 +606,7 @@ imaging::IndexedImage DecodeOntoCanvas(std::span<const std::uint8_t> record, std
                                        std::uint32_t height) {
     const Record r = CheckHead(record);
     CheckArea(width, height, "canvas");
-    CanvasSink sink(width, height, r.head.leftMargin, r.head.topMargin);
+    CanvasSink sink(width, height, r.head.leftMargin, r.head.topMargin, r.head.width, r.head.height);
     Walk(r, sink, false);
     return std::move(sink.image);
 }

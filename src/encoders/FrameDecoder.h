@@ -41,6 +41,11 @@ DecodedFrame DecodeFrameRecord(std::span<const std::uint8_t> record);
 // walked once. Returns the head.
 FrameRecordHead CheckFrameRecord(std::span<const std::uint8_t> record);
 
+// CheckFrameRecord the plain way: every segment of every row stepped through with each of its
+// tests. The same results and refusals as CheckFrameRecord, which takes shorter ways where
+// it can; for comparing the two.
+FrameRecordHead CheckFrameRecordPlainly(std::span<const std::uint8_t> record);
+
 // Where the pixels other than index 0 lie in a record's stored area, found without making its
 // pixels (type-1 rows that share their data are walked once). The record is checked as
 // CheckFrameRecord checks it.

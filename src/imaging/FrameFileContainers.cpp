@@ -21,6 +21,15 @@ constexpr std::uint64_t kMostContainerBytes = MaxFramePixelBytes * 4 + (std::uin
 
 std::atomic<std::uint64_t> containerReads{0};
 
+// Refused whole, never read in part: a part would be refused as a file cut short (or, for a
+// sheet, as JSON that ends too soon), which it is not.
+void RefuseLargerThanAContainer(const ReadOnlyFile& file, const std::string& name) {
+    if (file.size() > kMostContainerBytes)
+        throw ToolError("The file is larger than " + std::to_string(kMostContainerBytes >> 20) +
+                            " MiB, more than a file of frames may be",
+                        name);
+}
+
 std::string_view TextOf(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -81,11 +90,12 @@ std::shared_ptr<const FrameContainer> ReadFrameContainer(const std::filesystem::
     for (int attempt = 1;; ++attempt) {
         {
             ReadOnlyFile file(path);
-            container->bytes_.resize(static_cast<std::size_t>(std::min(file.size(), kMostContainerBytes)));
+            RefuseLargerThanAContainer(file, name);
+            container->bytes_.resize(static_cast<std::size_t>(file.size()));
             container->bytes_.resize(file.ReadAt(0, container->bytes_.data(), container->bytes_.size()));
         }
         const std::optional<FileStamp> after = StampOf(path);
-        if (after && *after == container->stamp_ && container->bytes_.size() == std::min(after->size, kMostContainerBytes))
+        if (after && *after == container->stamp_ && container->bytes_.size() == after->size)
             break;
         if (attempt == 3) throw ToolError("The file changed each time it was read; read it again once it is saved", name);
         if (after) container->stamp_ = *after;
@@ -224,6 +234,14 @@ std::filesystem::path StoredFrameFile(const std::filesystem::path& path) {
     for (const std::shared_ptr<const FrameContainer>& mine : ThreadHeldContainers())
         if (mine && mine->path() == named->container) return named->container;
     return ParseFrameReference(path) ? named->container : path;
+}
+
+std::vector<std::uint8_t> ReadFrameContainerFile(const std::filesystem::path& path) {
+    ReadOnlyFile file(path);
+    RefuseLargerThanAContainer(file, path.string());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    return bytes;
 }
 
 std::uint64_t FrameContainerReads() { return containerReads.load(std::memory_order_relaxed); }

@@ -102,6 +102,11 @@ std::optional<OpenedReference> OpenFrameReference(const std::filesystem::path& f
 // OpenFrameContainer gave them); nothing for any other bytes.
 std::shared_ptr<const FrameContainer> HeldFrameContainer(std::span<const std::uint8_t> bytes);
 
+// The bytes of the file of frames `path` (an .aseprite file, a sheet's JSON) whole, refused
+// from its size before any of it is read when it is larger than any such file may be (as
+// OpenFrameContainer refuses it), with ToolError naming it.
+std::vector<std::uint8_t> ReadFrameContainerFile(const std::filesystem::path& path);
+
 // How many times this process has read and parsed a container file (for tests and benchmarks).
 std::uint64_t FrameContainerReads();
 

@@ -36,4 +36,14 @@ inline void InsertGroupId(GroupIdTable& table, int group, int groups) {
     table[static_cast<std::size_t>(group)] = NextFreeGroupId(table, group, groups);
 }
 
+// The group at place `group` is gone: its separator was deleted, and its frames, if any, belong
+// to the group after it now. That group and every group after it keep their ids (their entries
+// move one place back, the inverse of InsertGroupId); the table's last entry is 0, as at start.
+// A place past the table's entries changes nothing.
+inline void RemoveGroupId(GroupIdTable& table, int group) {
+    if (group < 0 || group >= GroupIdTableSize) return;
+    std::copy(table.begin() + group + 1, table.end(), table.begin() + group);
+    table.back() = 0;
+}
+
 }  // namespace spriteloom::model

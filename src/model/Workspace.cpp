@@ -36,25 +36,43 @@ bool Workspace::HoldsWorkOf(const WorkspaceState& state) const {
 }
 
 void Workspace::AddFiles(const std::vector<std::string>& chosen, const FrameSizeReader& read) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     frames.InsertAfterSelection(chosen);
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     OneFileFillsFixedSize(FrameTexts(), read);
 }
 
 bool Workspace::RemoveSelected() {
+    // With "Custom" each separator deleted takes its group's entry out of the table, so that the
+    // groups after it keep their ids instead of each taking the one before's.
+    std::vector<int> groupsGone;
+    if (settings.monsterType.itemIndex == MonsterTypeCustom) {
+        int group = 0;
+        for (int i = 0; i < frames.size(); ++i) {
+            if (!frames.entries()[static_cast<std::size_t>(i)].IsSeparator()) continue;
+            if (frames.IsSelected(i)) groupsGone.push_back(group);
+            ++group;
+        }
+    }
     if (frames.DeleteSelected() == 0) return false;
+    for (auto group = groupsGone.rbegin(); group != groupsGone.rend(); ++group) RemoveGroupId(groupIds, *group);
     SeparatorRefresh();
     EmptyListResetsFixedSize(FrameTexts());
     return true;
 }
 
 bool Workspace::MoveSelection(int delta) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     if (!frames.MoveSelection(delta)) return false;
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     SeparatorRefresh();
     return true;
 }
 
 bool Workspace::MoveRows(const std::vector<int>& rows, int before) {
+    const bool closed = !frames.empty() && frames.EndsWithSeparator();
     const bool moved = frames.MoveRows(rows, before);
+    if (closed && !frames.EndsWithSeparator()) GroupOpened();
     SeparatorRefresh();
     return moved;
 }
@@ -78,6 +96,13 @@ void Workspace::GroupAdded(int separator) {
     // The groups as the compile counts them: frames after the last separator are one more.
     const int groups = frames.SeparatorCount() + (frames.EndsWithSeparator() ? 0 : 1);
     InsertGroupId(groupIds, group, groups);
+}
+
+void Workspace::GroupOpened() {
+    if (settings.monsterType.itemIndex != MonsterTypeCustom) return;
+    const int group = frames.SeparatorCount();
+    if (group >= GroupIdTableSize) return;
+    groupIds[static_cast<std::size_t>(group)] = NextFreeGroupId(groupIds, group, group + 1);
 }
 
 void Workspace::CloseLastGroup() {

@@ -84,12 +84,16 @@ struct Workspace {
     // paths in the dialog's order, none when the user cancelled) is inserted after the
     // selection in that order and selected (FrameList::InsertAfterSelection), then the one-file
     // rule runs, whether files were chosen or not. A failed read raises ToolError; the inserted
-    // entries stay.
+    // entries stay. With the monster type "Custom", files that open a group after the last
+    // separator give that group the next free id (GroupOpened).
     void AddFiles(const std::vector<std::string>& chosen, const FrameSizeReader& read);
 
     // "Cut File (Key: Delete)": deletes every selected entry with its mark; the entry that moved
     // up into the place of the first one is selected (none past the end); the count refreshed;
-    // then the empty-list rule. Returns false, changing nothing, when nothing is selected.
+    // then the empty-list rule. Returns false, changing nothing, when nothing is selected. With
+    // the monster type "Custom" a deleted separator's group is gone from the GroupIdTable: its
+    // frames join the group after it, which keeps its id, as do the groups after that
+    // (RemoveGroupId).
     bool RemoveSelected();
 
     // Alt+Up / Alt+Down: the selected entries one place up (-1) or down (+1), the count
@@ -162,6 +166,12 @@ private:
     // where it would otherwise take an entry another group holds. Other monster types count
     // their ids and change nothing here.
     void GroupAdded(int separator);
+    // Frames were put (added or moved) after the last separator of a list that ended with one,
+    // or that separator moved up past frames: with "Custom" the
+    // group they open (the compile's last, which has no separator yet) gets the next free id,
+    // where it would otherwise take whatever entry the table holds at its place (0 after "New",
+    // the id of another group as often as not).
+    void GroupOpened();
     void FillFixedSize(const std::string& file, const FrameSizeReader& read);
     void ResetFixedSize();
 };

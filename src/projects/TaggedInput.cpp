@@ -4,6 +4,7 @@
 #include <set>
 
 #include "imaging/FrameFile.h"
+#include "imaging/FrameFileContainers.h"
 #include "imaging/FrameReference.h"
 #include "imaging/SpriteSheet.h"
 #include "model/FileIo.h"
@@ -128,7 +129,7 @@ TaggedGroups GroupsOfTags(const std::vector<imaging::AsepriteTag>& tags, std::ui
 void LoadAsepriteFile(model::Workspace& workspace, const std::filesystem::path& path) {
     const std::filesystem::path file = workspace.Resolve(path);
     const std::string name = file.string();
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+    const std::vector<std::uint8_t> bytes = imaging::ReadFrameContainerFile(file);
     const imaging::AsepriteFile parsed = imaging::ParseAseprite(bytes, name);
     for (std::uint32_t f = 0; f < parsed.frames.size(); ++f) imaging::ComposeAsepriteFrame(parsed, bytes, f, name);
     const TaggedGroups tagged = GroupsOfTags(parsed.tags, static_cast<std::uint32_t>(parsed.frames.size()), name);
@@ -138,7 +139,7 @@ void LoadAsepriteFile(model::Workspace& workspace, const std::filesystem::path& 
 void LoadSpriteSheet(model::Workspace& workspace, const std::filesystem::path& path) {
     const std::filesystem::path json = workspace.Resolve(path);
     const std::string name = json.string();
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(json);
+    const std::vector<std::uint8_t> bytes = imaging::ReadFrameContainerFile(json);
     const imaging::SpriteSheet sheet =
         imaging::ParseSpriteSheet({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, name);
     const std::filesystem::path image = imaging::SpriteSheetPicture(json, sheet);

@@ -286,6 +286,9 @@ TEST_F(GrowsTest, AGroupAddedToACustomListGetsTheNextFreeId) {
     const auto row = [&](int r) { return List()->item(r)->data(Qt::AccessibleTextRole).toString().toStdString(); };
 
     Add({Frame("d.bmp")});
+    // d opens the group after the last separator, with the next free id already.
+    EXPECT_EQ(form.workspace().groupIds[2], 3);
+    const model::GroupIdTable before = form.workspace().groupIds;
     const int steps = form.UndoStack()->count();
     Button("Button5")->click();
     EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
@@ -305,7 +308,7 @@ TEST_F(GrowsTest, AGroupAddedToACustomListGetsTheNextFreeId) {
     EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
     form.UndoStack()->undo();
     EXPECT_EQ(List()->count(), 6);
-    EXPECT_EQ(form.workspace().groupIds[2], 0) << "the table as it was";
+    EXPECT_EQ(form.workspace().groupIds, before) << "the table as it was";
     form.UndoStack()->redo();
     EXPECT_EQ(row(6), "Group 3: id 3, Getting hit, 1 frame");
 }

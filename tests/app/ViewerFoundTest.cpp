@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <algorithm>
 #include <set>
@@ -157,6 +159,67 @@ TEST_F(ViewerFoundTest, NoCaptionIsCutBesideTheMainWindowOnASmallerScreen) {
             }
         }
     }
+}
+
+// The header's end (the DEF's frame size, its groups and frames) is what a user opens the
+// viewer to read: where the window is narrow it goes on in more lines, whole, and the window
+// keeps its size; for a list and for a DEF, beside the main window and at the viewer's smallest.
+TEST_F(ViewerFoundTest, TheHeaderIsReadWholeBesideTheMainWindowOnASmallerScreen) {
+    MakeList({3, 2}, 72, 64);
+    Select(0);
+    const std::filesystem::path def = Compile("header.def");
+    const QSize classic = form.size();
+    auto* header = Child<QLabel>("HeaderLabel");
+    const auto readWhole = [&](const char* source) {
+        const QString text = header->text();
+        ASSERT_TRUE(text.contains("frame size 72 x 64, 2 groups, 5 frames")) << text.toStdString();
+        const QRect room = header->contentsRect();
+        const QRect needed = header->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                Qt::AlignLeft | Qt::TextWordWrap, text);
+        EXPECT_LE(needed.width(), room.width()) << source << ": " << text.toStdString();
+        EXPECT_LE(needed.height(), room.height())
+            << source << ", " << viewer.width() << " x " << viewer.height() << ": " << text.toStdString();
+    };
+    for (const ScreenBeside& screen : SmallScreens()) {
+        SCOPED_TRACE(screen.name);
+        form.resize(screen.mainWindow.isEmpty() ? classic : screen.mainWindow);
+        viewer.resize(1000, 660);
+        for (const QSize& at : {ViewerSizeBeside(viewer, form.size(), screen.free), viewer.minimumSize()}) {
+            viewer.ShowFrameList();
+            viewer.resize(at);
+            QApplication::processEvents();
+            readWhole("the list");
+            ASSERT_TRUE(viewer.OpenDef(def));
+            QApplication::processEvents();
+            readWhole("the DEF");
+            EXPECT_EQ(viewer.size(), at);
+        }
+    }
+}
+
+// Zoomed in a window too small for the picture, the picture is shown from its middle, where the
+// frame stands (from its top left corner only the background showed), at every zoom and size.
+TEST_F(ViewerFoundTest, APictureLargerThanItsAreaIsShownFromItsMiddle) {
+    MakeList({2}, 72, 64);
+    Select(0);
+    viewer.show();
+    auto* scroll = Child<QScrollArea>("CanvasScroll");
+    const struct {
+        QSize window;
+        int zoom;
+    } cases[] = {{{480, 400}, 4}, {{480, 400}, 8}, {{622, 660}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + " x " + std::to_string(c.window.height()) + " at " +
+                     std::to_string(c.zoom) + "x");
+        viewer.resize(c.window);
+        viewer.SetZoom(c.zoom);
+        QApplication::processEvents();
+        for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()}) {
+            ASSERT_GT(bar->maximum(), bar->minimum()) << "the picture fits: no case";
+            EXPECT_NEAR(bar->value(), (bar->minimum() + bar->maximum()) / 2, 1);
+        }
+    }
+    viewer.SetZoom(1);
 }
 
 // Opened beside the main window, within the screen's free area.

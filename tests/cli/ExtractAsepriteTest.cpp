@@ -3,6 +3,7 @@
 // file's own).
 #include <gtest/gtest.h>
 
+#include "cli/InfoExtractCli.h"
 #include "compiler/DefReader.h"
 #include "imaging/AsepriteFile.h"
 #include "support/BmpBuilder.h"
@@ -64,6 +65,47 @@ TEST(ExtractAseprite, WritesOneFileThatCompilesBackToTheSameFrames) {
             EXPECT_EQ(std::vector<std::uint8_t>(rb.begin(), rb.end()), recordA) << "group " << g << " frame " << f;
         }
     }
+}
+
+TEST(ExtractAseprite, TilesOfOneSizeAreToldApartByTheirBytesEachReadOnce) {
+    // 20,000 tiles of one record size (type 0, 32 x 32): each compared byte for byte with every
+    // earlier one of its size, they took minutes. Every 1,000th (but the last) repeats the bytes
+    // of the tile 500 before it in a record of its own, and the last shares the first one's
+    // record.
+    constexpr int kTiles = 20'000;
+    testing::RecordGroup group;
+    auto tileBytes = [](int i) {
+        std::vector<std::uint8_t> pixels(32 * 32);
+        for (std::size_t k = 0; k < pixels.size(); ++k)
+            pixels[k] = static_cast<std::uint8_t>(((i >> (8 * (k % 2))) + k) & 0xFF);
+        return testing::FrameRecord(testing::RecordHead(0, 32, 32, 32, 32), pixels);
+    };
+    auto repeats = [](int i) { return i == kTiles - 1 ? 0 : i % 1000 == 999 ? i - 500 : -1; };
+    for (int i = 0; i < kTiles; ++i) {
+        testing::RecordFrame frame{"t" + std::to_string(i) + ".pcx", {}, i == kTiles - 1 ? 0 : -1};
+        if (frame.shares < 0) frame.record = tileBytes(repeats(i) >= 0 ? repeats(i) : i);
+        group.frames.push_back(std::move(frame));
+    }
+    TempDir dir;
+    dir.Write("tiles.def", testing::DefOfRecords({group}, 32, 32, 0x45));
+    const ProgramRun run = RunCli({"extract", "tiles.def", "out", "--aseprite", "--no-check"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(dir / "out/tiles.aseprite");
+    const imaging::AsepriteFile file = imaging::ParseAseprite(bytes, "tiles.aseprite");
+    ASSERT_EQ(file.frames.size(), static_cast<std::size_t>(kTiles));
+    int linked = 0;
+    for (int i = 0; i < kTiles; ++i) {
+        ASSERT_EQ(file.frames[i].cels.size(), 1u) << "frame " << i;
+        const imaging::AsepriteCel& cel = file.frames[i].cels[0];
+        if (repeats(i) >= 0) {
+            EXPECT_EQ(cel.type, 1) << "frame " << i << " repeats an earlier tile";
+            EXPECT_EQ(cel.linkedFrame, static_cast<std::uint32_t>(repeats(i))) << "frame " << i;
+            ++linked;
+        } else {
+            EXPECT_NE(cel.type, 1) << "frame " << i << " is a tile of its own";
+        }
+    }
+    EXPECT_EQ(linked, kTiles / 1000);
 }
 
 // Taken apart into its own folder, a DEF is never the output of the rebuild command printed for

@@ -131,6 +131,48 @@ TEST(ExtractPlan, FileNamesGiveTheFrameNamesBack) {
     }
 }
 
+TEST(ExtractPlan, TheMaskIsChosenAmongNamesThatEachAskForOneOfTheirOwn) {
+    // 20,000 short names that each ask for a mask of their own ("0000zz.pcx" asks for "0000"),
+    // and 30 that share one ("ab"), all of one record: each mask scored on every frame took
+    // minutes.
+    constexpr int kOwn = 20'000;
+    std::vector<testing::RecordFrame> frames;
+    const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < kOwn; ++i) {
+        std::string name;
+        for (int n = i, k = 0; k < 4; ++k, n /= 36) name += digits[n % 36];
+        frames.push_back(Frame(name + "zz.pcx", 1));
+    }
+    for (int i = 0; i < 30; ++i) frames.push_back(Frame("ab" + std::to_string(10 + i) + ".pcx", 1));
+    for (std::size_t i = 1; i < frames.size(); ++i) frames[i].shares = 0;
+    auto def = Def({Group(0, frames)});
+    const ExtractPlan plan = def->Plan("/defs/m.def");
+    EXPECT_EQ(plan.workspace.settings.nameMask.text, "ab");
+    const std::vector<std::string> back = NamesBack(plan);
+    ASSERT_EQ(back.size(), frames.size());
+    EXPECT_EQ(back[kOwn], "ab10.pcx");
+    EXPECT_EQ(back[kOwn + 29], "ab39.pcx");
+}
+
+TEST(ExtractPlan, ManyFramesOfOneNameAndAsManyPicturesAreNamedInTurn) {
+    // Each walked through every name taken before it (and compared with each picture there),
+    // 20,000 such frames took minutes. The last repeats the first one's picture in a record of
+    // its own, and shares its file.
+    constexpr std::uint32_t kFrames = 20'000;
+    std::vector<testing::RecordFrame> frames;
+    for (std::uint32_t i = 0; i < kFrames; ++i) frames.push_back(Frame("attackfr.pcx", i + 1));
+    frames.push_back(Frame("attackfr.pcx", 1));
+    auto def = Def({Group(0, frames)});
+    const ExtractPlan plan = def->Plan("/defs/a.def");
+    const std::vector<std::string> listed = ListedPaths(plan);
+    ASSERT_EQ(listed.size(), kFrames + 1);
+    EXPECT_EQ(listed[0], "attackfr.bmp");
+    EXPECT_EQ(listed[1], "attackfr-2.bmp");
+    EXPECT_EQ(listed[kFrames - 1], "attackfr-" + std::to_string(kFrames) + ".bmp");
+    EXPECT_EQ(listed[kFrames], "attackfr.bmp");
+    EXPECT_EQ(plan.pictures.size(), kFrames);
+}
+
 TEST(ExtractPlan, OneFileServesFramesOfTheSameNameAndPicture) {
     // Two records of the same bytes, one record that two frames share, one other picture.
     testing::RecordFrame shared = Frame("knight07.pcx", 1);

@@ -54,6 +54,7 @@ std::string FailureText(const Bytes& record) {
     };
     const std::string decoded = failure([&] { DecodeFrameRecord(record); });
     EXPECT_EQ(failure([&] { CheckFrameRecord(record); }), decoded);
+    EXPECT_EQ(failure([&] { CheckFrameRecordPlainly(record); }), decoded);
     EXPECT_EQ(failure([&] { FindStoredPixels(record); }), decoded);
     EXPECT_EQ(failure([&] { DecodeOntoCanvas(record, 8, 8); }), decoded);
     return decoded;

@@ -168,5 +168,25 @@ TEST(FrameContainers, AFileRefusedIsNotKept) {
     EXPECT_EQ(PixelOf(frame), 1);
 }
 
+TEST(FrameContainers, AFileLargerThanTheLimitIsRefusedAsSuchNotReadInPart) {
+    // A valid file with room after it (sparse): not read up to the limit and then refused as
+    // cut short.
+    TempDir dir;
+    for (const char* name : {"walk.aseprite", "sheet.json"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = dir.Write(name, Aseprite(1));
+        std::error_code ec;
+        std::filesystem::resize_file(file, (std::uint64_t{1025} << 20) + 1, ec);
+        if (ec) GTEST_SKIP() << "no file of that size here: " << ec.message();
+        try {
+            ReadFrameHead(FrameReferencePath(file, 1));
+            ADD_FAILURE() << "read";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), "The file is larger than 1025 MiB, more than a file of frames may be");
+            EXPECT_EQ(e.detail(), file.string());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::imaging

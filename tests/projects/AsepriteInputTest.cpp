@@ -404,5 +404,30 @@ TEST(AsepriteInput, RefusesDamagedFilesNamingTheChunk) {
     }
 }
 
+// A file larger than any file of frames may be (sparse here) is refused from its size when it
+// is loaded, before any of it is read (it was read whole: a sparse file of 1.3 GiB took 2.7 GB),
+// as the compile's reading refuses it.
+TEST(AsepriteInput, AFileLargerThanAnyFileOfFramesIsRefusedBeforeItIsRead) {
+    using Load = void (*)(model::Workspace&, const std::filesystem::path&);
+    const std::pair<const char*, Load> loads[] = {{"walk.aseprite", &LoadAsepriteFile}, {"sheet.json", &LoadSpriteSheet}};
+    for (const auto& [name, load] : loads) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const std::filesystem::path file = dir.Write(name, testing::AsepriteBytes(Indexed()));
+        std::error_code ec;
+        std::filesystem::resize_file(file, (std::uint64_t{1025} << 20) + 1, ec);
+        if (ec) GTEST_SKIP() << "no file of that size here: " << ec.message();
+        model::Workspace ws;
+        ws.Start(dir.path());
+        try {
+            load(ws, file);
+            ADD_FAILURE() << "loaded";
+        } catch (const ToolError& e) {
+            EXPECT_EQ(e.text(), "The file is larger than 1025 MiB, more than a file of frames may be");
+            EXPECT_EQ(e.detail(), file.string());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spriteloom::projects
