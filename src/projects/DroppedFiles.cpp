@@ -18,8 +18,8 @@ std::string LowerExtension(const std::filesystem::path& file) {
 }
 }  // namespace
 
-// Declared with the animation reader, and defined here beside the other endings, so that a build
-// with jsoncpp and one without it know an animation file by the same name.
+// Declared with the animation reader, and defined here beside the other endings that tell the
+// kinds of input apart.
 bool HasJsonEnding(const std::filesystem::path& file) { return LowerExtension(file) == ".json"; }
 
 bool IsProjectFile(const std::filesystem::path& file) {
