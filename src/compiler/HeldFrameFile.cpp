@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "imaging/BmpFile.h"
-#include "imaging/OpenFrameHead.h"
 
 namespace spriteloom::compiler {
 

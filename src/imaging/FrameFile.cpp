@@ -157,14 +157,18 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
         return out;
     }
     ReadOnlyFile file(path);
+    return ReadOpenFrameHead(file, name);
+}
+
+FrameHead ReadOpenFrameHead(ReadOnlyFile& file, const std::string& path) {
     std::uint8_t bytes[kHeadBytes];
     const std::span<const std::uint8_t> head(bytes, file.ReadAt(0, bytes, kHeadBytes));
     FrameHead out;
     out.fileBytes = file.size();
     out.identity = file.identity();
-    switch (KindOf(head, name)) {
+    switch (KindOf(head, path)) {
         case Kind::Png: {
-            const model::FrameSize size = PngSize(head, name);
+            const model::FrameSize size = PngSize(head, path);
             out.width = size.width;
             out.height = size.height;
             // IHDR's colour type: 3 is a palette; grey, RGB and their alpha forms are true colour.
@@ -172,16 +176,16 @@ FrameHead ReadFrameHead(const std::filesystem::path& path) {
             return out;
         }
         case Kind::TrueColourBmp: {
-            const model::FrameSize size = TrueColourBmpSize(head, name);
+            const model::FrameSize size = TrueColourBmpSize(head, path);
             out.width = size.width;
             out.height = size.height;
             out.trueColour = true;
-            out.fileBytes = std::min(out.fileBytes, TrueColourBmpBytes(head, name));
+            out.fileBytes = std::min(out.fileBytes, TrueColourBmpBytes(head, path));
             return out;
         }
         case Kind::IndexedBmp: break;
     }
-    const BmpInfo info = ParseBmpHead(head, name);
+    const BmpInfo info = ParseBmpHead(head, path);
     out.width = info.width;
     out.height = info.height;
     out.fileBytes = std::min(out.fileBytes, BmpBytesNeeded(info));

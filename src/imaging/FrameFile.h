@@ -39,6 +39,12 @@ struct FrameHead {
 // naming the file as the readers do for a head they refuse.
 FrameHead ReadFrameHead(const std::filesystem::path& path);
 
+// The head of a plain frame file (a BMP or a PNG, chosen by its first bytes as DecodeFramePicture
+// chooses) read from a file already open, so that its pixels can be read later from the same
+// open file: what ReadFrameHead gives for it, the identity as the file was opened included.
+// Raises ToolError naming `path` as the readers do for a head they refuse.
+FrameHead ReadOpenFrameHead(ReadOnlyFile& file, const std::string& path);
+
 // The palette of an indexed frame file (8-bit BMP, indexed PNG); nothing for a true-colour one.
 std::optional<BmpPalette> ReadFramePalette(const std::filesystem::path& path);
 
