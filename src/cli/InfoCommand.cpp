@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -73,11 +74,8 @@ std::string JsonString(const std::string& text, bool bytesAsCodePoints) {
 
 // The output is made in one string and written at once: a DEF of thousands of frames prints a
 // line, or a JSON object, for each.
-void Append(std::string& out, std::uint64_t v) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-}
-void AppendSigned(std::string& out, std::int64_t v) {
+template <class Integer>
+void Append(std::string& out, Integer v) {
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
@@ -96,10 +94,21 @@ std::string NumberText(std::uint64_t v) {
 // "W x H", "L, T".
 std::string PairText(std::int64_t a, const char* between, std::int64_t b) {
     std::string out;
-    AppendSigned(out, a);
+    Append(out, a);
     out += between;
-    AppendSigned(out, b);
+    Append(out, b);
     return out;
+}
+
+// A row of the frame table: "  frame  name offset type full-size stored-size margins record",
+// each cell in its column as printf's "  %5s  %-16s %10s %4s %13s %13s %15s %8s" puts it.
+void AppendRow(std::string& out, const std::array<std::string, 8>& cells) {
+    static constexpr std::size_t kWidths[8] = {5, 16, 10, 4, 13, 13, 15, 8};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        out += i < 2 ? "  " : " ";
+        AppendField(out, cells[i], kWidths[i], i == 1);
+    }
+    out += '\n';
 }
 
 // The output is made in one string and written at once, or, for a DEF of many frames, in
@@ -158,37 +167,14 @@ void PrintText(std::ostream& stream, const std::string& path, const compiler::De
         out += ", ";
         Append(out, group.frames.size());
         out += group.frames.size() == 1 ? " frame\n" : " frames\n";
-        // "  frame  name ... record", in the columns of the rows below.
-        out += "  ";
-        AppendField(out, "frame", 5);
-        out += "  ";
-        AppendField(out, "name", 16, true);
-        for (const auto& [title, width] : {std::pair<const char*, std::size_t>{"offset", 10}, {"type", 4}, {"full size", 13},
-                                           {"stored size", 13}, {"margins", 15}, {"record", 8}}) {
-            out += ' ';
-            AppendField(out, title, width);
-        }
-        out += '\n';
+        AppendRow(out, {"frame", "name", "offset", "type", "full size", "stored size", "margins", "record"});
         for (std::size_t f = 0; f < group.frames.size(); ++f) {
             const compiler::DefFrame& frame = group.frames[f];
             const encoders::FrameRecordHead& h = frame.head;
-            out += "  ";
-            AppendField(out, NumberText(f + 1), 5);
-            out += "  ";
-            AppendField(out, model::TerminalText(frame.name, model::TerminalBytes::SingleByte), 16, true);
-            out += ' ';
-            AppendField(out, NumberText(frame.offset), 10);
-            out += ' ';
-            AppendField(out, NumberText(h.encodingType), 4);
-            out += ' ';
-            AppendField(out, PairText(h.fullWidth, " x ", h.fullHeight), 13);
-            out += ' ';
-            AppendField(out, PairText(h.width, " x ", h.height), 13);
-            out += ' ';
-            AppendField(out, PairText(h.leftMargin, ", ", h.topMargin), 15);
-            out += ' ';
-            AppendField(out, NumberText(frame.recordSize), 8);
-            out += '\n';
+            AppendRow(out, {NumberText(f + 1), model::TerminalText(frame.name, model::TerminalBytes::SingleByte),
+                            NumberText(frame.offset), NumberText(h.encodingType),
+                            PairText(h.fullWidth, " x ", h.fullHeight), PairText(h.width, " x ", h.height),
+                            PairText(h.leftMargin, ", ", h.topMargin), NumberText(frame.recordSize)});
             WritePiece(stream, out);
         }
     }
@@ -242,26 +228,22 @@ void PrintJson(std::ostream& stream, const std::string& path, const compiler::De
             const encoders::FrameRecordHead& h = frame.head;
             out += f ? ",\n      {\"name\": " : "\n      {\"name\": ";
             out += JsonString(frame.name, true);
-            out += ", \"offset\": ";
-            Append(out, frame.offset);
-            out += ", \"encoding\": ";
-            Append(out, h.encodingType);
-            out += ", \"fullWidth\": ";
-            Append(out, h.fullWidth);
-            out += ", \"fullHeight\": ";
-            Append(out, h.fullHeight);
-            out += ", \"width\": ";
-            Append(out, h.width);
-            out += ", \"height\": ";
-            Append(out, h.height);
-            out += ", \"leftMargin\": ";
-            AppendSigned(out, h.leftMargin);
-            out += ", \"topMargin\": ";
-            AppendSigned(out, h.topMargin);
-            out += ", \"dataSize\": ";
-            Append(out, h.dataSize);
-            out += ", \"recordSize\": ";
-            Append(out, frame.recordSize);
+            const auto member = [&out](const char* key, auto value) {
+                out += ", \"";
+                out += key;
+                out += "\": ";
+                Append(out, value);
+            };
+            member("offset", frame.offset);
+            member("encoding", h.encodingType);
+            member("fullWidth", h.fullWidth);
+            member("fullHeight", h.fullHeight);
+            member("width", h.width);
+            member("height", h.height);
+            member("leftMargin", h.leftMargin);
+            member("topMargin", h.topMargin);
+            member("dataSize", h.dataSize);
+            member("recordSize", frame.recordSize);
             out += "}";
             WritePiece(stream, out);
         }
